@@ -1,0 +1,31 @@
+# Sourced by test.sh and run.sh: installs the Debian 12 packages the build and the tests need,
+# but only those that are missing.
+
+QUORVAL_PACKAGES=(
+    g++ cmake make pkg-config
+    qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite
+    libqt6opengl6-dev # Qt Charts' CMake package is not found without it
+    fonts-liberation2 # metric twins of Arial and Courier New for the report
+    poppler-utils     # pdftotext, to read the report's PDF back in the tests
+    xvfb xauth        # a virtual display for screenshots
+)
+
+quorval_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "${QUORVAL_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

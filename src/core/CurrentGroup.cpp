@@ -1,0 +1,51 @@
+#include "CurrentGroup.h"
+
+#include <Conversion.h>
+
+#include <cmath>
+
+float ConvertHardness(const TTestSetting &setting, float x)
+{
+    return ConvertHardness(setting.Mode, setting.Dev, setting.Mat, setting.HS, x);
+}
+
+void LoadCurGroup(MainState &state)
+{
+    TDataGroup &cur = state.CurData;
+    cur = state.GroupBuffer[state.CurGroup];
+    cur.Setting.Mode = cur.Setting.HS == kStrengthScale ? 1 : 0;
+    if (cur.Setting.HS == 0)
+        return;
+    for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i)
+        cur.Values[static_cast<std::size_t>(i)] =
+                ConvertHardness(cur.Setting, cur.Values[static_cast<std::size_t>(i)]);
+}
+
+void CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
+                    float &minimum)
+{
+    const int n = group.Count < kMaxValues ? group.Count : kMaxValues;
+    const auto &x = group.Values;
+    maximum = x[1];
+    minimum = x[1];
+    if (n == 1) {
+        average = x[1];
+        stdDev = x[1];
+        return;
+    }
+    float sum = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] > maximum)
+            maximum = x[i];
+        if (x[i] < minimum)
+            minimum = x[i];
+        sum = sum + x[i];
+    }
+    average = sum / static_cast<float>(n);
+    float ss = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        const double d = static_cast<double>(average) - x[i];
+        ss = static_cast<float>(ss + d * d);
+    }
+    stdDev = static_cast<float>(std::sqrt(static_cast<double>(ss) / (n - 1)));
+}

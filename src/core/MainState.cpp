@@ -1,0 +1,35 @@
+#include "MainState.h"
+
+void ClearBuffer(MainState &state)
+{
+    state.GroupCount = 0;
+    state.CurGroup = 0;
+    state.CurData.Count = 0;
+}
+
+uint16_t CountUnsaved(const MainState &state)
+{
+    uint16_t n = 0;
+    for (int i = 1; i <= state.GroupCount; ++i) {
+        if (state.GroupBuffer[static_cast<std::size_t>(i)].State == 1)
+            ++n;
+    }
+    return n;
+}
+
+TDataGroup *AppendGroup(MainState &state)
+{
+    if (state.GroupCount >= kMaxGroups)
+        return nullptr;
+    ++state.GroupCount;
+    return &state.GroupBuffer[state.GroupCount];
+}
+
+void InitMainState(MainState &state)
+{
+    ClearBuffer(state);
+    state.LimitOn = false;
+    state.UpperLimit = 3000.0f;
+    state.LowerLimit = 0.0f;
+    state.CurSetting.Num = 3;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Records.h"
+
+// The process-wide measurement state: the group buffer, the group on show, the current test
+// conditions and the limits. One instance is created by the application and handed down by
+// reference; nothing here is global.
+struct MainState
+{
+    // GroupBuffer[1..1500]; element 0 is never used, so group n is GroupBuffer[n].
+    std::array<TDataGroup, kMaxGroups + 1> GroupBuffer{};
+    uint16_t GroupCount = 0; // groups 1..GroupCount are valid
+    uint16_t CurGroup = 0;   // group on show, 0 = none; the record fetched during a download
+    TDataGroup CurData;      // working copy of the group on show, converted into its scale
+    TTestSetting CurSetting; // the instrument's test conditions, stamped on live groups
+    bool LimitOn = false;
+    float UpperLimit = 0.0f;
+    float LowerLimit = 0.0f;
+};
+
+// Forgets all groups: GroupCount, CurGroup and CurData.Count become 0. The records stay in
+// memory untouched.
+void ClearBuffer(MainState &state);
+
+// Number of groups among 1..GroupCount still unsaved (State 1).
+uint16_t CountUnsaved(const MainState &state);
+
+// Appends an empty slot at GroupCount + 1 and returns it, or nullptr when 1500 groups are
+// already held (nothing changes then). The caller fills State, Count, Setting and Values.
+TDataGroup *AppendGroup(MainState &state);
+
+// The controller's start values: empty buffer, limits off 3000..0, CurSetting.Num 3.
+void InitMainState(MainState &state);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The measurement records shared by every layer: a group's test conditions and the group.
+
+inline constexpr int kMaxValues = 32;   // readings in one group
+inline constexpr int kMaxGroups = 1500; // groups the buffer holds
+
+// Test conditions and date of a group.
+struct TTestSetting
+{
+    uint8_t Dev = 0;     // impact device (probe) 0..6
+    uint8_t Dir = 0;     // impact direction 0..5
+    uint8_t Num = 0;     // impacts per group 1..32
+    uint8_t Mode = 0;    // 0 hardness, 1 tensile strength
+    uint8_t Mat = 0;     // material 0..9 within the mode's list
+    uint8_t HS = 0;      // scale 0..7: HL, HV, HB, HRC, HS, HRB, HRA, tensile strength
+    uint8_t HSIndex = 0; // position in the test conditions dialog's scale list
+    double Time = 0.0;   // days since 30 December 1899; the fraction is the time of day
+
+    bool operator==(const TTestSetting &) const = default;
+};
+
+// One measurement group. Values are numbered from 1: Values[0] is never used, so
+// Values[k] is reading k for k = 1 .. Count.
+struct TDataGroup
+{
+    uint8_t State = 0;     // 0 never filled, 1 from the instrument and unsaved, 2 in the database
+    uint8_t Count = 0;     // readings held, 0..32
+    uint8_t ShownLast = 0; // working copy only: reading in the top readout
+    TTestSetting Setting;
+    float Average = 0.0f; // working copy only, like the other statistics
+    float StdDev = 0.0f;
+    float Maximum = 0.0f;
+    float Minimum = 0.0f;
+    std::array<float, kMaxValues + 1> Values{};
+
+    bool operator==(const TDataGroup &) const = default;
+};
