@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every message box and modal dialog of the program goes through this one interface, so that
+// headless tests answer them. The desktop implementation shows real QMessageBoxes and runs
+// dialogs with exec().
+class DialogHost
+{
+public:
+    enum class Icon { Error, Warning, Information, Question };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~DialogHost() = default;
+
+    // A modal message box with an OK button, or Yes and No for Icon::Question.
+    virtual Answer message(QWidget *parent, Icon icon, const QString &caption,
+                           const QString &text) = 0;
+
+    // Runs a modal dialog and returns its result (QDialog::Accepted, QDialog::Rejected or a
+    // result of the dialog's own, such as an abort code).
+    virtual int exec(QDialog &dialog) = 0;
+};
+
+class DesktopDialogHost : public DialogHost
+{
+public:
+    Answer message(QWidget *parent, Icon icon, const QString &caption,
+                   const QString &text) override;
+    int exec(QDialog &dialog) override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <DialogHost.h>
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Answers message boxes and modal dialogs in tests. Each message is recorded; question boxes
+// take the next queued answer (No when none is queued). Modal dialogs are handed to onExec,
+// which sets their controls and returns the result the dialog would have ended with.
+class FakeDialogHost : public DialogHost
+{
+public:
+    struct Shown
+    {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    QList<Shown> messages;
+    QList<Answer> answers;
+    std::function<int(QDialog &)> onExec;
+    // Called while a message is "open", e.g. to feed a frame as a modal loop would.
+    std::function<void(const Shown &)> whileOpen;
+
+    Answer message(QWidget *, Icon icon, const QString &caption, const QString &text) override
+    {
+        messages.append({icon, caption, text});
+        if (whileOpen)
+            whileOpen(messages.last());
+        if (icon != Icon::Question)
+            return Answer::Ok;
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
+
+    int exec(QDialog &dialog) override
+    {
+        return onExec ? onExec(dialog) : int(QDialog::Rejected);
+    }
+};
