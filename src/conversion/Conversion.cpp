@@ -1,5 +1,7 @@
 #include "Conversion.h"
 
+#include "NameTables.h"
+
 // clang-format off
 const std::array<std::array<int32_t, kCurveScales>, kCurveRows> CurveIndex{{
     // D (probe 0)          HV  HB HRC  HS HRB HRA
@@ -129,4 +131,62 @@ float ConvertHardness(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float 
         return 0.0f;
     return convertInRange(CurveRange[static_cast<std::size_t>(n)],
                           CurveCoef[static_cast<std::size_t>(n)], x);
+}
+
+namespace {
+
+bool allZero(const TCurveCoef &coef)
+{
+    for (float c : coef) {
+        if (c != 0.0f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    if (mode != 0)
+        return mat < kStrengthCurves;
+    return CurveNumber(dev, mat, hs) > 0;
+}
+
+bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    if (!CurveListed(mode, dev, mat, hs))
+        return false;
+    if (mode != 0)
+        return !allZero(StrengthCoef[mat]);
+    return !allZero(CurveCoef[static_cast<std::size_t>(CurveNumber(dev, mat, hs))]);
+}
+
+bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    return CurveListed(mode, dev, mat, hs) && !CurveHasCoefficients(mode, dev, mat, hs);
+}
+
+std::string MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    const uint8_t scale = mode != 0 ? kStrengthScale : hs;
+    std::string note = "No ";
+    note += HSName(scale);
+    note += " curve for ";
+    if (mode == 0) {
+        note += "probe ";
+        note += DevName(dev);
+        note += ", ";
+    }
+    note += MaterialName(mode, mat);
+    note += " on this PC: values in HL";
+    return note;
+}
+
+std::string MissingCurveShortNote(uint8_t hs)
+{
+    std::string note = "(no ";
+    note += HSName(hs);
+    note += " curve on this PC)";
+    return note;
 }

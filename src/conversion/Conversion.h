@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // Conversion of Leeb rebound readings (HL) into another hardness scale or into tensile
 // strength, by degree-4 polynomials chosen by probe, material and scale.
@@ -39,3 +40,21 @@ float EvaluateCurve(const TCurveCoef &coef, float x);
 // range, when no curve exists, or when a code lies outside the tables. In strength mode
 // (mode != 0) only the material chooses the curve.
 float ConvertHardness(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x);
+
+// True when the tables name a curve for these codes (CurveIndex above 0 in hardness mode with
+// a scale 1..6; a strength material 0..9 in strength mode).
+bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+
+// True when this PC holds the coefficients of that listed curve.
+bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+
+// True when a group with these codes names a listed curve whose coefficients this PC lacks:
+// such a group is shown in HL rather than as zeros.
+bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+
+// What the operator is told about such a group, e.g.
+// "No HB curve for probe G, GC. Iron on this PC: values in HL".
+std::string MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+
+// The short form for the report's scale line, e.g. "(no HB curve on this PC)".
+std::string MissingCurveShortNote(uint8_t hs);

@@ -14,8 +14,16 @@ void LoadCurGroup(MainState &state)
     TDataGroup &cur = state.CurData;
     cur = state.GroupBuffer[state.CurGroup];
     cur.Setting.Mode = cur.Setting.HS == kStrengthScale ? 1 : 0;
+    cur.ShownInHL = false;
     if (cur.Setting.HS == 0)
         return;
+    // A curve the tables list but whose coefficients this PC lacks would turn every reading
+    // into 0: the readings stay in HL and the working copy says so.
+    const TTestSetting &s = cur.Setting;
+    if (CurveMissingOnThisPC(s.Mode, s.Dev, s.Mat, s.HS)) {
+        cur.ShownInHL = true;
+        return;
+    }
     for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i)
         cur.Values[static_cast<std::size_t>(i)] =
                 ConvertHardness(cur.Setting, cur.Values[static_cast<std::size_t>(i)]);

@@ -36,6 +36,9 @@ struct TDataGroup
     float Maximum = 0.0f;
     float Minimum = 0.0f;
     std::array<float, kMaxValues + 1> Values{};
+    // Working copy only: the group names a curve whose coefficients this PC lacks, so its
+    // readings stay in HL. Never set in the buffer.
+    bool ShownInHL = false;
 
     bool operator==(const TDataGroup &) const = default;
 };
