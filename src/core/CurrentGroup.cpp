@@ -9,24 +9,29 @@ float ConvertHardness(const TTestSetting &setting, float x)
     return ConvertHardness(setting.Mode, setting.Dev, setting.Mat, setting.HS, x);
 }
 
-void LoadCurGroup(MainState &state)
+TDataGroup MakeWorkingCopy(const TDataGroup &record)
 {
-    TDataGroup &cur = state.CurData;
-    cur = state.GroupBuffer[state.CurGroup];
+    TDataGroup cur = record;
     cur.Setting.Mode = cur.Setting.HS == kStrengthScale ? 1 : 0;
     cur.ShownInHL = false;
     if (cur.Setting.HS == 0)
-        return;
+        return cur;
     // A curve the tables list but whose coefficients this PC lacks would turn every reading
     // into 0: the readings stay in HL and the working copy says so.
     const TTestSetting &s = cur.Setting;
     if (CurveMissingOnThisPC(s.Mode, s.Dev, s.Mat, s.HS)) {
         cur.ShownInHL = true;
-        return;
+        return cur;
     }
     for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i)
         cur.Values[static_cast<std::size_t>(i)] =
                 ConvertHardness(cur.Setting, cur.Values[static_cast<std::size_t>(i)]);
+    return cur;
+}
+
+void LoadCurGroup(MainState &state)
+{
+    state.CurData = MakeWorkingCopy(state.GroupBuffer[state.CurGroup]);
 }
 
 void CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,

@@ -6,6 +6,10 @@
 // curve's range or where no curve exists).
 float ConvertHardness(const TTestSetting &setting, float x);
 
+// Builds the working copy of a buffer record: Mode derived from HS, the readings converted
+// into the group's scale unless it is in HL or this PC lacks its curve (ShownInHL).
+TDataGroup MakeWorkingCopy(const TDataGroup &record);
+
 // Builds CurData from GroupBuffer[CurGroup]: Mode derived from HS (1 exactly for tensile
 // strength) and, unless the group is in HL, each reading converted into its scale. The buffer
 // is never changed. Requires 1 <= CurGroup <= GroupCount.

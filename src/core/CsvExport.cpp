@@ -1,0 +1,86 @@
+#include "CsvExport.h"
+
+#include "CurrentGroup.h"
+#include "DateTime.h"
+
+#include <NameTables.h>
+
+#include <charconv>
+#include <cstdio>
+
+std::string CsvHeaderRow()
+{
+    return "group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,"
+           "minimum\r\n";
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string ShortestDecimal(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+std::string isoDate(double days)
+{
+    const TCalendarDate date = DaysToDate(days);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
+    return buffer;
+}
+
+std::string oneDecimal(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string CsvGroupRows(int groupNumber, const TDataGroup &record)
+{
+    const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
+    if (count < 1)
+        return {};
+    TDataGroup shown = MakeWorkingCopy(record);
+    CalcStatistics(shown, shown.Average, shown.StdDev, shown.Maximum, shown.Minimum);
+
+    const TTestSetting &s = shown.Setting;
+    // Fields shared by every reading of the group, from "date" to "scale".
+    std::string conditions = isoDate(s.Time);
+    for (std::string_view name : {DevName(s.Dev), DirName(s.Dir), MaterialName(s.Mode, s.Mat),
+                                  HSName(shown.ShownInHL ? 0 : s.HS)}) {
+        conditions += ',';
+        conditions += CsvField(name);
+    }
+    const std::string statistics = ShortestDecimal(shown.Average) + ','
+            + ShortestDecimal(shown.StdDev) + ',' + ShortestDecimal(shown.Maximum) + ','
+            + ShortestDecimal(shown.Minimum);
+
+    std::string rows;
+    for (int k = 1; k <= count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        rows += std::to_string(groupNumber) + ',' + std::to_string(k) + ',' + conditions + ','
+                + oneDecimal(record.Values[i]) + ',' + ShortestDecimal(shown.Values[i]) + ','
+                + statistics + "\r\n";
+    }
+    return rows;
+}

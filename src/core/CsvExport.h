@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Records.h"
+
+#include <string>
+#include <string_view>
+
+// Groups as CSV (RFC 4180, UTF-8, CR LF line ends), one row per reading. The window's export,
+// the command line's download, live capture and database export all write through here.
+
+// The header row, with its line end:
+// group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum
+std::string CsvHeaderRow();
+
+// The rows of one buffer record (HL readings) numbered `groupNumber`: each reading with its
+// value in the group's scale as the window shows it, and the group's statistics in that scale.
+// A group without readings gives no row.
+std::string CsvGroupRows(int groupNumber, const TDataGroup &record);
+
+// One field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break,
+// with inner quotes doubled.
+std::string CsvField(std::string_view text);
+
+// The shortest decimal text that reads back as the same single-precision value, with a dot
+// as decimal separator whatever the locale, and never an exponent.
+std::string ShortestDecimal(float value);
