@@ -4,6 +4,8 @@
 // command line can be written against it. The implementation (and any private members) is
 // the link's own.
 
+#include "CommandSet.h"
+#include "FrameCodec.h"
 #include "LinkInterfaces.h"
 
 #include <MainState.h>
@@ -12,6 +14,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// At most two resends: a request is sent three times before its task is given up.
+inline constexpr uint8_t kMaxResends = 2;
+// On exit, the time the disconnect request is given to leave the port before it is closed.
+inline constexpr int kExitDrainMs = 200;
+
+// Activity texts of the status bar written by the link.
+inline constexpr std::string_view kRetryingText = "  communication Error, Re-trying...";
+inline constexpr std::string_view kDisconnectingText = "  Disconnecting...";
+inline constexpr std::string_view kDownloadingText =
+        "  Downloading instrument measurement data files...";
 
 enum class TCommTask : uint8_t {
     ctIdle = 0,
@@ -63,4 +77,44 @@ public:
     bool CommandStartStop();    // START while idle, STOP while measuring
     bool CommandDownload();     // after the download notice, if one was shown
     void CommandExit();         // the main window closes
+
+private:
+    // Shows the notices queued by an entry point once its state is settled.
+    class NoticeScope;
+    struct PendingNotice
+    {
+        Notice Id;
+        std::string Arg1;
+        std::string Arg2;
+    };
+
+    bool OpenPort(const std::string &name);
+    void ClosePort();
+    void ResetLink();
+    bool StartTask(TCommTask task);
+    bool SendMessage(const TCommMessage &msg);
+    void ResendLast();
+    bool IsIdle(); // LinkIdle without showing its notice at once
+    void TaskFailed();
+    void FailureAction(TCommTask task);
+    void HandleReply(std::string_view text);
+    void EndTaskStatus();
+    bool AcceptLiveGroup(const TCommReply &reply);
+    bool AcceptFileRecord(const TCommReply &reply);
+    void KeepReceivedRecords(); // a download that ends early keeps what came
+    // The effects of the window's routines on the link state, done before they are called.
+    void ShowConnected();
+    void ShowDisconnected();
+    void ShowMeasureStopped();
+    void Notify(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {});
+    void FlushNotices();
+
+    Port &m_port;
+    ReplyTimer &m_timer;
+    LinkView &m_view;
+    MainState &m_state;
+    TCommState m_comm;
+    TConnectReply m_connectReply{};
+    uint16_t m_groupsLeft = 0; // records of the file header beyond the buffer's 1500
+    std::vector<PendingNotice> m_pending;
 };

@@ -2,6 +2,7 @@
 
 #include <Records.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ public:
     // Gives queued output up to timeoutMs to leave the port (used on exit only).
     virtual void Drain(int timeoutMs) = 0;
 };
+
+// Reply timeout for every request: 91 ticks of 55 ms.
+inline constexpr int kReplyTicks = 91;
+inline constexpr std::chrono::milliseconds kTick{55};
+inline constexpr std::chrono::milliseconds kReplyTimeout = kReplyTicks * kTick; // 5005 ms
 
 // The reply timer: one expiry 91 ticks of 55 ms (5.0 s) after arming; arming again
 // restarts it, disarming cancels it.

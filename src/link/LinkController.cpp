@@ -1,0 +1,505 @@
+#include "LinkController.h"
+
+#include "NoticeText.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Every public entry point opens one of these: notices queued while it runs are shown when it
+// returns, after the task's state is settled, because frames and timeouts are handled while a
+// message box is open and must find the task as it really is.
+class LinkController::NoticeScope
+{
+public:
+    explicit NoticeScope(LinkController &link) : m_link(link) { }
+    ~NoticeScope() { m_link.FlushNotices(); }
+    NoticeScope(const NoticeScope &) = delete;
+    NoticeScope &operator=(const NoticeScope &) = delete;
+
+private:
+    LinkController &m_link;
+};
+
+LinkController::LinkController(Port &port, ReplyTimer &timer, LinkView &view, MainState &state)
+    : m_port(port)
+    , m_timer(timer)
+    , m_view(view)
+    , m_state(state)
+{
+}
+
+const TCommState &LinkController::CommState() const
+{
+    return m_comm;
+}
+
+const std::array<uint8_t, 6> &LinkController::ConnectReply() const
+{
+    return m_connectReply;
+}
+
+// ---- Notices
+
+void LinkController::Notify(Notice notice, std::string_view arg1, std::string_view arg2)
+{
+    m_pending.push_back({notice, std::string(arg1), std::string(arg2)});
+}
+
+void LinkController::FlushNotices()
+{
+    // A notice's modal loop may handle further events, which queue and show their own.
+    while (!m_pending.empty()) {
+        std::vector<PendingNotice> shown;
+        shown.swap(m_pending);
+        for (const PendingNotice &n : shown)
+            m_view.ShowNotice(n.Id, n.Arg1, n.Arg2);
+    }
+}
+
+// ---- Port
+
+void LinkController::ResetLink()
+{
+    m_comm.PortOpen = false;
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.Connected = false;
+    m_comm.LastFrameLen = 0;
+    m_comm.RetryCount = 0;
+}
+
+bool LinkController::OpenPort(const std::string &name)
+{
+    ResetLink();
+    m_comm.PortName = name;
+    const PortOpenResult result = m_port.Open(name);
+    if (!result.ok()) {
+        std::string reason = result.Reason;
+#ifdef __linux__
+        if (result.Error == PortOpenError::PermissionDenied) {
+            if (!reason.empty())
+                reason += "\r\n";
+            reason += kSerialAccessHint;
+        }
+#endif
+        Notify(Notice::PortOpenFailed, name, reason);
+        return false;
+    }
+    m_comm.PortOpen = true;
+    return true;
+}
+
+void LinkController::ClosePort()
+{
+    if (!m_comm.PortOpen)
+        return;
+    m_comm.PortOpen = false;
+    m_timer.Disarm();
+    m_port.Close();
+}
+
+// ---- Sending
+
+bool LinkController::SendMessage(const TCommMessage &msg)
+{
+    if (!m_comm.PortOpen) {
+        Notify(Notice::PortNotOpen);
+        return false;
+    }
+    const uint8_t n = EncodeFrame(msg, m_comm.LastFrame.data());
+    m_comm.LastFrameLen = n;
+    // When the output buffer is full the frame waits for the timer's resend.
+    if (m_port.OutputFree() >= n)
+        m_port.Write(std::string_view(m_comm.LastFrame.data(), n));
+    m_timer.Arm();
+    return true;
+}
+
+void LinkController::ResendLast()
+{
+    if (m_comm.PortOpen && m_port.OutputFree() >= m_comm.LastFrameLen)
+        m_port.Write(std::string_view(m_comm.LastFrame.data(), m_comm.LastFrameLen));
+    m_timer.Arm();
+}
+
+bool LinkController::StartTask(TCommTask task)
+{
+    m_comm.Task = task;
+    TCommMessage msg;
+    switch (task) {
+    case TCommTask::ctIdle:
+    case TCommTask::ctMeasuring:
+        m_comm.Task = TCommTask::ctIdle;
+        return false;
+    case TCommTask::ctConnect: msg = ConnectRequest(); break;
+    case TCommTask::ctDisconnect: msg = DisconnectRequest(m_connectReply); break;
+    case TCommTask::ctReadSetting: msg = ReadSettingRequest(); break;
+    case TCommTask::ctWriteSetting: msg = WriteSettingRequest(m_state.CurSetting); break;
+    case TCommTask::ctStartMeasure: msg = LiveRequest(true); break;
+    case TCommTask::ctStopMeasure: msg = LiveRequest(false); break;
+    case TCommTask::ctDownload: msg = RecordRequest(m_state.CurGroup); break;
+    }
+    if (!SendMessage(msg)) {
+        // The task is dropped; the commands come back so that the operator can act.
+        m_comm.Task = TCommTask::ctIdle;
+        m_view.SetActivityText({});
+        m_view.EnableCommands();
+        return false;
+    }
+    return true;
+}
+
+// ---- Task state
+
+bool LinkController::IsIdle()
+{
+    if (m_comm.Task == TCommTask::ctIdle)
+        return true;
+    Notify(Notice::TaskBusy);
+    return false;
+}
+
+bool LinkController::LinkIdle()
+{
+    NoticeScope scope(*this);
+    return IsIdle();
+}
+
+void LinkController::EndTaskStatus()
+{
+    m_view.SetActivityText({});
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.RetryCount = 0;
+}
+
+void LinkController::ShowConnected()
+{
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.Connected = true;
+    m_comm.RetryCount = 0;
+    m_view.ShowConnected();
+}
+
+void LinkController::ShowMeasureStopped()
+{
+    m_comm.Task = TCommTask::ctIdle;
+    m_view.ShowMeasureStopped();
+}
+
+void LinkController::ShowDisconnected()
+{
+    // The window's ShowDisconnected runs its ShowMeasureStopped itself.
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.Connected = false;
+    m_view.ShowDisconnected();
+}
+
+void LinkController::TaskFailed()
+{
+    if (m_comm.Task == TCommTask::ctIdle || m_comm.Task == TCommTask::ctMeasuring)
+        return;
+    if (m_comm.RetryCount < kMaxResends) {
+        ResendLast();
+        ++m_comm.RetryCount;
+        m_view.SetActivityText(kRetryingText);
+        return;
+    }
+    m_timer.Disarm();
+    m_view.SetActivityText({});
+    FailureAction(m_comm.Task);
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.RetryCount = 0;
+    m_view.EnableCommands();
+}
+
+void LinkController::FailureAction(TCommTask task)
+{
+    switch (task) {
+    case TCommTask::ctConnect:
+        m_view.HideConnectingNotice();
+        Notify(Notice::NoInstrument);
+        ClosePort();
+        break;
+    case TCommTask::ctDisconnect:
+        ClosePort();
+        ShowDisconnected();
+        break;
+    case TCommTask::ctReadSetting:
+    case TCommTask::ctWriteSetting:
+        Notify(Notice::RemoteCommError);
+        break;
+    case TCommTask::ctStartMeasure:
+    case TCommTask::ctStopMeasure:
+        Notify(Notice::MeasureCommFailed);
+        ShowMeasureStopped();
+        break;
+    case TCommTask::ctDownload:
+        Notify(Notice::DownloadFailed);
+        KeepReceivedRecords();
+        break;
+    case TCommTask::ctIdle:
+    case TCommTask::ctMeasuring:
+        break;
+    }
+}
+
+// ---- Replies
+
+void LinkController::HandleReply(std::string_view text)
+{
+    TCommReply reply;
+    if (DecodeFrame(reply, text) != 0) {
+        TaskFailed();
+        return;
+    }
+    const TCommTask task = m_comm.Task;
+    switch (reply.Cmd) {
+    case kCmdConnect:
+        if (task == TCommTask::ctConnect && IsConnectReply(reply)) {
+            m_view.HideConnectingNotice();
+            std::copy_n(reply.Data.begin(), m_connectReply.size(), m_connectReply.begin());
+            ShowConnected();
+            return;
+        }
+        break;
+    case kCmdDisconnect:
+        if (task == TCommTask::ctDisconnect || task == TCommTask::ctIdle) {
+            m_comm.Task = TCommTask::ctIdle;
+            ClosePort();
+            ShowDisconnected();
+            return;
+        }
+        break;
+    case kCmdReadSetting:
+        if (task == TCommTask::ctReadSetting && DecodeSetting(reply, m_state.CurSetting)) {
+            m_view.ShowSetting(m_state.CurSetting);
+            m_comm.RetryCount = 0;
+            m_comm.Task = TCommTask::ctIdle;
+            StartTask(TCommTask::ctStartMeasure);
+            return;
+        }
+        break;
+    case kCmdWriteSetting:
+        if (task == TCommTask::ctWriteSetting) {
+            m_view.EnableCommands();
+            m_view.SetActivityText({});
+            m_comm.Task = TCommTask::ctIdle;
+            return;
+        }
+        if (task == TCommTask::ctStartMeasure) {
+            m_comm.Task = TCommTask::ctMeasuring;
+            m_view.ShowMeasuring();
+            return;
+        }
+        if (task == TCommTask::ctStopMeasure) {
+            ShowMeasureStopped();
+            m_view.EnableCommands();
+            return;
+        }
+        break;
+    case kCmdRecord:
+        if (task == TCommTask::ctMeasuring) {
+            if (!AcceptLiveGroup(reply))
+                Notify(Notice::TransmitFailed);
+            return;
+        }
+        if (task == TCommTask::ctDownload && AcceptFileRecord(reply))
+            return;
+        break;
+    default:
+        break;
+    }
+    TaskFailed();
+}
+
+bool LinkController::AcceptLiveGroup(const TCommReply &reply)
+{
+    if (!IsLiveRecord(reply))
+        return false;
+    if (m_state.GroupCount >= kMaxGroups) {
+        Notify(Notice::BufferFull);
+        return true;
+    }
+    ++m_state.GroupCount;
+    m_state.CurGroup = m_state.GroupCount;
+    StoreLiveGroup(reply, m_state.CurSetting, m_state.GroupBuffer[m_state.CurGroup]);
+    m_view.ShowCurGroup();
+    m_view.ShowSetting(m_state.CurData.Setting);
+    m_view.UpdateGroupCounters();
+    return true;
+}
+
+bool LinkController::AcceptFileRecord(const TCommReply &reply)
+{
+    if (m_state.CurGroup == 0) {
+        if (!IsFileHeader(reply))
+            return false;
+        // The buffer holds 1500 groups: a longer file is downloaded up to record 1500.
+        const uint16_t count = FileRecordCount(reply);
+        m_state.GroupCount = std::min<uint16_t>(count, kMaxGroups);
+        m_groupsLeft = static_cast<uint16_t>(count - m_state.GroupCount);
+    } else {
+        if (!IsFileRecord(reply, m_state.CurGroup, m_state.GroupCount))
+            return false;
+        if (StoreFileGroup(reply, m_state.GroupBuffer[m_state.CurGroup]) == 0)
+            return false;
+    }
+    ++m_state.CurGroup;
+    if (m_state.CurGroup <= m_state.GroupCount) {
+        StartTask(TCommTask::ctDownload);
+    } else {
+        if (m_state.GroupCount == 0) {
+            m_state.CurGroup = 0;
+            Notify(Notice::NoDataFile);
+        } else {
+            m_state.CurGroup = 1;
+            m_view.ShowCurGroup();
+            m_view.ShowSetting(m_state.CurData.Setting);
+            Notify(Notice::DownloadSucceeded);
+            if (m_groupsLeft > 0)
+                Notify(Notice::GroupsLeftInInstrument, std::to_string(m_groupsLeft));
+        }
+        EndTaskStatus();
+        m_view.EnableCommands();
+    }
+    m_view.UpdateGroupCounters();
+    return true;
+}
+
+void LinkController::KeepReceivedRecords()
+{
+    m_state.GroupCount = m_state.CurGroup == 0 ? 0 : m_state.CurGroup - 1;
+    if (m_state.GroupCount >= 1) {
+        m_state.CurGroup = 1;
+        EndTaskStatus();
+        m_view.ShowCurGroup();
+        m_view.ShowSetting(m_state.CurData.Setting);
+    } else {
+        m_state.CurGroup = 0;
+        EndTaskStatus();
+    }
+    m_view.UpdateGroupCounters();
+}
+
+// ---- Events
+
+void LinkController::FrameReceived(std::string_view text)
+{
+    NoticeScope scope(*this);
+    // A closed port delivers nothing; a frame handed in after the close is stale.
+    if (!m_comm.PortOpen)
+        return;
+    m_timer.Disarm();
+    HandleReply(text);
+}
+
+void LinkController::ReplyTimedOut()
+{
+    NoticeScope scope(*this);
+    TaskFailed();
+}
+
+void LinkController::PortLost()
+{
+    NoticeScope scope(*this);
+    if (!m_comm.PortOpen)
+        return;
+    // No resends on a dead port: the task ends at once and keeps whatever it received. Its
+    // own message is left out; the operator is told of the lost connection instead.
+    const TCommTask task = m_comm.Task;
+    m_timer.Disarm();
+    if (task == TCommTask::ctConnect)
+        m_view.HideConnectingNotice();
+    else if (task == TCommTask::ctDownload)
+        KeepReceivedRecords();
+    ClosePort();
+    m_comm.RetryCount = 0;
+    m_view.SetActivityText({});
+    ShowDisconnected();
+    m_view.EnableCommands();
+    Notify(Notice::ConnectionLost, m_comm.PortName);
+}
+
+// ---- Commands
+
+bool LinkController::CommandConnect(const std::string &portName)
+{
+    NoticeScope scope(*this);
+    if (m_comm.Connected || !IsIdle())
+        return false;
+    m_view.DisableCommands();
+    m_view.ShowConnectingNotice();
+    if (!OpenPort(portName)) {
+        m_view.HideConnectingNotice();
+        m_view.EnableCommands();
+        return false;
+    }
+    return StartTask(TCommTask::ctConnect);
+}
+
+bool LinkController::CommandDisconnect()
+{
+    NoticeScope scope(*this);
+    if (!m_comm.Connected)
+        return false;
+    // Ends live measurement too; any other task runs to its end first, so that a download is
+    // never cut off with records missing.
+    if (m_comm.Task != TCommTask::ctIdle && m_comm.Task != TCommTask::ctMeasuring) {
+        Notify(Notice::TaskBusy);
+        return false;
+    }
+    m_view.DisableCommands();
+    m_view.SetActivityText(kDisconnectingText);
+    return StartTask(TCommTask::ctDisconnect);
+}
+
+bool LinkController::CommandWriteSetting()
+{
+    NoticeScope scope(*this);
+    if (!m_comm.Connected || !IsIdle())
+        return false;
+    m_view.DisableCommands();
+    return StartTask(TCommTask::ctWriteSetting);
+}
+
+bool LinkController::CommandStartStop()
+{
+    NoticeScope scope(*this);
+    if (m_comm.Task == TCommTask::ctIdle) {
+        if (!m_comm.Connected)
+            return false;
+        m_view.DisableCommands();
+        return StartTask(TCommTask::ctReadSetting);
+    }
+    if (m_comm.Task == TCommTask::ctMeasuring) {
+        m_view.DisableCommands();
+        return StartTask(TCommTask::ctStopMeasure);
+    }
+    return false;
+}
+
+bool LinkController::CommandDownload()
+{
+    NoticeScope scope(*this);
+    if (!m_comm.Connected || !IsIdle())
+        return false;
+    m_view.DisableCommands();
+    ClearBuffer(m_state);
+    m_groupsLeft = 0;
+    m_view.UpdateGroupCounters();
+    m_view.SetActivityText(kDownloadingText);
+    return StartTask(TCommTask::ctDownload);
+}
+
+void LinkController::CommandExit()
+{
+    NoticeScope scope(*this);
+    if (m_comm.Connected) {
+        // The disconnect request replaces whatever runs and gets a moment to leave the port;
+        // nothing waits for its reply.
+        if (StartTask(TCommTask::ctDisconnect))
+            m_port.Drain(kExitDrainMs);
+    }
+    ClosePort();
+    m_comm.Task = TCommTask::ctIdle;
+    m_comm.Connected = false;
+}
