@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Conversion.h"
+
+#include <span>
+#include <string>
+
+// Where each conversion curve's coefficients come from, in which HL range the program uses
+// it, and how far it lies from the reference points it was fitted to or checked against
+// (data/conversion/reference_points.csv). The curves view and the command line show it.
+
+enum class TCurveSource : uint8_t
+{
+    NoData, // no public data: no coefficients on this PC
+    Given,  // coefficients that came with the instrument's tables
+    Fitted, // fitted by tools/fit-curves to public reference data
+};
+
+struct TCurveDeviation
+{
+    int32_t Points;   // reference points compared (0: none)
+    float MaxUnits;   // largest |value - reference|, in the curve's scale
+    float MaxPercent; // largest |value - reference| / reference, in percent
+};
+
+struct TCurveProvenance
+{
+    TCurveSource Source;
+    const char *FittedFrom;     // sources of the points fitted to (Fitted only), else ""
+    const char *CheckedAgainst; // sources of the independent check points used, else ""
+    TCurveRange Usable;         // HL range converted; { 0, 0 } for a curve without data
+    TCurveDeviation Fit;        // against the points fitted to (and any exact point)
+    TCurveDeviation Check;      // against the check points inside the usable range
+};
+
+struct TFittedCurve
+{
+    int32_t Curve;
+    TCurveCoef Coef;
+};
+
+// The generated tables (FittedCurves.cpp, written by tools/fit-curves).
+std::span<const TFittedCurve> FittedCurves();
+std::span<const TCurveProvenance, kCurves> CurveProvenanceTable();
+std::span<const TCurveProvenance, kStrengthCurves> StrengthProvenanceTable();
+
+// The provenance of curve 0..52; any other number gives the entry of curve 0, "no curve".
+const TCurveProvenance &CurveProvenance(int curve);
+// The provenance of strength material 0..9; any other code gives a "no data" entry.
+const TCurveProvenance &StrengthProvenance(int mat);
+// The provenance of the curve a group's codes choose (the material's in strength mode); a
+// "no data" entry when the tables have none.
+const TCurveProvenance &ProvenanceFor(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+
+// One line for the operator, e.g.
+// "Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, usable 300-800 HL; 11 fit
+// points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within
+// 6.62 HB (3.02 %)". Numbers are written with a dot whatever the locale.
+std::string DescribeCurve(int curve);
+// The same for strength material 0..9, e.g. "Strength 0 (Mild Steel): given coefficients, ...".
+std::string DescribeStrengthCurve(int mat);
