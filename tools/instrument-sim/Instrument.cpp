@@ -1,0 +1,286 @@
+#include "Instrument.h"
+
+#include <FrameCodec.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t kConnect = 'A';
+constexpr uint8_t kDisconnect = 'B';
+constexpr uint8_t kReadSetting = 'C';
+constexpr uint8_t kWriteSetting = 'D';
+constexpr uint8_t kRecord = 'Q';
+
+constexpr int kItemCount = 5;     // test-condition items 0..4 that "C" reads
+constexpr int kWritableItems = 4; // items 0..3 that "D" writes; item 4 is read only
+constexpr int kLiveItem = 5;      // "D" on item 5 switches live transmission
+
+uint8_t Bcd(int value)
+{
+    return uint8_t((value / 10) * 16 + value % 10);
+}
+
+void Put16(std::vector<uint8_t> &data, unsigned value)
+{
+    data.push_back(uint8_t(value & 0xFF));
+    data.push_back(uint8_t((value >> 8) & 0xFF));
+}
+
+bool IsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+} // namespace
+
+Instrument::Instrument(const SimOptions &options)
+    : m_options(options)
+    , m_random(options.Seed)
+    , m_conditions(options.Conditions)
+    , m_wrongRecordsLeft(options.WrongRecord)
+{
+    MakeFile();
+}
+
+std::string Instrument::Frame(uint8_t cmd, const std::vector<uint8_t> &data,
+                              uint8_t checksumOffset)
+{
+    TCommReply reply;
+    reply.Cmd = cmd;
+    reply.Len = uint8_t(std::min(data.size(), reply.Data.size()));
+    std::copy_n(data.begin(), reply.Len, reply.Data.begin());
+    std::string frame = EncodeReplyFrame(reply);
+    if (checksumOffset != 0) {
+        // The checksum is the two digits before CR LF.
+        char *digits = &frame[frame.size() - 4];
+        uint8_t sum = 0;
+        HexToByte(digits, sum);
+        ByteToHex(digits, uint8_t(sum + checksumOffset));
+    }
+    return frame;
+}
+
+std::vector<std::string> Instrument::Answer(std::string_view text)
+{
+    TCommReply request;
+    if (DecodeFrame(request, text) != 0)
+        return {};
+    const uint8_t cmd = request.Cmd;
+    int count = 0;
+    if (cmd >= 'A' && cmd <= 'Z')
+        count = ++m_requests[cmd - 'A'];
+
+    // A request the instrument did not hear changes nothing.
+    for (const RequestRule &rule : m_options.Silent) {
+        if (rule.Matches(char(cmd), count))
+            return {};
+    }
+
+    const std::vector<uint8_t> data(request.Data.begin(), request.Data.begin() + request.Len);
+    std::vector<uint8_t> reply;
+    bool ok = true;
+    switch (cmd) {
+    case kConnect:
+        reply.assign(m_options.ConnectData.begin(), m_options.ConnectData.end());
+        ++m_connects;
+        break;
+    case kDisconnect:
+        // Ending the dialogue also ends live transmission.
+        m_liveOn = false;
+        break;
+    case kReadSetting:
+        reply = AnswerSetting(data, ok);
+        break;
+    case kWriteSetting:
+        reply = AnswerWrite(data, ok);
+        break;
+    case kRecord:
+        reply = AnswerRecord(data, ok);
+        break;
+    default:
+        ok = false;
+        break;
+    }
+    if (!ok)
+        return {};
+
+    uint8_t checksumOffset = 0;
+    for (const RequestRule &rule : m_options.BadChecksum) {
+        if (rule.Matches(char(cmd), count))
+            checksumOffset = 1;
+    }
+    return {Frame(cmd, reply, checksumOffset)};
+}
+
+std::vector<uint8_t> Instrument::AnswerSetting(const std::vector<uint8_t> &request, bool &ok)
+{
+    // [0] first item s, [1] number of items c; item i comes back at [2 + i], counted from
+    // item 0 whatever s is.
+    if (request.size() < 2 || request[0] >= kItemCount || request[0] + request[1] > kItemCount) {
+        ok = false;
+        return {};
+    }
+    const int last = request[0] + request[1];
+    std::vector<uint8_t> reply{request[0], request[1]};
+    for (int item = 0; item < last; ++item)
+        reply.push_back(m_conditions[std::size_t(item)]);
+    return reply;
+}
+
+std::vector<uint8_t> Instrument::AnswerWrite(const std::vector<uint8_t> &request, bool &ok)
+{
+    // [0] first item s, [1] number of items c, the items' values from [2].
+    if (request.size() < 2 || request[0] + request[1] > kLiveItem + 1
+        || request.size() < std::size_t(2 + request[1])) {
+        ok = false;
+        return {};
+    }
+    for (int k = 0; k < request[1]; ++k) {
+        const int item = request[0] + k;
+        const uint8_t value = request[std::size_t(2 + k)];
+        if (item < kWritableItems) {
+            m_conditions[std::size_t(item)] = value;
+        } else if (item == kLiveItem) {
+            m_liveOn = value != 0;
+            m_liveNumber = 0;
+        }
+    }
+    return {request[0], request[1]};
+}
+
+std::vector<uint8_t> Instrument::AnswerRecord(const std::vector<uint8_t> &request, bool &ok)
+{
+    // [0] = 1 (the file), [1-2] record number, 0 for the header.
+    if (request.size() < 3 || request[0] != 1) {
+        ok = false;
+        return {};
+    }
+    unsigned number = request[1] + 256u * request[2];
+    std::vector<uint8_t> reply{1};
+    if (number == 0) {
+        Put16(reply, unsigned(m_file.size()));
+        return reply;
+    }
+    if (number > m_file.size()) {
+        ok = false;
+        return {};
+    }
+    const FileGroup &group = m_file[number - 1];
+    const auto wrong = std::find(m_wrongRecordsLeft.begin(), m_wrongRecordsLeft.end(), int(number));
+    if (wrong != m_wrongRecordsLeft.end()) {
+        m_wrongRecordsLeft.erase(wrong);
+        ++number;
+    }
+    Put16(reply, number);
+    Put16(reply, group.Count);
+    // Month, hour, day, minute, year, second: the date in BCD at [5], [7], [9].
+    reply.push_back(Bcd(group.Month));
+    reply.push_back(Bcd(group.Hour));
+    reply.push_back(Bcd(group.Day));
+    reply.push_back(Bcd(group.Minute));
+    reply.push_back(Bcd(group.Year - 2000));
+    reply.push_back(Bcd(group.Second));
+    Put16(reply, group.Dev);
+    Put16(reply, group.Dir);
+    Put16(reply, group.Mat);
+    Put16(reply, group.HS);
+    Put16(reply, 0);
+    for (int j = 0; j < group.Count; ++j)
+        Put16(reply, group.Values[std::size_t(j)]);
+    return reply;
+}
+
+std::string Instrument::NextLiveRecord()
+{
+    // [0] = 0 (live), [1-2] the group's number since live transmission began, values from [3].
+    const int count = std::clamp(int(m_conditions[1]), 1, 32);
+    std::uniform_real_distribution<double> average(420.0, 760.0);
+    std::vector<uint8_t> data{0};
+    Put16(data, ++m_liveNumber);
+    for (uint16_t value : MakeValues(count, average(m_random)))
+        Put16(data, value);
+    return Frame(kRecord, data);
+}
+
+std::string Instrument::Bye() const
+{
+    return Frame(kDisconnect, {});
+}
+
+std::vector<uint16_t> Instrument::MakeValues(int count, double averageHL)
+{
+    // Rebounds scatter a few HL around the material's hardness.
+    std::normal_distribution<double> scatter(0.0, 6.0);
+    std::vector<uint16_t> values;
+    for (int k = 0; k < count; ++k) {
+        const double hl = std::clamp(averageHL + scatter(m_random), 150.0, 960.0);
+        values.push_back(uint16_t(std::lround(hl * 10.0)));
+    }
+    return values;
+}
+
+void Instrument::MakeFile()
+{
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_int_distribution<int> anyCount(1, 32);
+    std::uniform_real_distribution<double> average(300.0, 820.0);
+    int year = 2024;
+    int month = 3;
+    int day = 4;
+    for (int n = 0; n < m_options.Records; ++n) {
+        FileGroup group;
+        // Most groups keep the usual five impacts; some have anything from 1 to 32.
+        group.Count = uint8_t(pick(m_random) < 60 ? 5 : anyCount(m_random));
+        // Mostly the D probe, downwards, on steel, in HV or HB; now and then anything.
+        group.Dev = uint8_t(pick(m_random) < 70 ? 0 : pick(m_random) % 7);
+        group.Dir = uint8_t(pick(m_random) < 60 ? 0 : pick(m_random) % 6);
+        group.Mat = uint8_t(pick(m_random) < 60 ? 0 : pick(m_random) % 10);
+        group.HS = uint8_t(pick(m_random) % 8);
+        // A few groups a day, on working days more or less.
+        day += pick(m_random) < 70 ? 0 : 1 + pick(m_random) % 3;
+        while (day > DaysInMonth(year, month)) {
+            day -= DaysInMonth(year, month);
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+        group.Year = year;
+        group.Month = month;
+        group.Day = day;
+        group.Hour = 8 + pick(m_random) % 9;
+        group.Minute = pick(m_random) % 60;
+        group.Second = pick(m_random) % 60;
+        const std::vector<uint16_t> values = MakeValues(group.Count, average(m_random));
+        std::copy(values.begin(), values.end(), group.Values.begin());
+        m_file.push_back(group);
+    }
+}
+
+std::string Instrument::DumpFile() const
+{
+    std::string out = "# number count device direction material scale year month day values "
+                      "(tenths of HL)\n";
+    char buf[64];
+    for (std::size_t n = 0; n < m_file.size(); ++n) {
+        const FileGroup &g = m_file[n];
+        std::snprintf(buf, sizeof buf, "%zu %d %d %d %d %d %d %d %d", n + 1, g.Count, g.Dev,
+                      g.Dir, g.Mat, g.HS, g.Year, g.Month, g.Day);
+        out += buf;
+        for (int j = 0; j < g.Count; ++j) {
+            std::snprintf(buf, sizeof buf, " %u", unsigned(g.Values[std::size_t(j)]));
+            out += buf;
+        }
+        out += '\n';
+    }
+    return out;
+}

@@ -1,0 +1,336 @@
+// The simulated instrument's line: a pseudo-terminal in raw mode, the loop that reads the
+// program's requests from it and writes the instrument's answers, live groups and faults.
+
+#include "Instrument.h"
+#include "SimOptions.h"
+
+#include <FrameSplitter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// 10 bits a character (start, 8 data, stop) at 9600 baud.
+constexpr auto kCharTime = std::chrono::nanoseconds(10'000'000'000LL / 9600);
+// How long the loop sleeps at most, so that it notices its parent ending.
+constexpr auto kLongestWait = 200ms;
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int signal)
+{
+    const char code = signal == SIGUSR1 ? 'B' : 'X';
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &code, 1);
+    errno = saved;
+}
+
+// The bytes waiting for the line, sent in pieces and at the pace the options ask for.
+class LineWriter
+{
+public:
+    explicit LineWriter(const SimOptions &options)
+        : m_options(options)
+    {}
+
+    void Queue(std::string bytes, bool frame)
+    {
+        if (m_queue.empty())
+            m_lineFreeAt = std::max(m_lineFreeAt, Clock::now());
+        m_queue.push_back({std::move(bytes), frame});
+    }
+
+    bool Empty() const { return m_queue.empty(); }
+    int FramesSent() const { return m_framesSent; }
+
+    // When the next piece is due, if anything waits.
+    std::optional<Clock::time_point> NextDue() const
+    {
+        if (m_queue.empty() || m_blocked)
+            return std::nullopt;
+        return m_lineFreeAt;
+    }
+    bool Blocked() const { return m_blocked; }
+
+    // Writes what is due by now; stops at the end of each frame so that frames are counted
+    // as they leave.
+    void Pump(int fd, Clock::time_point now)
+    {
+        m_blocked = false;
+        while (!m_queue.empty() && now >= m_lineFreeAt) {
+            Piece &piece = m_queue.front();
+            std::size_t count = piece.Bytes.size() - m_offset;
+            if (m_options.ChunkBytes > 0)
+                count = std::min(count, std::size_t(m_options.ChunkBytes));
+            if (m_options.Pace)
+                count = std::min<std::size_t>(count, 1 + (now - m_lineFreeAt) / kCharTime);
+            const ssize_t written = write(fd, piece.Bytes.data() + m_offset, count);
+            if (written < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    m_blocked = true;
+                return;
+            }
+            m_offset += std::size_t(written);
+            if (m_options.Pace)
+                m_lineFreeAt += kCharTime * written;
+            if (m_options.ChunkBytes > 0)
+                m_lineFreeAt = now + std::chrono::milliseconds(m_options.ChunkDelayMs);
+            if (m_offset == piece.Bytes.size()) {
+                if (piece.Frame)
+                    ++m_framesSent;
+                m_queue.pop_front();
+                m_offset = 0;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Piece
+    {
+        std::string Bytes;
+        bool Frame;
+    };
+    const SimOptions &m_options;
+    std::deque<Piece> m_queue;
+    std::size_t m_offset = 0;
+    Clock::time_point m_lineFreeAt{};
+    int m_framesSent = 0;
+    bool m_blocked = false;
+};
+
+// A few bytes of line noise. Never a ":", which would start a frame.
+std::string Noise(std::mt19937 &random)
+{
+    static constexpr char kNoise[] = "\x00\x7f\xff#?~ \r\nA5Z\x1b";
+    std::uniform_int_distribution<int> length(1, 6);
+    std::uniform_int_distribution<int> pick(0, int(sizeof kNoise) - 2);
+    std::string noise;
+    for (int n = length(random); n > 0; --n)
+        noise += kNoise[pick(random)];
+    return noise;
+}
+
+bool WritePortFile(const std::string &path, const std::string &portPath)
+{
+    // Written whole under another name first: a reader never sees half a path.
+    const std::string temporary = path + ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fprintf(file, "%s\n", portPath.c_str()) > 0;
+    if (std::fclose(file) != 0 || !written)
+        return false;
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// Gives the program time to read what was sent: until the port's input queue is empty, or
+// for at most maxMs.
+void WaitUntilRead(int slave, int maxMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(maxMs);
+    while (Clock::now() < deadline) {
+        int unread = 0;
+        if (ioctl(slave, TIOCINQ, &unread) != 0 || unread == 0)
+            return;
+        usleep(5000);
+    }
+}
+
+int RunLine(const SimOptions &options, Instrument &instrument)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::perror("instrument-sim: openpty");
+        return 1;
+    }
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    cfsetispeed(&mode, B9600);
+    cfsetospeed(&mode, B9600);
+    tcsetattr(slave, TCSANOW, &mode);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // The slave stays open here too, so the line survives the program's closing and
+    // reopening of the port.
+
+    std::FILE *log = nullptr;
+    if (!options.LogFile.empty()) {
+        log = std::fopen(options.LogFile.c_str(), "a");
+        if (!log) {
+            std::perror("instrument-sim: log file");
+            return 1;
+        }
+    }
+
+    if (pipe(g_signalPipe) != 0) {
+        std::perror("instrument-sim: pipe");
+        return 1;
+    }
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!options.PortFile.empty()) {
+        if (!WritePortFile(options.PortFile, name)) {
+            std::perror("instrument-sim: port file");
+            return 1;
+        }
+    } else {
+        std::printf("%s\n", name);
+        std::fflush(stdout);
+    }
+
+    const pid_t parent = getppid();
+    std::mt19937 noiseRandom(options.Seed);
+    LineWriter writer(options);
+    FrameSplitter splitter;
+    int connectsSeen = 0;
+    bool liveWasOn = false;
+    Clock::time_point nextLive{};
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    Clock::time_point byeAt = kNever;
+    bool running = true;
+
+    auto send = [&](std::string frame) {
+        if (options.Garbage)
+            writer.Queue(Noise(noiseRandom), false);
+        writer.Queue(std::move(frame), true);
+    };
+
+    while (running) {
+        Clock::time_point now = Clock::now();
+        Clock::time_point wake = now + kLongestWait;
+        if (auto due = writer.NextDue())
+            wake = std::min(wake, *due);
+        if (instrument.LiveOn())
+            wake = std::min(wake, nextLive);
+        wake = std::min(wake, byeAt);
+        const auto wait = std::max(wake - now, Clock::duration::zero());
+        const timespec timeout{
+            time_t(std::chrono::duration_cast<std::chrono::seconds>(wait).count()),
+            long((wait % 1s) / 1ns)};
+
+        pollfd fds[2] = {{master, short(POLLIN | (writer.Blocked() ? POLLOUT : 0)), 0},
+                         {g_signalPipe[0], POLLIN, 0}};
+        if (ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR) {
+            std::perror("instrument-sim: poll");
+            break;
+        }
+        now = Clock::now();
+
+        if (fds[1].revents & POLLIN) {
+            char codes[16];
+            const ssize_t n = read(g_signalPipe[0], codes, sizeof codes);
+            for (ssize_t k = 0; k < n; ++k) {
+                if (codes[k] == 'B')
+                    send(instrument.Bye());
+                else
+                    running = false;
+            }
+        }
+
+        if (fds[0].revents & POLLIN) {
+            char bytes[512];
+            const ssize_t n = read(master, bytes, sizeof bytes);
+            if (n > 0) {
+                splitter.Feed(std::string_view(bytes, std::size_t(n)), [&](std::string_view text) {
+                    if (log) {
+                        std::fprintf(log, ":%.*s\n", int(text.size()), text.data());
+                        std::fflush(log);
+                    }
+                    for (std::string &frame : instrument.Answer(text))
+                        send(std::move(frame));
+                });
+            }
+        }
+
+        if (instrument.Connects() != connectsSeen) {
+            connectsSeen = instrument.Connects();
+            if (options.ByeAfterMs >= 0)
+                byeAt = now + std::chrono::milliseconds(options.ByeAfterMs);
+        }
+        if (now >= byeAt) {
+            send(instrument.Bye());
+            byeAt = kNever;
+        }
+        if (instrument.LiveOn() && !liveWasOn)
+            nextLive = now + std::chrono::milliseconds(options.LiveIntervalMs);
+        liveWasOn = instrument.LiveOn();
+        if (liveWasOn && now >= nextLive) {
+            send(instrument.NextLiveRecord());
+            nextLive += std::chrono::milliseconds(options.LiveIntervalMs);
+        }
+
+        writer.Pump(master, now);
+
+        if (options.HangupAfterFrames > 0 && writer.FramesSent() >= options.HangupAfterFrames) {
+            // The cable is pulled: the program sees its port vanish.
+            WaitUntilRead(slave, options.ExitDelayMs);
+            break;
+        }
+        if (getppid() != parent)
+            running = false;
+    }
+
+    if (!running) {
+        // Let the last answer out before the line goes, unless nobody reads the line.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(options.ExitDelayMs);
+        while (!writer.Empty() && Clock::now() < deadline) {
+            writer.Pump(master, Clock::now());
+            usleep(1000);
+        }
+        WaitUntilRead(slave, options.ExitDelayMs);
+    }
+    close(master);
+    close(slave);
+    if (log)
+        std::fclose(log);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    SimOptions options;
+    std::string error;
+    switch (ParseSimOptions(argc, argv, options, error)) {
+    case ParseResult::Help:
+        std::fputs(SimUsage(), stdout);
+        return 0;
+    case ParseResult::Error:
+        std::fprintf(stderr, "instrument-sim: %s\n", error.c_str());
+        return 2;
+    case ParseResult::Run:
+        break;
+    }
+
+    Instrument instrument(options);
+    if (options.Dump) {
+        std::fputs(instrument.DumpFile().c_str(), stdout);
+        return 0;
+    }
+    return RunLine(options, instrument);
+}
