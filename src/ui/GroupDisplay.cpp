@@ -1,0 +1,546 @@
+#include "GroupDisplay.h"
+
+#include <Conversion.h>
+#include <CurrentGroup.h>
+#include <DateTime.h>
+#include <NameTables.h>
+
+#include <QAbstractButton>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QFont>
+#include <QFrame>
+#include <QGraphicsItem>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kVisibleBars = 10;
+constexpr int kReadouts = 10;
+// The readout shows a value nudged up by this before rounding to one decimal and before the
+// limit test, as the instrument's own display does.
+constexpr double kReadoutNudge = 0.005;
+constexpr int kCalloutLength = 15; // px from the bar's top to its value mark
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString oneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+// An arrow control of the value panel: dark green, lit lime while pressed.
+class ArrowButton : public QAbstractButton
+{
+public:
+    ArrowButton(Qt::ArrowType direction, QWidget *parent)
+        : QAbstractButton(parent), m_direction(direction)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        QPolygonF arrow;
+        if (m_direction == Qt::UpArrow)
+            arrow << QPointF(r.center().x(), r.top()) << r.bottomRight() << r.bottomLeft();
+        else
+            arrow << r.topLeft() << r.topRight() << QPointF(r.center().x(), r.bottom());
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(isDown() ? GroupDisplay::kLime : QColor(0, 128, 0));
+        painter.drawPolygon(arrow);
+    }
+
+private:
+    Qt::ArrowType m_direction;
+};
+
+} // namespace
+
+// The value marks above the bars: each visible bar's value with one decimal in a rounded box
+// at the end of a short black callout. Painted on demand from the values the chart shows.
+class BarMarks : public QGraphicsItem
+{
+public:
+    BarMarks(QChart *chart, QAbstractSeries *series, const QList<qreal> &values)
+        : QGraphicsItem(chart), m_chart(chart), m_series(series), m_values(values)
+    {
+        setZValue(20);
+    }
+
+    QRectF boundingRect() const override { return m_chart->plotArea().adjusted(-40, -40, 40, 0); }
+
+    void plotAreaChanged() { prepareGeometryChange(); }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const QRectF plot = m_chart->plotArea();
+        painter->setClipRect(plot.adjusted(-30, -30, 30, 0));
+        painter->setRenderHint(QPainter::Antialiasing);
+        QFont font = painter->font();
+        font.setPixelSize(10);
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        for (qsizetype i = 1; i < m_values.size(); ++i) {
+            const QPointF top = m_chart->mapToPosition(QPointF(qreal(i), m_values[i]), m_series);
+            if (top.x() < plot.left() || top.x() > plot.right())
+                continue;
+            const QString text = oneDecimal(m_values[i]);
+            const QPointF end(top.x(), top.y() - kCalloutLength);
+            painter->setPen(QPen(Qt::black, 1));
+            painter->drawLine(top, end);
+            const qreal w = metrics.horizontalAdvance(text) + 6;
+            const qreal h = metrics.height() + 2;
+            const QRectF box(end.x() - w / 2, end.y() - h, w, h);
+            painter->setBrush(QColor(255, 255, 225));
+            painter->drawRoundedRect(box, 3, 3);
+            painter->drawText(box, Qt::AlignCenter, text);
+        }
+    }
+
+private:
+    QChart *m_chart;
+    QAbstractSeries *m_series;
+    const QList<qreal> &m_values;
+};
+
+GroupDisplay::GroupDisplay(MainState &state, QWidget *area) : QObject(area), m_state(state)
+{
+    m_barValues.append(0.0);
+    buildChartPanel(area);
+    buildValuePanel(area);
+    buildConditionLabels(area);
+    buildStatistics(area);
+    for (unsigned i = 1; i <= kReadouts; ++i)
+        setReadout(i, 0.0f, true, kLime);
+}
+
+GroupDisplay::~GroupDisplay() = default;
+
+void GroupDisplay::buildChartPanel(QWidget *area)
+{
+    auto *panel = new QFrame(area);
+    panel->setObjectName(QStringLiteral("panChart"));
+    panel->setGeometry(20, 10, 481, 256);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(pal);
+
+    m_chart = new QChart;
+    m_chart->setObjectName(QStringLiteral("Chart1"));
+    m_chart->setTitle(tr("Quorval"));
+    QFont titleFont = m_chart->titleFont();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(13);
+    m_chart->setTitleFont(titleFont);
+    m_chart->legend()->hide();
+    m_chart->setBackgroundBrush(kSilver);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(4, 2, 8, 2));
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+
+    m_bars = new QBarSet(QString());
+    m_bars->setObjectName(QStringLiteral("DataBar"));
+    m_bars->setColor(kBarGreen);
+    m_bars->setBorderColor(Qt::black);
+    // Bars outside the limits are the set's selected bars, drawn in red.
+    m_bars->setSelectedColor(kRed);
+    m_bars->append(0.0);
+    m_series = new QBarSeries;
+    m_series->setObjectName(QStringLiteral("DataBarSeries"));
+    m_series->setBarWidth(0.6);
+    m_series->append(m_bars);
+    m_chart->addSeries(m_series);
+
+    m_axisX = new QValueAxis;
+    m_axisX->setObjectName(QStringLiteral("BottomAxis"));
+    m_axisX->setRange(0.5, 10.5);
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(0.0);
+    m_axisX->setTickInterval(1.0);
+    m_axisX->setLabelFormat(QStringLiteral("%d"));
+    m_axisX->setGridLineVisible(false);
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_series->attachAxis(m_axisX);
+
+    m_axisY = new QValueAxis;
+    m_axisY->setObjectName(QStringLiteral("LeftAxis"));
+    m_axisY->setRange(0.0, 1.0);
+    m_axisY->setLabelFormat(QStringLiteral("%g"));
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_series->attachAxis(m_axisY);
+
+    m_marks = new BarMarks(m_chart, m_series, m_barValues);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_marks->plotAreaChanged(); });
+
+    m_chartView = new QChartView(m_chart, panel);
+    m_chartView->setObjectName(QStringLiteral("Chart1View"));
+    m_chartView->setRubberBand(QChartView::NoRubberBand);
+    m_chartView->setInteractive(false);
+    m_chartView->setFrameStyle(QFrame::NoFrame);
+    m_chartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(m_chartView);
+}
+
+void GroupDisplay::buildValuePanel(QWidget *area)
+{
+    auto *panel = new QFrame(area);
+    panel->setObjectName(QStringLiteral("panData"));
+    panel->setGeometry(520, 10, 181, 331);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(pal);
+
+    auto *frame = new QFrame(panel);
+    frame->setObjectName(QStringLiteral("frmReadouts"));
+    frame->setGeometry(17, 22, 112, 289);
+    frame->setStyleSheet(QStringLiteral("#frmReadouts { border: 1px solid rgb(0,128,0); }"));
+
+    for (unsigned i = 1; i <= kReadouts; ++i) {
+        auto *seg = new QLCDNumber(6, panel);
+        seg->setObjectName(QStringLiteral("seg%1").arg(i));
+        seg->setSegmentStyle(QLCDNumber::Flat);
+        seg->setSmallDecimalPoint(true);
+        seg->setFrameStyle(QFrame::NoFrame);
+        seg->setAutoFillBackground(true);
+        // seg10 at the top (28), seg1 at the bottom (277).
+        const int top = 28 + int(std::lround((kReadouts - i) * (277 - 28) / 9.0));
+        seg->setGeometry(23, top, 100, 28);
+        m_readouts[i] = seg;
+    }
+
+    auto makeWindowLabel = [panel](const char *name, int top) {
+        auto *label = new QLabel(panel);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(135, top, 34, 16);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
+        p.setColor(QPalette::WindowText, Qt::blue);
+        label->setPalette(p);
+        return label;
+    };
+    m_lblMax = makeWindowLabel("lblMax", 34);
+    m_lblMin = makeWindowLabel("lblMin", 283);
+
+    m_arrowUp = new ArrowButton(Qt::UpArrow, panel);
+    m_arrowUp->setObjectName(QStringLiteral("ArrowUp"));
+    m_arrowUp->setGeometry(137, 56, 30, 30);
+    m_arrowDown = new ArrowButton(Qt::DownArrow, panel);
+    m_arrowDown->setObjectName(QStringLiteral("ArrowDown"));
+    m_arrowDown->setGeometry(137, 247, 30, 30);
+    connect(m_arrowUp, &QAbstractButton::clicked, this, &GroupDisplay::ScrollUp);
+    connect(m_arrowDown, &QAbstractButton::clicked, this, &GroupDisplay::ScrollDown);
+}
+
+void GroupDisplay::buildConditionLabels(QWidget *area)
+{
+    struct Spec
+    {
+        QLabel *GroupDisplay::*member;
+        const char *name;
+        int left;
+        int width;
+        const char *hint;
+    };
+    const Spec specs[] = {
+            {&GroupDisplay::m_txtMat, "txtMat", 20, 120, QT_TR_NOOP("Material")},
+            {&GroupDisplay::m_txtHS, "txtHS", 140, 60, QT_TR_NOOP("Display system")},
+            {&GroupDisplay::m_txtDev, "txtDev", 200, 50, QT_TR_NOOP("Impact device")},
+            {&GroupDisplay::m_txtDir, "txtDir", 250, 100, QT_TR_NOOP("Impact direction")},
+            {&GroupDisplay::m_txtAvgNum, "txtAvgNum", 350, 30,
+             QT_TR_NOOP("Number of measurements")},
+            {&GroupDisplay::m_txtTime, "txtTime", 380, 120, QT_TR_NOOP("Measurement time")},
+    };
+    for (const Spec &spec : specs) {
+        auto *label = new QLabel(area);
+        label->setObjectName(QLatin1String(spec.name));
+        label->setGeometry(spec.left, 270, spec.width, 21);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setToolTip(tr(spec.hint));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+        label->setPalette(p);
+        this->*spec.member = label;
+    }
+}
+
+void GroupDisplay::buildStatistics(QWidget *area)
+{
+    auto *frame = new QFrame(area);
+    frame->setObjectName(QStringLiteral("frmStatistics"));
+    frame->setGeometry(20, 295, 481, 51);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    struct Spec
+    {
+        QLabel *GroupDisplay::*member;
+        const char *name;
+        int left;
+        const char *caption;
+    };
+    const Spec specs[] = {
+            {&GroupDisplay::m_ledAverage, "ledAverage", 55, QT_TR_NOOP("Average")},
+            {&GroupDisplay::m_ledSDEV, "ledSDEV", 165, QT_TR_NOOP("StdDev")},
+            {&GroupDisplay::m_ledMax, "ledMax", 275, QT_TR_NOOP("Maximum")},
+            {&GroupDisplay::m_ledMin, "ledMin", 385, QT_TR_NOOP("Minimum")},
+    };
+    for (const Spec &spec : specs) {
+        auto *caption = new QLabel(tr(spec.caption), frame);
+        caption->setGeometry(spec.left - 20, 2, 90, 15);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+        auto *display = new QLabel(frame);
+        display->setObjectName(QLatin1String(spec.name));
+        display->setGeometry(spec.left - 20, 18, 80, 22);
+        display->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        display->setAutoFillBackground(true);
+        display->setIndent(4);
+        QFont font = display->font();
+        font.setBold(true);
+        font.setPixelSize(15);
+        display->setFont(font);
+        QPalette p = display->palette();
+        p.setColor(QPalette::Window, Qt::black);
+        p.setColor(QPalette::WindowText, QColor(0, 255, 255));
+        display->setPalette(p);
+        this->*spec.member = display;
+    }
+}
+
+void GroupDisplay::setReadout(unsigned i, float value, bool zero, const QColor &colour)
+{
+    QLCDNumber *seg = m_readouts[i];
+    const QString text = zero ? QStringLiteral("0") : oneDecimal(double(value));
+    if (text != m_readoutText[i]) {
+        m_readoutText[i] = text;
+        seg->display(text);
+    }
+    // A palette change re-polishes the widget: only when the colour really changes.
+    if (colour != m_readoutColour[i]) {
+        m_readoutColour[i] = colour;
+        QPalette p = seg->palette();
+        p.setColor(QPalette::WindowText, colour);
+        p.setColor(QPalette::Window, Qt::black);
+        p.setColor(QPalette::Light, colour);
+        p.setColor(QPalette::Dark, colour);
+        seg->setPalette(p);
+    }
+}
+
+void GroupDisplay::setStatistic(QLabel *label, float value)
+{
+    label->setText(oneDecimal(double(value)));
+}
+
+void GroupDisplay::setCurveNote(const QString &note)
+{
+    if (note == m_curveNote)
+        return;
+    m_curveNote = note;
+    emit curveNoteChanged(note);
+}
+
+void GroupDisplay::fitLeftAxis()
+{
+    qreal highest = 0.0;
+    for (qsizetype i = 1; i < m_barValues.size(); ++i)
+        highest = std::max(highest, m_barValues[i]);
+    // Room above the highest bar for its callout and value mark.
+    const qreal top = highest > 0.0 ? highest * 1.3 : 1.0;
+    if (!qFuzzyCompare(m_axisY->max(), top))
+        m_axisY->setRange(0.0, top);
+}
+
+int GroupDisplay::barCount() const
+{
+    return int(m_barValues.size()) - 1;
+}
+
+QColor GroupDisplay::barColour(unsigned i) const
+{
+    if (i < 1 || int(i) > barCount())
+        return {};
+    return m_bars->isBarSelected(int(i)) ? m_bars->selectedColor() : m_bars->color();
+}
+
+QString GroupDisplay::barMark(unsigned i) const
+{
+    if (i < 1 || int(i) > barCount())
+        return {};
+    return oneDecimal(m_barValues[qsizetype(i)]);
+}
+
+void GroupDisplay::ResetChart()
+{
+    m_bars->deselectAllBars();
+    if (m_bars->count() > 1)
+        m_bars->remove(1, m_bars->count() - 1);
+    m_barValues.resize(1);
+    m_axisX->setRange(0.5, 10.5);
+    fitLeftAxis();
+    m_marks->update();
+    for (unsigned i = 1; i <= kReadouts; ++i)
+        setReadout(i, 0.0f, true, kLime);
+    // No group is on show: the arrows have nothing to move.
+    m_state.CurData.ShownLast = 0;
+}
+
+void GroupDisplay::ResetReadouts()
+{
+    for (QLabel *label : {m_txtMat, m_txtHS, m_txtDev, m_txtDir, m_txtAvgNum, m_txtTime})
+        label->clear();
+    m_txtHS->setToolTip(tr("Display system"));
+    m_lblMax->clear();
+    m_lblMin->clear();
+    for (QLabel *label : {m_ledAverage, m_ledSDEV, m_ledMax, m_ledMin})
+        setStatistic(label, 0.0f);
+    setCurveNote(QString());
+}
+
+void GroupDisplay::ShowSetting(const TTestSetting &setting)
+{
+    m_txtDir->setText(fromUtf8(DirName(setting.Dir)));
+    m_txtMat->setText(fromUtf8(MaterialName(setting.Mode, setting.Mat)));
+    m_txtDev->setText(fromUtf8(DevName(setting.Dev)));
+    const TDataGroup &shown = m_state.CurData;
+    if (shown.ShownInHL && setting == shown.Setting) {
+        // This PC lacks the curve of the group's scale: its values are shown in HL.
+        m_txtHS->setText(fromUtf8(HSName(0)));
+        m_txtHS->setToolTip(tr("Display system") + QLatin1Char('\n') + m_curveNote);
+    } else {
+        m_txtHS->setText(fromUtf8(HSName(setting.HS)));
+        m_txtHS->setToolTip(tr("Display system"));
+    }
+    m_txtAvgNum->setText(QString::number(setting.Num));
+    const TCalendarDate date = DaysToDate(setting.Time);
+    m_txtTime->setText(
+            QLocale::system().toString(QDate(date.Year, date.Month, date.Day), QLocale::ShortFormat));
+}
+
+void GroupDisplay::ShowCurGroup()
+{
+    LoadCurGroup(m_state);
+    TDataGroup &data = m_state.CurData;
+    if (data.ShownInHL) {
+        const TTestSetting &s = data.Setting;
+        setCurveNote(QString::fromStdString(MissingCurveNote(s.Mode, s.Dev, s.Mat, s.HS)));
+    } else {
+        setCurveNote(QString());
+    }
+    if (data.Count == 0)
+        return;
+
+    const int count = std::min<int>(data.Count, kMaxValues);
+    m_barValues.resize(1);
+    for (int i = 1; i <= count; ++i)
+        m_barValues.append(qreal(data.Values[std::size_t(i)]));
+
+    m_bars->deselectAllBars();
+    if (m_bars->count() > 1)
+        m_bars->remove(1, m_bars->count() - 1);
+    m_bars->append(m_barValues.mid(1));
+    m_axisX->setRange(0.5, 10.5);
+    for (int i = 1; i <= count; ++i)
+        ColourBar(unsigned(i));
+    fitLeftAxis();
+    m_marks->update();
+
+    data.ShownLast = uint8_t(std::min(count, kVisibleBars));
+    ShowReadouts(data.ShownLast);
+
+    CalcStatistics(data, data.Average, data.StdDev, data.Maximum, data.Minimum);
+    setStatistic(m_ledAverage, data.Average);
+    setStatistic(m_ledSDEV, data.StdDev);
+    setStatistic(m_ledMax, data.Maximum);
+    setStatistic(m_ledMin, data.Minimum);
+}
+
+void GroupDisplay::ShowReadouts(unsigned n)
+{
+    const TDataGroup &data = m_state.CurData;
+    for (unsigned i = 1; i <= kReadouts; ++i) {
+        const int k = int(n) + int(i) - kReadouts;
+        if (k <= 0 || k > kMaxValues) {
+            setReadout(i, 0.0f, true, kLime);
+            continue;
+        }
+        const float shown = float(double(data.Values[std::size_t(k)]) + kReadoutNudge);
+        const bool outside =
+                m_state.LimitOn && (shown > m_state.UpperLimit || shown < m_state.LowerLimit);
+        setReadout(i, shown, false, outside ? kRed : kLime);
+    }
+    m_lblMax->setText(QString::number(n));
+    m_lblMin->setText(n >= kReadouts ? QString::number(n - (kReadouts - 1)) : QString());
+}
+
+void GroupDisplay::ColourBar(unsigned i)
+{
+    if (i < 1 || i > unsigned(kMaxValues) || int(i) > barCount())
+        return;
+    const float v = m_state.CurData.Values[i];
+    const bool outside = m_state.LimitOn && (v > m_state.UpperLimit || v < m_state.LowerLimit);
+    m_bars->setBarSelected(int(i), outside);
+}
+
+void GroupDisplay::ScrollUp()
+{
+    TDataGroup &data = m_state.CurData;
+    if (data.ShownLast == 0 || data.ShownLast >= data.Count)
+        return;
+    m_axisX->setRange(m_axisX->min() + 1.0, m_axisX->max() + 1.0);
+    ++data.ShownLast;
+    ShowReadouts(data.ShownLast);
+    m_marks->update();
+}
+
+void GroupDisplay::ScrollDown()
+{
+    TDataGroup &data = m_state.CurData;
+    if (data.ShownLast <= kVisibleBars)
+        return;
+    m_axisX->setRange(m_axisX->min() - 1.0, m_axisX->max() - 1.0);
+    --data.ShownLast;
+    ShowReadouts(data.ShownLast);
+    m_marks->update();
+}
+
+void GroupDisplay::RefreshLimitColours()
+{
+    const TDataGroup &data = m_state.CurData;
+    if (!m_state.LimitOn || data.Count == 0)
+        return;
+    ShowReadouts(data.ShownLast);
+    for (unsigned i = 1; i <= data.Count; ++i)
+        ColourBar(i);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <MainState.h>
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class QAbstractButton;
+class QBarSeries;
+class QBarSet;
+class QChart;
+class QChartView;
+class QFrame;
+class QLabel;
+class QLCDNumber;
+class QValueAxis;
+class QWidget;
+class BarMarks;
+
+// The upper part of the main window: the group on show (CurData) as a bar chart with ten
+// visible bars, the column of ten seven-segment readouts for the visible values, the four
+// statistics and the six test-condition labels. Values outside the limits are drawn red.
+// The widgets are created as children of the given area at fixed positions.
+class GroupDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QColor kLime{0, 255, 0};
+    static inline const QColor kRed{255, 0, 0};
+    static inline const QColor kBarGreen{0, 128, 0};
+    static inline const QColor kSilver{192, 192, 192};
+
+    GroupDisplay(MainState &state, QWidget *area);
+    ~GroupDisplay() override;
+
+    // Empties the chart, puts the bottom axis back to 0.5 .. 10.5 and the readouts to 0 in
+    // lime; no group is on show afterwards (the arrows do nothing).
+    void ResetChart();
+    // Empties the condition labels, lblMax and lblMin; the statistics show 0.
+    void ResetReadouts();
+    // Fills the six condition labels from a group's test conditions.
+    void ShowSetting(const TTestSetting &setting);
+    // Loads GroupBuffer[CurGroup] into CurData and shows it, starting at its first ten
+    // values. A group without values leaves chart, readouts and statistics as they were.
+    void ShowCurGroup();
+    // Fills the readouts, lblMax and lblMin for the ten-value window ending at value n.
+    void ShowReadouts(unsigned n);
+    // Colours bar i (1-based) by the limits.
+    void ColourBar(unsigned i);
+    void ScrollUp();
+    void ScrollDown();
+    // After the limits changed: recolours readouts and bars when the prompt is on and a
+    // group is on show; otherwise leaves them as they are.
+    void RefreshLimitColours();
+
+    // The note about a curve this PC lacks, for the group on show; empty when its values
+    // are in its own scale.
+    QString curveNote() const { return m_curveNote; }
+
+    // Read by tests and the screenshot tool.
+    QChartView *chartView() const { return m_chartView; }
+    QValueAxis *bottomAxis() const { return m_axisX; }
+    QValueAxis *leftAxis() const { return m_axisY; }
+    int barCount() const;
+    QColor barColour(unsigned i) const; // 1-based
+    QString barMark(unsigned i) const;  // the value mark above bar i
+    QLCDNumber *readout(unsigned i) const { return m_readouts[i]; } // 1 = seg1 (bottom)
+    QColor readoutColour(unsigned i) const { return m_readoutColour[i]; }
+
+signals:
+    // The note about a missing curve changed (empty: the group on show needs none).
+    void curveNoteChanged(const QString &note);
+
+private:
+    void buildChartPanel(QWidget *area);
+    void buildValuePanel(QWidget *area);
+    void buildConditionLabels(QWidget *area);
+    void buildStatistics(QWidget *area);
+    void setReadout(unsigned i, float value, bool zero, const QColor &colour);
+    void setStatistic(QLabel *label, float value);
+    void setCurveNote(const QString &note);
+    void fitLeftAxis();
+
+    MainState &m_state;
+
+    QChartView *m_chartView = nullptr;
+    QChart *m_chart = nullptr;
+    QBarSeries *m_series = nullptr;
+    QBarSet *m_bars = nullptr; // DataBar: bar i at index i; index 0 is an empty slot
+    QValueAxis *m_axisX = nullptr;
+    QValueAxis *m_axisY = nullptr;
+    BarMarks *m_marks = nullptr;
+    QList<qreal> m_barValues; // what the chart shows, index 0 unused
+
+    // Readouts[1..10]: seg1 (bottom) .. seg10 (top); element 0 unused.
+    std::array<QLCDNumber *, 11> m_readouts{};
+    std::array<QColor, 11> m_readoutColour{};
+    std::array<QString, 11> m_readoutText{};
+    QLabel *m_lblMax = nullptr;
+    QLabel *m_lblMin = nullptr;
+    QAbstractButton *m_arrowUp = nullptr;
+    QAbstractButton *m_arrowDown = nullptr;
+
+    QLabel *m_txtMat = nullptr;
+    QLabel *m_txtHS = nullptr;
+    QLabel *m_txtDev = nullptr;
+    QLabel *m_txtDir = nullptr;
+    QLabel *m_txtAvgNum = nullptr;
+    QLabel *m_txtTime = nullptr;
+
+    QLabel *m_ledAverage = nullptr;
+    QLabel *m_ledSDEV = nullptr;
+    QLabel *m_ledMax = nullptr;
+    QLabel *m_ledMin = nullptr;
+
+    QString m_curveNote;
+};

@@ -1,0 +1,378 @@
+#include <GroupDisplay.h>
+
+#include <Conversion.h>
+#include <DateTime.h>
+
+#include <QAbstractButton>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QValueAxis>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+const QColor lime(0, 255, 0);
+const QColor red(255, 0, 0);
+const QColor green(0, 128, 0);
+
+// A display on a bare widget, with the state it shows.
+struct Fixture
+{
+    std::unique_ptr<MainState> state = std::make_unique<MainState>();
+    QWidget area;
+    GroupDisplay *display;
+
+    Fixture()
+    {
+        InitMainState(*state);
+        area.resize(713, 399);
+        display = new GroupDisplay(*state, &area);
+        display->ResetReadouts();
+    }
+
+    // Appends an HL group and puts it on show as the window does.
+    void show(const QList<float> &values, TTestSetting setting = {})
+    {
+        TDataGroup *group = AppendGroup(*state);
+        group->State = 1;
+        group->Count = uint8_t(values.size());
+        if (setting.Num == 0)
+            setting.Num = uint8_t(values.size());
+        group->Setting = setting;
+        for (int k = 0; k < values.size(); ++k)
+            group->Values[std::size_t(k + 1)] = values[k];
+        state->CurGroup = state->GroupCount;
+        display->ShowCurGroup();
+        display->ShowSetting(state->CurData.Setting);
+    }
+
+    QString text(const char *name) const { return area.findChild<QLabel *>(name)->text(); }
+    QLCDNumber *seg(int i) const { return area.findChild<QLCDNumber *>(QStringLiteral("seg%1").arg(i)); }
+    void press(const char *arrow, int times = 1)
+    {
+        auto *button = area.findChild<QAbstractButton *>(arrow);
+        for (int n = 0; n < times; ++n)
+            button->click();
+    }
+    QPair<qreal, qreal> axis() const
+    {
+        return {display->bottomAxis()->min(), display->bottomAxis()->max()};
+    }
+};
+
+QList<float> ramp(int count)
+{
+    QList<float> values;
+    for (int k = 1; k <= count; ++k)
+        values.append(500.0f + float(k));
+    return values;
+}
+
+} // namespace
+
+class TestGroupDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsBlank();
+    void showsAGroupFromTheTopOfTheReadoutColumn_data();
+    void showsAGroupFromTheTopOfTheReadoutColumn();
+    void walksAThirtyTwoValueGroupOneValueAtATime();
+    void coloursReadoutsAndBarsByTheLimits_data();
+    void coloursReadoutsAndBarsByTheLimits();
+    void readoutShowsTheNudgedValueRoundedToOneDecimal();
+    void limitsSwitchedOffLeaveTheRedUntilTheNextShow();
+    void groupWithoutValuesLeavesTheDisplayAsItWas();
+    void resetLeavesNothingForTheArrowsToMove();
+    void codesOutsideTheTablesShowEmptyLabels();
+    void strengthModeTakesTheStrengthMaterialNames();
+    void groupWithoutItsCurveIsShownInHLWithANote();
+};
+
+void TestGroupDisplay::startsBlank()
+{
+    Fixture f;
+    for (const char *name : {"txtMat", "txtHS", "txtDev", "txtDir", "txtAvgNum", "txtTime",
+                             "lblMax", "lblMin"})
+        QCOMPARE(f.text(name), QString());
+    for (const char *name : {"ledAverage", "ledSDEV", "ledMax", "ledMin"})
+        QCOMPARE(f.text(name), QStringLiteral("0.0"));
+    for (int i = 1; i <= 10; ++i) {
+        QCOMPARE(f.seg(i)->value(), 0.0);
+        QCOMPARE(f.display->readoutColour(unsigned(i)), lime);
+    }
+    QCOMPARE(f.display->barCount(), 0);
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    QCOMPARE(f.area.findChild<QLabel *>("txtMat")->toolTip(), QStringLiteral("Material"));
+    QCOMPARE(f.area.findChild<QLabel *>("txtTime")->toolTip(), QStringLiteral("Measurement time"));
+}
+
+void TestGroupDisplay::showsAGroupFromTheTopOfTheReadoutColumn_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lblMax");
+    QTest::addColumn<QString>("lblMin");
+    QTest::newRow("3 values") << 3 << "3" << "";
+    QTest::newRow("10 values") << 10 << "10" << "1";
+    QTest::newRow("32 values") << 32 << "10" << "1";
+}
+
+void TestGroupDisplay::showsAGroupFromTheTopOfTheReadoutColumn()
+{
+    QFETCH(int, count);
+    QFETCH(QString, lblMax);
+    QFETCH(QString, lblMin);
+    Fixture f;
+    f.show(ramp(count));
+
+    QCOMPARE(f.display->barCount(), count);
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    QCOMPARE(f.text("lblMax"), lblMax);
+    QCOMPARE(f.text("lblMin"), lblMin);
+    // seg10 holds the last visible value, the values below it go down one by one; readouts
+    // with no value under them show 0 in lime.
+    const int top = qMin(count, 10);
+    for (int i = 10; i >= 1; --i) {
+        const int k = top + i - 10;
+        const double expected = k >= 1 ? 500.0 + k : 0.0;
+        QCOMPARE(f.seg(i)->value(), expected);
+        QCOMPARE(f.display->readoutColour(unsigned(i)), lime);
+    }
+    QCOMPARE(f.display->barMark(1), QStringLiteral("501.0"));
+    QCOMPARE(f.display->barColour(unsigned(count)), green);
+
+    // With ten values or fewer neither arrow moves anything.
+    if (count <= 10) {
+        f.press("ArrowUp");
+        f.press("ArrowDown");
+        QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+        QCOMPARE(f.text("lblMax"), lblMax);
+        QCOMPARE(f.state->CurData.ShownLast, uint8_t(top));
+    }
+}
+
+void TestGroupDisplay::walksAThirtyTwoValueGroupOneValueAtATime()
+{
+    Fixture f;
+    f.show(ramp(32));
+    f.press("ArrowUp", 22);
+    QCOMPARE(f.text("lblMax"), QStringLiteral("32"));
+    QCOMPARE(f.text("lblMin"), QStringLiteral("23"));
+    QCOMPARE(f.axis(), qMakePair(22.5, 32.5));
+    QCOMPARE(f.seg(10)->value(), 532.0);
+    QCOMPARE(f.seg(1)->value(), 523.0);
+
+    f.press("ArrowUp");
+    QCOMPARE(f.axis(), qMakePair(22.5, 32.5));
+    QCOMPARE(f.text("lblMax"), QStringLiteral("32"));
+
+    f.press("ArrowDown", 22);
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    QCOMPARE(f.text("lblMax"), QStringLiteral("10"));
+    QCOMPARE(f.text("lblMin"), QStringLiteral("1"));
+    f.press("ArrowDown");
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    QCOMPARE(f.seg(1)->value(), 501.0);
+
+    // A new group starts again at its first ten values.
+    f.press("ArrowUp", 5);
+    f.show(ramp(20));
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    QCOMPARE(f.text("lblMax"), QStringLiteral("10"));
+}
+
+void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QColor>("readout");
+    QTest::addColumn<QColor>("bar");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("500.0 on the upper limit") << 500.0f << red << green << 500.0;
+    QTest::newRow("499.9") << 499.9f << lime << green << 499.9;
+    QTest::newRow("500.1") << 500.1f << red << red << 500.1;
+    QTest::newRow("400.0 on the lower limit") << 400.0f << lime << green << 400.0;
+    QTest::newRow("399.998 just below the lower limit") << 399.998f << lime << red << 400.0;
+    QTest::newRow("399.9") << 399.9f << red << red << 399.9;
+}
+
+void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits()
+{
+    QFETCH(float, value);
+    QFETCH(QColor, readout);
+    QFETCH(QColor, bar);
+    QFETCH(double, shown);
+    Fixture f;
+    f.state->LimitOn = true;
+    f.state->UpperLimit = 500.0f;
+    f.state->LowerLimit = 400.0f;
+    f.show({value});
+    QCOMPARE(f.seg(10)->value(), shown);
+    QCOMPARE(f.display->readoutColour(10), readout);
+    QCOMPARE(f.seg(10)->palette().color(QPalette::WindowText), readout);
+    QCOMPARE(f.display->barColour(1), bar);
+
+    // The same colours when the limits are switched on after the group came on show.
+    Fixture later;
+    later.show({value});
+    QCOMPARE(later.display->readoutColour(10), lime);
+    later.state->LimitOn = true;
+    later.state->UpperLimit = 500.0f;
+    later.state->LowerLimit = 400.0f;
+    later.display->RefreshLimitColours();
+    QCOMPARE(later.display->readoutColour(10), readout);
+    QCOMPARE(later.display->barColour(1), bar);
+}
+
+void TestGroupDisplay::readoutShowsTheNudgedValueRoundedToOneDecimal()
+{
+    Fixture f;
+    f.show({954.9527f, 954.94f});
+    QCOMPARE(f.seg(9)->value(), 955.0);
+    QCOMPARE(f.seg(10)->value(), 954.9);
+    QCOMPARE(f.display->barMark(1), QStringLiteral("955.0"));
+}
+
+void TestGroupDisplay::limitsSwitchedOffLeaveTheRedUntilTheNextShow()
+{
+    Fixture f;
+    f.state->LimitOn = true;
+    f.state->UpperLimit = 500.0f;
+    f.state->LowerLimit = 400.0f;
+    f.show({600.0f});
+    QCOMPARE(f.display->barColour(1), red);
+
+    f.state->LimitOn = false;
+    f.display->RefreshLimitColours();
+    QCOMPARE(f.display->readoutColour(10), red);
+    QCOMPARE(f.display->barColour(1), red);
+
+    f.display->ShowCurGroup();
+    QCOMPARE(f.display->readoutColour(10), lime);
+    QCOMPARE(f.display->barColour(1), green);
+}
+
+void TestGroupDisplay::groupWithoutValuesLeavesTheDisplayAsItWas()
+{
+    Fixture f;
+    TTestSetting first;
+    first.Dir = 0;
+    f.show({450.0f, 460.0f, 470.0f}, first);
+    const QString average = f.text("ledAverage");
+    QCOMPARE(average, QStringLiteral("460.0"));
+
+    TTestSetting second;
+    second.Dir = 2;
+    second.Num = 5;
+    f.show({}, second);
+    QCOMPARE(f.display->barCount(), 3);
+    QCOMPARE(f.seg(10)->value(), 470.0);
+    QCOMPARE(f.text("lblMax"), QStringLiteral("3"));
+    QCOMPARE(f.text("ledAverage"), average);
+    QCOMPARE(f.text("ledMax"), QStringLiteral("470.0"));
+    // The condition labels follow the new group.
+    QCOMPARE(f.text("txtDir"), QStringLiteral("Horizon"));
+    QCOMPARE(f.text("txtAvgNum"), QStringLiteral("5"));
+    // Nothing is on show for the arrows.
+    f.press("ArrowUp");
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+}
+
+void TestGroupDisplay::resetLeavesNothingForTheArrowsToMove()
+{
+    Fixture f;
+    f.show(ramp(32));
+    f.press("ArrowUp", 15);
+    QCOMPARE(f.state->CurData.ShownLast, uint8_t(25));
+
+    ClearBuffer(*f.state);
+    f.display->ResetReadouts();
+    f.display->ResetChart();
+    QCOMPARE(f.state->CurData.ShownLast, uint8_t(0));
+    QCOMPARE(f.display->barCount(), 0);
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    f.press("ArrowDown");
+    f.press("ArrowUp");
+    QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(f.seg(i)->value(), 0.0);
+    QCOMPARE(f.text("lblMax"), QString());
+}
+
+void TestGroupDisplay::codesOutsideTheTablesShowEmptyLabels()
+{
+    Fixture f;
+    TTestSetting setting;
+    setting.Dir = 6;
+    setting.Mat = 10;
+    setting.Dev = 7;
+    setting.HS = 8;
+    setting.Num = 3;
+    f.display->ShowSetting(setting);
+    QCOMPARE(f.text("txtDir"), QString());
+    QCOMPARE(f.text("txtMat"), QString());
+    QCOMPARE(f.text("txtDev"), QString());
+    QCOMPARE(f.text("txtHS"), QString());
+    QCOMPARE(f.text("txtAvgNum"), QStringLiteral("3"));
+
+    setting = {};
+    setting.Dir = 5;
+    setting.Mat = 9;
+    setting.Dev = 6;
+    setting.HS = 6;
+    setting.Num = 32;
+    setting.Time = DateToDays(2024, 3, 15) + 0.75;
+    f.display->ShowSetting(setting);
+    QCOMPARE(f.text("txtDir"), QStringLiteral("Auto"));
+    QCOMPARE(f.text("txtDev"), QStringLiteral("E"));
+    QCOMPARE(f.text("txtHS"), QStringLiteral("HRA"));
+    QCOMPARE(f.text("txtTime"),
+             QLocale::system().toString(QDate(2024, 3, 15), QLocale::ShortFormat));
+}
+
+void TestGroupDisplay::strengthModeTakesTheStrengthMaterialNames()
+{
+    Fixture f;
+    TTestSetting setting;
+    setting.Mode = 1;
+    setting.Mat = 2;
+    setting.HS = 7;
+    f.display->ShowSetting(setting);
+    QCOMPARE(f.text("txtMat"), QStringLiteral("Cr"));
+    QCOMPARE(f.text("txtHS"), QStringLiteral("σb"));
+}
+
+void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
+{
+    // Probe G (4), grey cast iron (3), HB (2).
+    if (!CurveMissingOnThisPC(0, 4, 3, 2))
+        QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
+    Fixture f;
+    QSignalSpy notes(f.display, &GroupDisplay::curveNoteChanged);
+    TTestSetting setting;
+    setting.Dev = 4;
+    setting.Mat = 3;
+    setting.HS = 2;
+    f.show({500.0f, 510.0f}, setting);
+    QVERIFY(f.state->CurData.ShownInHL);
+    const QString note = QString::fromStdString(MissingCurveNote(0, 4, 3, 2));
+    QCOMPARE(f.display->curveNote(), note);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(f.text("txtHS"), QStringLiteral("HL"));
+    QVERIFY(f.area.findChild<QLabel *>("txtHS")->toolTip().contains(note));
+    QCOMPARE(f.seg(10)->value(), 510.0);
+
+    // A group in its own scale takes the note away again.
+    f.show({500.0f});
+    QCOMPARE(f.display->curveNote(), QString());
+    QCOMPARE(f.text("txtHS"), QStringLiteral("HL"));
+    QCOMPARE(f.area.findChild<QLabel *>("txtHS")->toolTip(), QStringLiteral("Display system"));
+    QCOMPARE(notes.size(), 2);
+}
+
+QTEST_MAIN(TestGroupDisplay)
+#include "tst_groupdisplay.moc"
