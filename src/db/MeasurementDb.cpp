@@ -1,0 +1,402 @@
+#include "MeasurementDb.h"
+
+#include <Conversion.h>
+#include <DateTime.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MeasurementDb", text);
+}
+
+// Connection names are unique per instance, so a save dialog, a browser and a second
+// program part never share or close each other's connection.
+QString nextConnectionName()
+{
+    static int counter = 0;
+    return QStringLiteral("QV.mdb#%1").arg(++counter);
+}
+
+// A stored code as the record's byte; anything outside 0..255 becomes 255, a code that no
+// name table holds, rather than wrapping onto a valid one.
+uint8_t toCode(int value)
+{
+    return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : uint8_t(255);
+}
+
+QDate toDate(double days)
+{
+    const TCalendarDate d = DaysToDate(days);
+    return QDate(d.Year, d.Month, d.Day);
+}
+
+// The stored date text: ISO yyyy-MM-dd; a date with a time of day after it is read too.
+QDate parseStoredDate(const QString &text)
+{
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// A reading as stored: a number rounded to two decimals, independent of the regional
+// settings.
+double storedValue(float value)
+{
+    return std::round(static_cast<double>(value) * 100.0) / 100.0;
+}
+
+StoredGroup readGroupRow(const QSqlQuery &q)
+{
+    StoredGroup row;
+    row.GID = q.value(0).toInt();
+    row.Dir = q.value(1).toInt();
+    row.Num = q.value(2).toInt();
+    row.Mat = q.value(3).toInt();
+    row.HS = q.value(4).toInt();
+    row.Dev = q.value(5).toInt();
+    row.TimeText = q.value(6).toString();
+    row.Date = parseStoredDate(row.TimeText);
+    return row;
+}
+
+const QString kGroupColumns =
+        QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group]");
+
+} // namespace
+
+bool HasAccessHeader(const QByteArray &head)
+{
+    const QByteArray signature = head.mid(4, 15);
+    return signature == "Standard Jet DB" || signature == "Standard ACE DB";
+}
+
+MeasurementDb::MeasurementDb(const QString &path)
+    : m_path(path)
+    , m_connection(nextConnectionName())
+{
+}
+
+MeasurementDb::~MeasurementDb()
+{
+    close();
+}
+
+QString MeasurementDb::filePath() const
+{
+    return QFileInfo(m_path).absoluteFilePath();
+}
+
+void MeasurementDb::close()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_open = false;
+}
+
+bool MeasurementDb::fail(const QString &text)
+{
+    m_error = text;
+    return false;
+}
+
+bool MeasurementDb::failWith(const QSqlError &error)
+{
+    return fail(tr("Database %1:\n%2").arg(QDir::toNativeSeparators(filePath()), error.text()));
+}
+
+bool MeasurementDb::exec(const QString &statement)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(statement))
+        return failWith(q.lastError());
+    return true;
+}
+
+void MeasurementDb::rollback()
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+MeasurementDb::OpenResult MeasurementDb::open()
+{
+    close();
+    m_error.clear();
+    const QString path = filePath();
+    const QFileInfo info(path);
+    // A file of zero bytes is what an interrupted creation leaves: it holds nothing yet and
+    // is set up like a missing one.
+    const bool existed = info.exists() && info.size() > 0;
+    if (existed) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && HasAccessHeader(file.read(32))) {
+            m_error = tr("The database file %1 is in the older Access format, which this "
+                         "program cannot read. The file has been left unchanged; move or rename "
+                         "it to let the program create a new database.")
+                              .arg(QDir::toNativeSeparators(path));
+            return OpenResult::AccessFormat;
+        }
+    }
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!m_db.open()) {
+        failWith(m_db.lastError());
+        close();
+        return OpenResult::Failed;
+    }
+    // A locked file or one that is no database opens without complaint: the first statement
+    // tells.
+    const bool ready = existed ? checkTables() : createTables();
+    if (!ready) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+        return OpenResult::Failed;
+    }
+    m_open = true;
+    return existed ? OpenResult::Opened : OpenResult::Created;
+}
+
+bool MeasurementDb::createTables()
+{
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool done =
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL "
+                                "PRIMARY KEY, [Dir] INTEGER, [Num] INTEGER, [Mat] INTEGER, "
+                                "[HS] INTEGER, [Dev] INTEGER, [Time] TEXT)"))
+            && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, "
+                                   "[DID] INTEGER NOT NULL, [Data] REAL)"))
+            && exec(QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID])"))
+            && exec(QStringLiteral("COMMIT"));
+    if (!done)
+        rollback();
+    return done;
+}
+
+bool MeasurementDb::checkTables()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select [name] from sqlite_master where [type]='table'")))
+        return failWith(q.lastError());
+    bool hasGroup = false;
+    bool hasData = false;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        hasGroup = hasGroup || name.compare(QLatin1String("Group"), Qt::CaseInsensitive) == 0;
+        hasData = hasData || name.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0;
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    if (!hasGroup || !hasData)
+        return fail(tr("The database file %1 has no table \"%2\".")
+                            .arg(QDir::toNativeSeparators(filePath()),
+                                 hasGroup ? QStringLiteral("Data") : QStringLiteral("Group")));
+    return true;
+}
+
+MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
+                                                   const TDataGroup &values, int count, int *gid)
+{
+    if (!m_open) {
+        fail(tr("The measurement database is not open."));
+        return SaveResult::Failed;
+    }
+    count = std::clamp(count, 0, kMaxValues);
+    // BEGIN IMMEDIATE takes the write lock before the highest GID is read, so two programs
+    // saving at once never give out the same number.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return SaveResult::Failed;
+
+    bool rowMissing = false;
+    const bool done = [&] {
+        int newGid = 0;
+        {
+            QSqlQuery q(m_db);
+            if (!q.exec(QStringLiteral("select max(GID) as max_gid from [group]")))
+                return failWith(q.lastError());
+            // An empty table has no maximum: NULL, read as 0.
+            if (q.next())
+                newGid = q.value(QStringLiteral("max_gid")).toInt() + 1;
+            else if (q.lastError().isValid())
+                return failWith(q.lastError());
+            else
+                newGid = 1;
+        }
+        {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("Insert into [group] ([GID],[Dir],[Num],[Mat],[HS],[Dev],"
+                                     "[Time]) values (?,?,?,?,?,?,?)"));
+            q.addBindValue(newGid);
+            q.addBindValue(int(setting.Dir));
+            q.addBindValue(int(setting.Num));
+            q.addBindValue(10 * int(setting.Mode) + int(setting.Mat));
+            q.addBindValue(int(setting.HS));
+            q.addBindValue(int(setting.Dev));
+            q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
+            if (!q.exec())
+                return failWith(q.lastError());
+            if (q.numRowsAffected() != 1) {
+                rowMissing = true;
+                return false;
+            }
+        }
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("Insert into [data] ([GID],[DID],[Data]) values (?,?,?)"));
+        for (int k = 1; k <= count; ++k) {
+            q.bindValue(0, newGid);
+            q.bindValue(1, k);
+            q.bindValue(2, storedValue(values.Values[static_cast<std::size_t>(k)]));
+            if (!q.exec())
+                return failWith(q.lastError());
+            if (q.numRowsAffected() != 1) {
+                rowMissing = true;
+                return false;
+            }
+        }
+        q.finish();
+        if (!exec(QStringLiteral("COMMIT")))
+            return false;
+        if (gid)
+            *gid = newGid;
+        return true;
+    }();
+    if (done)
+        return SaveResult::Saved;
+    rollback();
+    if (rowMissing) {
+        fail(tr("A statement of the save wrote no row."));
+        return SaveResult::RowNotWritten;
+    }
+    return SaveResult::Failed;
+}
+
+bool MeasurementDb::listGroups(QList<StoredGroup> &rows)
+{
+    rows.clear();
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(kGroupColumns))
+        return failWith(q.lastError());
+    while (q.next())
+        rows.append(readGroupRow(q));
+    if (q.lastError().isValid()) {
+        rows.clear();
+        return failWith(q.lastError());
+    }
+    return true;
+}
+
+bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
+{
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    // One read transaction: the group row and its values come from the same state of the
+    // file.
+    if (!exec(QStringLiteral("BEGIN")))
+        return false;
+    LoadedGroup loaded;
+    const bool done = [&] {
+        StoredGroup row;
+        {
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            q.prepare(kGroupColumns + QStringLiteral(" where [GID]=?"));
+            q.addBindValue(gid);
+            if (!q.exec())
+                return failWith(q.lastError());
+            if (!q.next()) {
+                if (q.lastError().isValid())
+                    return failWith(q.lastError());
+                return fail(tr("The group is no longer in the database."));
+            }
+            row = readGroupRow(q);
+        }
+        if (!row.Date.isValid())
+            return fail(tr("The stored date \"%1\" of this group is not a date.")
+                                .arg(row.TimeText));
+        TDataGroup &record = loaded.Record;
+        record.State = 2;
+        TTestSetting &s = record.Setting;
+        s.Dir = toCode(row.Dir);
+        s.Num = toCode(row.Num);
+        s.HS = toCode(row.HS);
+        s.Dev = toCode(row.Dev);
+        if (row.HS == kStrengthScale) {
+            s.Mode = 1;
+            s.Mat = toCode(row.Mat - 10);
+        } else {
+            s.Mode = 0;
+            s.Mat = toCode(row.Mat);
+        }
+        s.Time = DateToDays(row.Date.year(), row.Date.month(), row.Date.day());
+
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("Select [Data] from Data where [GID]=? order by [DID]"));
+        q.addBindValue(gid);
+        if (!q.exec())
+            return failWith(q.lastError());
+        while (q.next()) {
+            ++loaded.StoredValues;
+            if (loaded.StoredValues <= kMaxValues) {
+                bool ok = false;
+                const double value = q.value(0).toDouble(&ok);
+                if (!ok)
+                    return fail(tr("Value %1 of this group is not a number.")
+                                        .arg(loaded.StoredValues));
+                record.Values[static_cast<std::size_t>(loaded.StoredValues)] =
+                        static_cast<float>(value);
+            }
+        }
+        if (q.lastError().isValid())
+            return failWith(q.lastError());
+        record.Count = static_cast<uint8_t>(std::min(loaded.StoredValues, kMaxValues));
+        return true;
+    }();
+    rollback(); // ends the read transaction; nothing was written
+    if (!done)
+        return false;
+    group = loaded;
+    return true;
+}
+
+bool MeasurementDb::deleteGroup(int gid)
+{
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool done = [&] {
+        for (const char *statement : {"delete from [data] where [GID]=?",
+                                      "delete from [group] where [GID]=?"}) {
+            QSqlQuery q(m_db);
+            q.prepare(QString::fromLatin1(statement));
+            q.addBindValue(gid);
+            if (!q.exec())
+                return failWith(q.lastError());
+        }
+        return exec(QStringLiteral("COMMIT"));
+    }();
+    if (!done)
+        rollback();
+    return done;
+}

@@ -1,0 +1,479 @@
+#include <DateTime.h>
+#include <MeasurementDb.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A second, raw connection to the file, standing for another program or a look with a
+// database tool.
+class Probe
+{
+public:
+    explicit Probe(const QString &path)
+        : m_name(QStringLiteral("probe%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        db.open();
+    }
+    ~Probe()
+    {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    bool exec(const QString &statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        const bool ok = q.exec(statement);
+        if (!ok)
+            qWarning() << statement << q.lastError().text();
+        return ok;
+    }
+
+    // Every row of a query, each as its columns joined with "|".
+    QStringList rows(const QString &statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        QStringList result;
+        if (!q.exec(statement)) {
+            qWarning() << statement << q.lastError().text();
+            return {QStringLiteral("<error>")};
+        }
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            result << cols.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+
+    int count(const QString &statement) { return rows(statement).value(0).toInt(); }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
+
+TTestSetting setting(uint8_t dir, uint8_t num, uint8_t mode, uint8_t mat, uint8_t hs, uint8_t dev,
+                     double time = DateToDays(2004, 2, 16))
+{
+    TTestSetting s;
+    s.Dir = dir;
+    s.Num = num;
+    s.Mode = mode;
+    s.Mat = mat;
+    s.HS = hs;
+    s.Dev = dev;
+    s.Time = time;
+    return s;
+}
+
+TDataGroup values(std::initializer_list<float> list)
+{
+    TDataGroup g;
+    int k = 1;
+    for (float v : list)
+        g.Values[std::size_t(k++)] = v;
+    g.Count = uint8_t(list.size());
+    return g;
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void createsAMissingFileWithBothTablesAndTheFirstGroupGetsGid1();
+    void resolvesTheFileNameAgainstTheCurrentDirectory();
+    void opensAnExistingFileWithoutCreatingAgain();
+    void savesTheGroupRowAndOneRowPerValueAsNumbersAndIsoDate();
+    void storesValuesIndependentOfTheRegionalSettings();
+    void threeSavesGetConsecutiveNumbersAndADeletedHighestIsReused();
+    void writesThirtyTwoValuesWithDid1To32();
+    void loadsAStrengthGroupWithModeOneAndItsOwnMaterial();
+    void loadsValuesInDidOrderWhateverTheInsertionOrder();
+    void loadsAGroupWithoutValuesWithCountZero();
+    void loadsTheFirst32OfMoreStoredValues();
+    void refusesAStoredDateThatIsNoDate();
+    void aStatementWritingNoRowRollsTheWholeSaveBack();
+    void anErrorInTheMiddleOfASaveLeavesNoRowOfTheGroup();
+    void aFileHeldByAnotherProgramFailsQuicklyWithItsText();
+    void anAccessFileIsReportedAndLeftUnchanged_data();
+    void anAccessFileIsReportedAndLeftUnchanged();
+    void aFileThatIsNoDatabaseIsReportedAndLeftUnchanged();
+    void aMissingTableIsReported();
+    void anEmptyFileIsSetUpLikeAMissingOne();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
+    int save(MeasurementDb &db, std::initializer_list<float> list,
+             const TTestSetting &s = setting(2, 5, 0, 1, 1, 0))
+    {
+        int gid = -1;
+        const auto result = db.saveGroup(s, values(list), int(list.size()), &gid);
+        if (result != MeasurementDb::SaveResult::Saved)
+            qWarning() << db.errorText();
+        return result == MeasurementDb::SaveResult::Saved ? gid : -1;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDatabase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDatabase::createsAMissingFileWithBothTablesAndTheFirstGroupGetsGid1()
+{
+    MeasurementDb db(path());
+    QVERIFY(!QFile::exists(path()));
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    QVERIFY(QFile::exists(path()));
+    QCOMPARE(db.filePath(), QFileInfo(path()).absoluteFilePath());
+    QCOMPARE(save(db, {512.3f}), 1);
+
+    Probe probe(path());
+    QCOMPARE(probe.rows("select name from sqlite_master where type='table' order by name"),
+             QStringList({"Data", "Group"}));
+    QCOMPARE(probe.count("select count(*) from sqlite_master where type='index' "
+                         "and tbl_name='Data'"),
+             1);
+}
+
+void TestDatabase::resolvesTheFileNameAgainstTheCurrentDirectory()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(db.filePath(), QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    }
+    QDir::setCurrent(before);
+    QVERIFY(QFile::exists(path()));
+}
+
+void TestDatabase::opensAnExistingFileWithoutCreatingAgain()
+{
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(save(db, {400.0f}), 1);
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Opened);
+    QCOMPARE(save(db, {410.0f}), 2);
+}
+
+void TestDatabase::savesTheGroupRowAndOneRowPerValueAsNumbersAndIsoDate()
+{
+    MeasurementDb db(path());
+    db.open();
+    // 14:30 on the day: the time of day is not stored.
+    QCOMPARE(save(db, {512.3f, 498.0f}, setting(2, 5, 0, 1, 1, 0, DateToDays(2004, 2, 16) + 0.6)),
+             1);
+    Probe probe(path());
+    QCOMPARE(probe.rows("select GID, Dir, Num, Mat, HS, Dev, Time, typeof(Time) from [Group]"),
+             QStringList({"1|2|5|1|1|0|2004-02-16|text"}));
+    QCOMPARE(probe.rows("select GID, DID, Data, typeof(Data) from Data order by DID"),
+             QStringList({"1|1|512.3|real", "1|2|498|real"}));
+
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(1, loaded));
+    QCOMPARE(loaded.Record.Setting.Time, DateToDays(2004, 2, 16));
+    QCOMPARE(loaded.Record.State, uint8_t(2));
+    QCOMPARE(loaded.Record.Count, uint8_t(2));
+    QCOMPARE(loaded.Record.Values[1], 512.3f);
+    QCOMPARE(loaded.Record.Values[2], 498.0f);
+}
+
+void TestDatabase::storesValuesIndependentOfTheRegionalSettings()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    MeasurementDb db(path());
+    db.open();
+    const int gid = save(db, {512.346f, 700.0f});
+    QLocale::setDefault(before);
+    QCOMPARE(gid, 1);
+    Probe probe(path());
+    QCOMPARE(probe.rows("select Data from Data order by DID"), QStringList({"512.35", "700"}));
+    QCOMPARE(probe.rows("select Time from [Group]"), QStringList({"2004-02-16"}));
+}
+
+void TestDatabase::threeSavesGetConsecutiveNumbersAndADeletedHighestIsReused()
+{
+    MeasurementDb db(path());
+    db.open();
+    QCOMPARE(save(db, {400.0f, 401.0f, 402.0f}), 1);
+    QCOMPARE(save(db, {500.0f}), 2);
+    QCOMPARE(save(db, {600.0f, 601.0f, 602.0f, 603.0f}), 3);
+
+    QVERIFY(db.deleteGroup(3));
+    Probe probe(path());
+    QCOMPARE(probe.count("select count(*) from Data where GID=3"), 0);
+
+    QCOMPARE(save(db, {700.0f}), 3);
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(3, loaded));
+    QCOMPARE(loaded.Record.Count, uint8_t(1));
+    QCOMPARE(loaded.Record.Values[1], 700.0f);
+
+    QList<StoredGroup> rows;
+    QVERIFY(db.listGroups(rows));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(2).GID, 3);
+}
+
+void TestDatabase::writesThirtyTwoValuesWithDid1To32()
+{
+    MeasurementDb db(path());
+    db.open();
+    TDataGroup group;
+    for (int k = 1; k <= 32; ++k)
+        group.Values[std::size_t(k)] = 400.0f + float(k) / 10.0f;
+    QCOMPARE(db.saveGroup(setting(0, 32, 0, 0, 0, 0), group, 32),
+             MeasurementDb::SaveResult::Saved);
+    Probe probe(path());
+    QCOMPARE(probe.rows("select count(*), min(DID), max(DID), count(distinct DID) from Data "
+                        "where GID=1"),
+             QStringList({"32|1|32|32"}));
+    QCOMPARE(probe.rows("select Data from Data where DID=32"), QStringList({"403.2"}));
+}
+
+void TestDatabase::loadsAStrengthGroupWithModeOneAndItsOwnMaterial()
+{
+    MeasurementDb db(path());
+    db.open();
+    QCOMPARE(save(db, {450.0f}, setting(1, 1, 1, 2, 7, 3)), 1);
+    Probe probe(path());
+    QCOMPARE(probe.rows("select Mat, HS, Dev, Dir from [Group]"), QStringList({"12|7|3|1"}));
+
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(1, loaded));
+    QCOMPARE(loaded.Record.Setting.Mode, uint8_t(1));
+    QCOMPARE(loaded.Record.Setting.Mat, uint8_t(2));
+    QCOMPARE(loaded.Record.Setting.HS, uint8_t(7));
+    QCOMPARE(loaded.Record.Setting.Dev, uint8_t(3));
+    QCOMPARE(loaded.Record.Setting.Dir, uint8_t(1));
+    QCOMPARE(loaded.Record.Setting.Num, uint8_t(1));
+}
+
+void TestDatabase::loadsValuesInDidOrderWhateverTheInsertionOrder()
+{
+    MeasurementDb db(path());
+    db.open();
+    Probe probe(path());
+    QVERIFY(probe.exec("insert into [Group] values (5, 0, 3, 0, 0, 0, '2010-05-01')"));
+    QVERIFY(probe.exec("insert into Data values (5, 3, 430.5)"));
+    QVERIFY(probe.exec("insert into Data values (5, 1, 410.5)"));
+    QVERIFY(probe.exec("insert into Data values (5, 2, 420.5)"));
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(5, loaded));
+    QCOMPARE(loaded.Record.Count, uint8_t(3));
+    QCOMPARE(loaded.Record.Values[1], 410.5f);
+    QCOMPARE(loaded.Record.Values[2], 420.5f);
+    QCOMPARE(loaded.Record.Values[3], 430.5f);
+}
+
+void TestDatabase::loadsAGroupWithoutValuesWithCountZero()
+{
+    MeasurementDb db(path());
+    db.open();
+    Probe probe(path());
+    QVERIFY(probe.exec("insert into [Group] values (1, 0, 3, 0, 0, 0, '2010-05-01')"));
+    LoadedGroup loaded;
+    loaded.Record.Count = 9;
+    QVERIFY(db.loadGroup(1, loaded));
+    QCOMPARE(loaded.Record.Count, uint8_t(0));
+    QCOMPARE(loaded.StoredValues, 0);
+    QCOMPARE(loaded.Record.State, uint8_t(2));
+}
+
+void TestDatabase::loadsTheFirst32OfMoreStoredValues()
+{
+    MeasurementDb db(path());
+    db.open();
+    Probe probe(path());
+    QVERIFY(probe.exec("insert into [Group] values (1, 0, 32, 0, 0, 0, '2010-05-01')"));
+    for (int k = 40; k >= 1; --k)
+        QVERIFY(probe.exec(QStringLiteral("insert into Data values (1, %1, %2)").arg(k).arg(300 + k)));
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(1, loaded));
+    QCOMPARE(loaded.StoredValues, 40);
+    QCOMPARE(loaded.Record.Count, uint8_t(32));
+    QCOMPARE(loaded.Record.Values[1], 301.0f);
+    QCOMPARE(loaded.Record.Values[32], 332.0f);
+}
+
+void TestDatabase::refusesAStoredDateThatIsNoDate()
+{
+    MeasurementDb db(path());
+    db.open();
+    Probe probe(path());
+    QVERIFY(probe.exec("insert into [Group] values (1, 0, 1, 0, 0, 0, '16.02.2004')"));
+    QVERIFY(probe.exec("insert into Data values (1, 1, 400)"));
+    LoadedGroup loaded;
+    loaded.Record.Count = 7;
+    QVERIFY(!db.loadGroup(1, loaded));
+    QCOMPARE(loaded.Record.Count, uint8_t(7));
+    QVERIFY2(db.errorText().contains("16.02.2004"), qPrintable(db.errorText()));
+    // A group that is gone is refused as well.
+    QVERIFY(!db.loadGroup(2, loaded));
+    QCOMPARE(loaded.Record.Count, uint8_t(7));
+}
+
+void TestDatabase::aStatementWritingNoRowRollsTheWholeSaveBack()
+{
+    MeasurementDb db(path());
+    db.open();
+    QCOMPARE(save(db, {400.0f}), 1);
+    Probe probe(path());
+    // The third value's row is silently dropped: its statement writes no row.
+    QVERIFY(probe.exec("create trigger dropThird before insert on Data when new.DID = 3 "
+                       "begin select raise(ignore); end"));
+    QCOMPARE(db.saveGroup(setting(0, 4, 0, 0, 0, 0), values({1, 2, 3, 4}), 4),
+             MeasurementDb::SaveResult::RowNotWritten);
+    QCOMPARE(probe.count("select count(*) from [Group] where GID=2"), 0);
+    QCOMPARE(probe.count("select count(*) from Data where GID=2"), 0);
+    QCOMPARE(probe.count("select count(*) from Data"), 1);
+    // The connection is not left inside a transaction: the next save goes through.
+    QVERIFY(probe.exec("drop trigger dropThird"));
+    QCOMPARE(save(db, {500.0f}), 2);
+}
+
+void TestDatabase::anErrorInTheMiddleOfASaveLeavesNoRowOfTheGroup()
+{
+    MeasurementDb db(path());
+    db.open();
+    Probe probe(path());
+    QVERIFY(probe.exec("create trigger failSecond before insert on Data when new.DID = 2 "
+                       "begin select raise(abort, 'disk trouble'); end"));
+    QCOMPARE(db.saveGroup(setting(0, 3, 0, 0, 0, 0), values({1, 2, 3}), 3),
+             MeasurementDb::SaveResult::Failed);
+    QVERIFY2(db.errorText().contains("disk trouble"), qPrintable(db.errorText()));
+    QCOMPARE(probe.count("select count(*) from [Group]"), 0);
+    QCOMPARE(probe.count("select count(*) from Data"), 0);
+    QVERIFY(probe.exec("drop trigger failSecond"));
+    QCOMPARE(save(db, {1, 2, 3}), 1);
+}
+
+void TestDatabase::aFileHeldByAnotherProgramFailsQuicklyWithItsText()
+{
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    MeasurementDb opened(path());
+    QCOMPARE(opened.open(), MeasurementDb::OpenResult::Opened);
+
+    Probe other(path());
+    QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+    QElapsedTimer clock;
+    clock.start();
+
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+    QVERIFY2(db.errorText().contains("locked"), qPrintable(db.errorText()));
+    QCOMPARE(opened.saveGroup(setting(0, 1, 0, 0, 0, 0), values({400}), 1),
+             MeasurementDb::SaveResult::Failed);
+    QVERIFY2(opened.errorText().contains("locked"), qPrintable(opened.errorText()));
+    QList<StoredGroup> rows;
+    QVERIFY(!opened.listGroups(rows));
+    QVERIFY(!opened.deleteGroup(1));
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+
+    QVERIFY(other.exec("ROLLBACK"));
+    QCOMPARE(save(opened, {400.0f}), 1);
+}
+
+void TestDatabase::anAccessFileIsReportedAndLeftUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("Jet") << QByteArray("Standard Jet DB");
+    QTest::newRow("ACE") << QByteArray("Standard ACE DB");
+}
+
+void TestDatabase::anAccessFileIsReportedAndLeftUnchanged()
+{
+    QFETCH(QByteArray, signature);
+    QByteArray content = QByteArray::fromHex("00010000") + signature + QByteArray(2048 - 19, '\1');
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::AccessFormat);
+    QVERIFY2(db.errorText().contains("Access"), qPrintable(db.errorText()));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.saveGroup(setting(0, 1, 0, 0, 0, 0), values({400}), 1),
+             MeasurementDb::SaveResult::Failed);
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestDatabase::aFileThatIsNoDatabaseIsReportedAndLeftUnchanged()
+{
+    const QByteArray content(4096, 'x');
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+    QVERIFY2(db.errorText().contains("not a database"), qPrintable(db.errorText()));
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestDatabase::aMissingTableIsReported()
+{
+    {
+        Probe probe(path());
+        QVERIFY(probe.exec("create table [Group] (GID integer, Dir integer, Num integer, "
+                           "Mat integer, HS integer, Dev integer, Time text)"));
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+    QVERIFY2(db.errorText().contains("\"Data\""), qPrintable(db.errorText()));
+    Probe probe(path());
+    QCOMPARE(probe.rows("select name from sqlite_master where type='table'"),
+             QStringList({"Group"}));
+}
+
+void TestDatabase::anEmptyFileIsSetUpLikeAMissingOne()
+{
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    QCOMPARE(save(db, {400.0f}), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
