@@ -1,0 +1,167 @@
+#include "LimitDialog.h"
+
+#include "DialogHost.h"
+#include "LedCheckBox.h"
+
+#include <MainState.h>
+
+#include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kFieldChars = 10;   // characters a limit field holds
+constexpr int kLimitDecimals = 1; // decimals a limit is shown and entered with
+// The widest number ten characters can hold, either sign.
+constexpr double kLimitRange = 9999999999.0;
+
+// Limits are read and shown with the C locale, so a point is the decimal separator whatever
+// the system's settings, and no group separators are accepted.
+QLocale limitLocale()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit *placeField(QWidget *parent, const char *name, int x, int y)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(x, y, 88, 21);
+    field->setMaxLength(kFieldChars);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = field->font();
+    font.setBold(true);
+    field->setFont(font);
+    // The figures are drawn in the palette's highlight colour, standing in for the window
+    // system's active caption colour.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, palette.color(QPalette::Active, QPalette::Highlight));
+    field->setPalette(palette);
+    auto *validator = new QDoubleValidator(-kLimitRange, kLimitRange, kLimitDecimals, field);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(limitLocale());
+    field->setValidator(validator);
+    // A finished entry is shown again with its one decimal, as the stored limit will be.
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field] {
+        bool ok = false;
+        const double value = limitLocale().toDouble(field->text().trimmed(), &ok);
+        if (ok)
+            field->setText(TfrmLimit::formatLimit(float(value)));
+    });
+    return field;
+}
+
+QPushButton *placeButton(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, y, 60, 25);
+    return button;
+}
+
+} // namespace
+
+TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
+    : QDialog(parent), m_host(host), m_state(state)
+{
+    setObjectName(QStringLiteral("frmLimit"));
+    setWindowTitle(tr("Set Overbound Prompt"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(182, 157);
+
+    m_chkLimit = new LedCheckBox(tr("Set Prompt"), this);
+    m_chkLimit->setObjectName(QStringLiteral("chkLimit"));
+    m_chkLimit->setGeometry(41, 10, 100, 22);
+    m_label1 = placeLabel(this, "Label1", tr("Upper limit:"), 18, 49);
+    m_edtHi = placeField(this, "edtHi", 75, 45);
+    m_label2 = placeLabel(this, "Label2", tr("Lower limit"), 18, 79);
+    m_edtLo = placeField(this, "edtLo", 75, 75);
+    m_btnOK = placeButton(this, "btnOK", tr("OK"), 23, 120);
+    m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), 98, 120);
+
+    setTabOrder(m_chkLimit, m_edtHi);
+    setTabOrder(m_edtHi, m_edtLo);
+    setTabOrder(m_edtLo, m_btnOK);
+    setTabOrder(m_btnOK, m_btnCancel);
+
+    connect(m_chkLimit, &LedCheckBox::toggled, this, &TfrmLimit::chkLimitChange);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmLimit::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmLimit::btnCancelClick);
+
+    FormCreate();
+}
+
+QString TfrmLimit::formatLimit(float value)
+{
+    return limitLocale().toString(double(value), 'f', kLimitDecimals);
+}
+
+void TfrmLimit::FormCreate()
+{
+    m_chkLimit->setChecked(m_state.LimitOn);
+    chkLimitChange();
+    m_edtHi->setText(formatLimit(m_state.UpperLimit));
+    m_edtLo->setText(formatLimit(m_state.LowerLimit));
+}
+
+void TfrmLimit::chkLimitChange()
+{
+    const bool on = m_chkLimit->isChecked();
+    m_edtHi->setEnabled(on);
+    m_edtLo->setEnabled(on);
+}
+
+bool TfrmLimit::readField(QLineEdit *field, double &value)
+{
+    bool ok = false;
+    value = limitLocale().toDouble(field->text().trimmed(), &ok);
+    if (!ok) {
+        field->setFocus();
+        field->selectAll();
+    }
+    return ok;
+}
+
+void TfrmLimit::btnOKClick()
+{
+    double upper = 0.0;
+    double lower = 0.0;
+    if (!readField(m_edtHi, upper) || !readField(m_edtLo, lower))
+        return;
+    const bool on = m_chkLimit->isChecked();
+    if (on && upper < lower) {
+        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"),
+                       tr("The Upper limit can't be smaller than the lower one. Please input "
+                          "again."));
+        return;
+    }
+    m_state.LimitOn = on;
+    m_state.UpperLimit = float(upper);
+    m_state.LowerLimit = float(lower);
+    accept();
+}
+
+void TfrmLimit::btnCancelClick()
+{
+    reject();
+}
+
+void RunLimitDialog(DialogHost &host, MainState &state, QWidget *parent)
+{
+    TfrmLimit dialog(host, state, parent);
+    host.exec(dialog);
+}

@@ -1,0 +1,274 @@
+#include <LedCheckBox.h>
+#include <LimitDialog.h>
+
+#include <MainState.h>
+#include <fakes/FakeDialogHost.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kUpperBelowLower =
+        QStringLiteral("The Upper limit can't be smaller than the lower one. Please input again.");
+
+std::unique_ptr<MainState> freshState()
+{
+    auto state = std::make_unique<MainState>();
+    InitMainState(*state);
+    return state;
+}
+
+QLineEdit *field(QDialog &dialog, const char *name)
+{
+    auto *found = dialog.findChild<QLineEdit *>(QLatin1String(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+LedCheckBox *prompt(QDialog &dialog)
+{
+    auto *found = dialog.findChild<LedCheckBox *>(QStringLiteral("chkLimit"));
+    Q_ASSERT(found);
+    return found;
+}
+
+void click(QDialog &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QAbstractButton *>(QLatin1String(name));
+    Q_ASSERT(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types into a field key by key, so its validator has its say.
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// Switches the prompt on, types both limits, then leaves the prompt as asked.
+void enter(QDialog &dialog, bool on, const QString &upper, const QString &lower)
+{
+    if (!prompt(dialog)->isChecked())
+        click(dialog, "chkLimit");
+    type(field(dialog, "edtHi"), upper);
+    type(field(dialog, "edtLo"), lower);
+    if (!on)
+        click(dialog, "chkLimit");
+}
+
+} // namespace
+
+class TestLimitDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues();
+    void thePromptSwitchEnablesTheFieldsAndLightsTheLed();
+    void okAcceptsOrRefusesTheLimits_data();
+    void okAcceptsOrRefusesTheLimits();
+    void cancelKeepsEverything();
+    void fieldsTakeOnlyNumbers_data();
+    void fieldsTakeOnlyNumbers();
+    void aFieldWithoutANumberKeepsTheDialogOpen();
+    void runLetsTheOperatorCorrectAfterTheError();
+};
+
+void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Overbound Prompt"));
+    QCOMPARE(prompt(dialog)->text(), QStringLiteral("Set Prompt"));
+    QVERIFY(!prompt(dialog)->isChecked());
+    QCOMPARE(prompt(dialog)->ledColor(), QColor(0x00, 0x80, 0x00));
+    QVERIFY(!field(dialog, "edtHi")->isEnabled());
+    QVERIFY(!field(dialog, "edtLo")->isEnabled());
+    QCOMPARE(field(dialog, "edtHi")->text(), QStringLiteral("3000.0"));
+    QCOMPARE(field(dialog, "edtLo")->text(), QStringLiteral("0.0"));
+    QVERIFY(field(dialog, "edtHi")->font().bold());
+    QCOMPARE(field(dialog, "edtHi")->maxLength(), 10);
+
+    // Stored limits open with their one decimal.
+    state->LimitOn = true;
+    state->UpperLimit = 812.5f;
+    state->LowerLimit = 64.0f;
+    TfrmLimit again(host, *state);
+    QVERIFY(prompt(again)->isChecked());
+    QVERIFY(field(again, "edtHi")->isEnabled());
+    QCOMPARE(field(again, "edtHi")->text(), QStringLiteral("812.5"));
+    QCOMPARE(field(again, "edtLo")->text(), QStringLiteral("64.0"));
+}
+
+void TestLimitDialog::thePromptSwitchEnablesTheFieldsAndLightsTheLed()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+
+    click(dialog, "chkLimit");
+    QVERIFY(prompt(dialog)->isChecked());
+    QCOMPARE(prompt(dialog)->ledColor(), QColor(0x00, 0xFF, 0x00));
+    QVERIFY(field(dialog, "edtHi")->isEnabled());
+    QVERIFY(field(dialog, "edtLo")->isEnabled());
+
+    QTest::keyClick(prompt(dialog), Qt::Key_Space);
+    QVERIFY(!prompt(dialog)->isChecked());
+    QCOMPARE(prompt(dialog)->ledColor(), QColor(0x00, 0x80, 0x00));
+    QVERIFY(!field(dialog, "edtHi")->isEnabled());
+    QVERIFY(!field(dialog, "edtLo")->isEnabled());
+    QVERIFY(!state->LimitOn);
+}
+
+void TestLimitDialog::okAcceptsOrRefusesTheLimits_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<float>("storedUpper");
+    QTest::addColumn<float>("storedLower");
+
+    QTest::newRow("on, equal limits") << true << "500" << "500" << true << 500.0f << 500.0f;
+    QTest::newRow("on, upper below lower") << true << "400" << "500" << false << 3000.0f << 0.0f;
+    QTest::newRow("off, upper below lower stored as entered")
+            << false << "400" << "500" << true << 400.0f << 500.0f;
+    QTest::newRow("on, one decimal, rounded to single precision")
+            << true << "1234.5" << "12.3" << true << 1234.5f << 12.3f;
+    QTest::newRow("on, upper a tenth below lower")
+            << true << "499.9" << "500" << false << 3000.0f << 0.0f;
+    QTest::newRow("on, negative lower") << true << "30" << "-5.5" << true << 30.0f << -5.5f;
+}
+
+void TestLimitDialog::okAcceptsOrRefusesTheLimits()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QFETCH(bool, accepted);
+    QFETCH(float, storedUpper);
+    QFETCH(float, storedLower);
+
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+    dialog.show();
+    enter(dialog, on, upper, lower);
+    click(dialog, "btnOK");
+
+    QCOMPARE(dialog.isVisible(), !accepted);
+    QCOMPARE(state->LimitOn, accepted && on);
+    QCOMPARE(state->UpperLimit, storedUpper);
+    QCOMPARE(state->LowerLimit, storedLower);
+    if (accepted) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(host.messages.isEmpty());
+    } else {
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].icon, DialogHost::Icon::Error);
+        QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+        QCOMPARE(host.messages[0].text, kUpperBelowLower);
+        // The entries stay for the operator to correct.
+        QCOMPARE(field(dialog, "edtHi")->text(), upper);
+        QCOMPARE(field(dialog, "edtLo")->text(), lower);
+    }
+}
+
+void TestLimitDialog::cancelKeepsEverything()
+{
+    auto state = freshState();
+    state->LimitOn = true;
+    state->UpperLimit = 800.0f;
+    state->LowerLimit = 200.0f;
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+    dialog.show();
+    type(field(dialog, "edtHi"), "100");
+    type(field(dialog, "edtLo"), "50");
+    click(dialog, "chkLimit");
+
+    click(dialog, "btnCancel");
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(state->LimitOn, true);
+    QCOMPARE(state->UpperLimit, 800.0f);
+    QCOMPARE(state->LowerLimit, 200.0f);
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestLimitDialog::fieldsTakeOnlyNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("letters refused") << "12a.3b" << "12.3";
+    QTest::newRow("a second decimal refused") << "12.34" << "12.3";
+    QTest::newRow("comma refused") << "1,000" << "1000";
+    QTest::newRow("exponent refused") << "5e2" << "52";
+    QTest::newRow("at most ten characters") << "12345678901" << "1234567890";
+}
+
+void TestLimitDialog::fieldsTakeOnlyNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+
+    auto state = freshState();
+    state->LimitOn = true;
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+    type(field(dialog, "edtHi"), typed);
+    QCOMPARE(field(dialog, "edtHi")->text(), held);
+}
+
+void TestLimitDialog::aFieldWithoutANumberKeepsTheDialogOpen()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+    dialog.show();
+    enter(dialog, true, "-", "10");
+
+    click(dialog, "btnOK");
+
+    QVERIFY(dialog.isVisible());
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(state->LimitOn, false);
+    QCOMPARE(state->UpperLimit, 3000.0f);
+    QCOMPARE(state->LowerLimit, 0.0f);
+}
+
+void TestLimitDialog::runLetsTheOperatorCorrectAfterTheError()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    bool stayedOpen = false;
+    host.onExec = [&stayedOpen](QDialog &dialog) {
+        dialog.show();
+        enter(dialog, true, "400", "500");
+        click(dialog, "btnOK");
+        stayedOpen = dialog.isVisible();
+        type(field(dialog, "edtHi"), "600");
+        click(dialog, "btnOK");
+        return dialog.result();
+    };
+    RunLimitDialog(host, *state, nullptr);
+
+    QVERIFY(stayedOpen);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].text, kUpperBelowLower);
+    QCOMPARE(state->LimitOn, true);
+    QCOMPARE(state->UpperLimit, 600.0f);
+    QCOMPARE(state->LowerLimit, 500.0f);
+}
+
+QTEST_MAIN(TestLimitDialog)
+#include "tst_limitdialog.moc"
