@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ReportLayout.h"
+
+#include <QRectF>
+
+class QFont;
+class QPainter;
+class QPaintDevice;
+
+// Draws a laid-out report page. `sheet` is where the whole sheet lies on the painter's device,
+// in device pixels; units are scaled by sheet width / 758, the same across and down.
+void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sheet);
+
+// Draws the page over the whole of a device (an image, a PDF writer's page).
+void PaintReportPage(QPaintDevice &device, const ReportPage &page);
+
+// The font a report text asks for, sized for a device of `dpi` dots per inch on which one unit
+// takes `pixelsPerUnit` pixels. The family is asked for by name, with a sans-serif or
+// typewriter hint for a system that lacks it.
+QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi);

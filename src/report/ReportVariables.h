@@ -1,0 +1,37 @@
+#pragma once
+
+#include <Records.h>
+
+#include <QList>
+#include <QString>
+
+// The named texts of the data report, set from the group on show before every print.
+
+// Names the print job; the preview's caption shows it after its own words and " - ".
+inline constexpr char kReportJobName[] = "Quorval Report          ";
+
+struct ReportVariable
+{
+    QString name;
+    QString value;
+
+    bool operator==(const ReportVariable &) const = default;
+};
+
+using ReportVariables = QList<ReportVariable>;
+
+// The twelve variables in the order they are set: Title, Describ1, Dir, Mat, Dev, HS, AvgNum,
+// Time, Mean, SDev, Max, Min. `curData` is the group on show with its values converted and its
+// statistics computed; `dateText` is its date as the report prints it (see ReportDateText).
+ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &dateText);
+
+// The value of a variable, its name matched without regard to case; nullptr when unknown.
+const ReportVariable *FindReportVariable(const ReportVariables &variables, const QString &name);
+
+// One value of the data band: its number in brackets, then the value with one decimal right
+// in 8 characters, e.g. "[1]   512.3".
+QString ReportDataText(int row, float value);
+
+// The date part of a day count in the system's short date format; empty for a day count no
+// calendar holds.
+QString ReportDateText(double days);
