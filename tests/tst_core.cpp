@@ -53,6 +53,8 @@ private slots:
     void zerosFromConversionCountInTheStatistics();
 
     void convertsCalendarDatesToDayCounts();
+
+    void groupWithoutCurveOnThisPcStaysInHL();
 };
 
 void TestCore::startsWithEmptyBufferAndDefaultLimits()
@@ -259,6 +261,52 @@ void TestCore::convertsCalendarDatesToDayCounts()
     QVERIFY(!IsValidDate(2007, 0, 1));
     QCOMPARE(DatePart(TodayDays()), TodayDays());
     QVERIFY(NowDays() >= TodayDays() && NowDays() < TodayDays() + 1.0);
+}
+
+void TestCore::groupWithoutCurveOnThisPcStaysInHL()
+{
+    // Probe G (4), GC. Iron (3), HB (2): the tables list curve 42, but this PC has no
+    // coefficients for it. Strength material 1 (High-Carbon) has none either.
+    auto state = freshState();
+    TDataGroup &iron = addGroup(*state, {350.5f, 420.0f, 480.25f}, 2);
+    iron.Setting.Dev = 4;
+    iron.Setting.Mat = 3;
+    TDataGroup &strength = addGroup(*state, {560.0f, 600.0f}, 7);
+    strength.Setting.Mat = 1;
+    addGroup(*state, {400.0f, 500.0f}, 2); // probe D, Steel, HB: curve 2
+    const auto buffer = state->GroupBuffer;
+
+    state->CurGroup = 1;
+    LoadCurGroup(*state);
+    QVERIFY(state->CurData.ShownInHL);
+    QCOMPARE(state->CurData.Setting.HS, uint8_t(2));
+    QCOMPARE(state->CurData.Count, uint8_t(3));
+    QCOMPARE(state->CurData.Values[1], 350.5f);
+    QCOMPARE(state->CurData.Values[2], 420.0f);
+    QCOMPARE(state->CurData.Values[3], 480.25f);
+    CalcStatistics(state->CurData, state->CurData.Average, state->CurData.StdDev,
+                   state->CurData.Maximum, state->CurData.Minimum);
+    QCOMPARE(state->CurData.Minimum, 350.5f);
+    QCOMPARE(state->CurData.Maximum, 480.25f);
+
+    state->CurGroup = 2;
+    LoadCurGroup(*state);
+    QVERIFY(state->CurData.ShownInHL);
+    QCOMPARE(state->CurData.Setting.Mode, uint8_t(1));
+    QCOMPARE(state->CurData.Values[1], 560.0f);
+    QCOMPARE(state->CurData.Values[2], 600.0f);
+
+    // A group whose curve this PC has is converted, and the marker is cleared again.
+    state->CurGroup = 3;
+    LoadCurGroup(*state);
+    QVERIFY(!state->CurData.ShownInHL);
+    QVERIFY(state->CurData.Values[1] > 120.0f && state->CurData.Values[1] < 140.0f);
+    QVERIFY(state->CurData.Values[2] > 205.0f && state->CurData.Values[2] < 220.0f);
+
+    // The buffer records are untouched and never carry the marker.
+    QVERIFY(state->GroupBuffer == buffer);
+    for (int g = 1; g <= 3; ++g)
+        QVERIFY(!state->GroupBuffer[std::size_t(g)].ShownInHL);
 }
 
 QTEST_APPLESS_MAIN(TestCore)
