@@ -37,7 +37,8 @@ std::vector<ReferencePoint> readReferencePoints()
         const QList<QByteArray> f = file.readLine().trimmed().split(',');
         if (f.size() != 8)
             continue;
-        points.push_back({f[0].toInt(), f[4].toFloat(), f[5].toDouble(), QString::fromLatin1(f[7])});
+        points.push_back(
+                {f[0].toInt(), f[4].toFloat(), f[5].toDouble(), QString::fromLatin1(f[7])});
     }
     return points;
 }
@@ -115,7 +116,8 @@ void TestConversion::convertsWithTheGivenCurves()
     QFETCH(int, hs);
     QFETCH(float, hl);
     QFETCH(float, expected);
-    const float actual = ConvertHardness(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
+    const float actual
+            = ConvertHardness(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
     // Exact single-precision equality: the per-term rounding is part of the result.
     QCOMPARE(actual, expected);
     QVERIFY(actual == expected);
@@ -125,13 +127,15 @@ void TestConversion::probeDcConvertsExactlyAsProbeD()
 {
     for (uint8_t hs : {kHV, kHB, kHRC}) {
         for (float hl = 290.0f; hl <= 900.0f; hl += 7.3f)
-            QCOMPARE(ConvertHardness(0, kProbeDC, 0, hs, hl), ConvertHardness(0, kProbeD, 0, hs, hl));
+            QCOMPARE(ConvertHardness(0, kProbeDC, 0, hs, hl),
+                     ConvertHardness(0, kProbeD, 0, hs, hl));
     }
     for (uint8_t mat = 0; mat <= 9; ++mat) {
         for (uint8_t hs = 1; hs <= 6; ++hs) {
             QCOMPARE(CurveNumber(kProbeDC, mat, hs), CurveNumber(kProbeD, mat, hs));
             for (float hl : {400.0f, 510.0f, 600.0f, 802.0f})
-                QCOMPARE(ConvertHardness(0, kProbeDC, mat, hs, hl), ConvertHardness(0, kProbeD, mat, hs, hl));
+                QCOMPARE(ConvertHardness(0, kProbeDC, mat, hs, hl),
+                         ConvertHardness(0, kProbeD, mat, hs, hl));
         }
     }
 }
@@ -273,8 +277,8 @@ void TestConversion::curvesFollowTheirReferencePoints()
         const double percent = units * 100.0 / std::abs(r.value);
         const bool withinFit = relativeScale(hs) ? percent <= 1.0 : units <= 0.5;
         const bool withinCheck = relativeScale(hs) ? percent <= 3.5 : units <= 2.5;
-        const QByteArray where = QByteArray::number(r.hl) + " HL gives " + QByteArray::number(v) +
-                                 ", reference " + QByteArray::number(r.value);
+        const QByteArray where = QByteArray::number(r.hl) + " HL gives " + QByteArray::number(v)
+                                 + ", reference " + QByteArray::number(r.value);
         Deviation &d = r.role == "check" ? check : fit;
         if (r.role == "check")
             QVERIFY2(withinCheck, where.constData());
@@ -314,11 +318,12 @@ void TestConversion::curvesFollowTheirReferencePoints()
 
 void TestConversion::onlyCurvesWithDataHaveCoefficients()
 {
-    const QList<int> withData{1, 2, 3, 4, 5, 19, 20, 21, 22, 23, 52};
+    const QList<int> withData {1, 2, 3, 4, 5, 19, 20, 21, 22, 23, 52};
     for (int curve = 0; curve <= 52; ++curve) {
         const TCurveProvenance &p = CurveProvenance(curve);
         const TCurveCoef &coef = CurveCoef[std::size_t(curve)];
-        const bool nonZero = std::any_of(coef.begin(), coef.end(), [](float c) { return c != 0.0f; });
+        const bool nonZero
+                = std::any_of(coef.begin(), coef.end(), [](float c) { return c != 0.0f; });
         QCOMPARE(p.Source != TCurveSource::NoData, withData.contains(curve));
         QCOMPARE(nonZero, withData.contains(curve));
         const TCurveRange &listed = CurveRange[std::size_t(curve)];
@@ -334,7 +339,8 @@ void TestConversion::onlyCurvesWithDataHaveCoefficients()
     for (int mat = 0; mat <= 9; ++mat) {
         const TCurveProvenance &p = StrengthProvenance(mat);
         const TCurveCoef &coef = StrengthCoef[std::size_t(mat)];
-        const bool nonZero = std::any_of(coef.begin(), coef.end(), [](float c) { return c != 0.0f; });
+        const bool nonZero
+                = std::any_of(coef.begin(), coef.end(), [](float c) { return c != 0.0f; });
         QCOMPARE(p.Source == TCurveSource::Given, mat == 0);
         QCOMPARE(nonZero, mat == 0);
     }
@@ -372,25 +378,34 @@ void TestConversion::curvesWithoutCoefficientsAreShownInHL()
 
 void TestConversion::describesEachCurveForTheOperator()
 {
-    QCOMPARE(QString::fromStdString(DescribeCurve(2)),
-             QStringLiteral("Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, "
-                            "usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); "
-                            "51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within 6.62 HB (3.02 %)"));
-    QVERIFY(QString::fromStdString(DescribeCurve(20)).startsWith(
-            "Curve 20 (HB; E: Steel): fitted to DER_C23_ISO18265A1+E140T1, usable 500-770 HL; "
-            "8 fit points within 3.66 HB (0.59 %); no check points"));
-    QCOMPARE(QString::fromStdString(DescribeCurve(42)),
-             QStringLiteral("Curve 42 (HB; G: GC. Iron): no public data, no coefficients on this PC "
-                            "(listed for 340-600 HL)"));
-    QVERIFY(QString::fromStdString(DescribeCurve(52)).startsWith(
-            "Curve 52 (HB; D, DC: material 9): fitted to DER_C1_ISO18265A1+E140T1, GIVEN_C52, "
-            "usable 400-802 HL; 10 fit points within"));
-    QVERIFY(QString::fromStdString(DescribeCurve(51)).startsWith("Curve 51 (not used by any probe): no public data"));
+    QCOMPARE(
+            QString::fromStdString(DescribeCurve(2)),
+            QStringLiteral(
+                    "Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, "
+                    "usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); "
+                    "51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within 6.62 HB (3.02 %)"));
+    QVERIFY(QString::fromStdString(DescribeCurve(20))
+                    .startsWith("Curve 20 (HB; E: Steel): fitted to DER_C23_ISO18265A1+E140T1, "
+                                "usable 500-770 HL; "
+                                "8 fit points within 3.66 HB (0.59 %); no check points"));
+    QCOMPARE(
+            QString::fromStdString(DescribeCurve(42)),
+            QStringLiteral("Curve 42 (HB; G: GC. Iron): no public data, no coefficients on this PC "
+                           "(listed for 340-600 HL)"));
+    QVERIFY(QString::fromStdString(DescribeCurve(52))
+                    .startsWith("Curve 52 (HB; D, DC: material 9): fitted to "
+                                "DER_C1_ISO18265A1+E140T1, GIVEN_C52, "
+                                "usable 400-802 HL; 10 fit points within"));
+    QVERIFY(QString::fromStdString(DescribeCurve(51))
+                    .startsWith("Curve 51 (not used by any probe): no public data"));
     QCOMPARE(QString::fromStdString(DescribeCurve(23)),
-             QStringLiteral("Curve 23 (HRA; E: Steel): given coefficients, usable 500-940 HL; no reference points"));
+             QStringLiteral("Curve 23 (HRA; E: Steel): given coefficients, usable 500-940 HL; no "
+                            "reference points"));
     QCOMPARE(QString::fromStdString(DescribeStrengthCurve(0)),
-             QStringLiteral("Strength 0 (Mild Steel): given coefficients, usable 350-522 HL; no reference points"));
-    QVERIFY(QString::fromStdString(DescribeStrengthCurve(9)).startsWith("Strength 9 (STAIN. Steel): no public data"));
+             QStringLiteral("Strength 0 (Mild Steel): given coefficients, usable 350-522 HL; no "
+                            "reference points"));
+    QVERIFY(QString::fromStdString(DescribeStrengthCurve(9))
+                    .startsWith("Strength 9 (STAIN. Steel): no public data"));
 }
 
 void TestConversion::fitToolRegeneratesTheCommittedTable()

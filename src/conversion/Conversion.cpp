@@ -123,8 +123,8 @@ float convertInRange(const TCurveRange &range, const TCurveProvenance &provenanc
     // A curve converts only inside the HL range its data cover (curves 19 and 20 from 500 HL),
     // and a curve without coefficients not at all.
     const TCurveRange &usable = provenance.Usable;
-    if (provenance.Source == TCurveSource::NoData || static_cast<double>(usable.Lower) > x ||
-        x > static_cast<double>(usable.Upper))
+    if (provenance.Source == TCurveSource::NoData || static_cast<double>(usable.Lower) > x
+        || x > static_cast<double>(usable.Upper))
         return 0.0f;
     return EvaluateCurve(coef, x);
 }
@@ -154,8 +154,8 @@ bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 
 bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
-    return CurveListed(mode, dev, mat, hs) &&
-           ProvenanceFor(mode, dev, mat, hs).Source != TCurveSource::NoData;
+    return CurveListed(mode, dev, mat, hs)
+           && ProvenanceFor(mode, dev, mat, hs).Source != TCurveSource::NoData;
 }
 
 bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr TCurveProvenance kNoData{TCurveSource::NoData, "", "", {0, 0}, {0, 0.0f, 0.0f},
-                                   {0, 0.0f, 0.0f}};
+constexpr TCurveProvenance kNoData {TCurveSource::NoData, "", "", {0, 0}, {0, 0.0f, 0.0f},
+                                    {0, 0.0f, 0.0f}};
 
 std::string fixed2(float v)
 {
@@ -87,8 +87,8 @@ std::string describe(const TCurveProvenance &p, const TCurveRange &listed, const
     if (p.Fit.Points > 0)
         text += "; " + std::to_string(p.Fit.Points) + " fit points " + deviation(p.Fit, unit);
     if (p.Check.Points > 0) {
-        text += "; " + std::to_string(p.Check.Points) + " check points (" + p.CheckedAgainst +
-                ") " + deviation(p.Check, unit);
+        text += "; " + std::to_string(p.Check.Points) + " check points (" + p.CheckedAgainst + ") "
+                + deviation(p.Check, unit);
     } else {
         text += "; no check points";
     }
@@ -125,16 +125,16 @@ std::string DescribeCurve(int curve)
         return "Curve " + std::to_string(curve) + ": no such curve";
     int scale = 0;
     const std::string usedBy = uses(curve, scale);
-    return "Curve " + std::to_string(curve) + " (" + usedBy + "): " +
-           describe(CurveProvenance(curve), CurveRange[static_cast<std::size_t>(curve)],
-                    std::string(HSName(scale > 0 ? scale : -1)));
+    return "Curve " + std::to_string(curve) + " (" + usedBy + "): "
+           + describe(CurveProvenance(curve), CurveRange[static_cast<std::size_t>(curve)],
+                      std::string(HSName(scale > 0 ? scale : -1)));
 }
 
 std::string DescribeStrengthCurve(int mat)
 {
     if (mat < 0 || mat >= kStrengthCurves)
         return "Strength " + std::to_string(mat) + ": no such material";
-    return "Strength " + std::to_string(mat) + " (" + std::string(StrengthMatName(mat)) +
-           "): " + describe(StrengthProvenance(mat), StrengthRange[static_cast<std::size_t>(mat)],
-                            std::string(HSName(kStrengthScale)));
+    return "Strength " + std::to_string(mat) + " (" + std::string(StrengthMatName(mat)) + "): "
+           + describe(StrengthProvenance(mat), StrengthRange[static_cast<std::size_t>(mat)],
+                      std::string(HSName(kStrengthScale)));
 }
