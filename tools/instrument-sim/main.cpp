@@ -141,10 +141,12 @@ bool WritePortFile(const std::string &path, const std::string &portPath)
 }
 
 // Gives the program time to read what was sent: until the port's input queue is empty, or
-// for at most maxMs.
+// for at most maxMs. Bytes written reach that queue a moment later, through the kernel's
+// buffers, so it is not looked at straight away.
 void WaitUntilRead(int slave, int maxMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(maxMs);
+    usleep(std::min(maxMs, 30) * 1000);
     while (Clock::now() < deadline) {
         int unread = 0;
         if (ioctl(slave, TIOCINQ, &unread) != 0 || unread == 0)

@@ -1,0 +1,447 @@
+// The link end to end: the real serial adapter and link controller against the simulated
+// instrument on a pseudo-terminal, with the reply timer shortened to 300 ms. Every wait is an
+// upper bound that ends as soon as its condition holds.
+
+#include <fakes/FakeLink.h>
+#include <fakes/LinkRig.h>
+
+#include <DateTime.h>
+#include <LinkController.h>
+#include <LinkWiring.h>
+#include <SerialPortAdapter.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kShortReplyInterval = 300ms;
+// Upper bounds only: generous, so that a loaded machine does not fail the tests.
+constexpr int kWaitMs = 10000;
+
+// The simulated instrument's file as it dumps it: one group a line.
+struct DumpedGroup
+{
+    int Count = 0, Dev = 0, Dir = 0, Mat = 0, HS = 0, Year = 0, Month = 0, Day = 0;
+    QList<int> Tenths;
+};
+
+// One simulated instrument, and the program's side: state, adapter, window and controller.
+class Rig
+{
+public:
+    QTemporaryDir dir;
+    QProcess sim;
+    QString portPath;
+    std::unique_ptr<MainState> state = std::make_unique<MainState>();
+    SerialPortAdapter adapter;
+    RecordingLinkView view;
+    std::unique_ptr<LinkController> link;
+
+    explicit Rig(const QStringList &simArgs)
+    {
+        InitMainState(*state);
+        view.state = state.get();
+        adapter.setReplyInterval(kShortReplyInterval);
+        link = std::make_unique<LinkController>(adapter, adapter, view, *state);
+        connectLink(adapter, *link);
+
+        sim.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
+        sim.setArguments(QStringList{"--log", logPath()} + simArgs);
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start();
+        if (sim.waitForStarted(kWaitMs)) {
+            while (!sim.canReadLine() && sim.waitForReadyRead(kWaitMs)) { }
+            portPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        }
+    }
+
+    ~Rig()
+    {
+        link.reset();
+        adapter.Close();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(kWaitMs))
+                sim.kill();
+        }
+    }
+
+    QString logPath() const { return dir.filePath(QStringLiteral("frames.log")); }
+
+    // The frames the instrument received, one a line, as received.
+    QStringList log() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    const TCommState &comm() const { return link->CommState(); }
+
+    bool noticeShown(Notice id) const
+    {
+        for (const auto &n : view.notices) {
+            if (n.Id == id)
+                return true;
+        }
+        return false;
+    }
+
+    bool connect()
+    {
+        if (!link->CommandConnect(portPath.toStdString()))
+            return false;
+        return QTest::qWaitFor([this] { return comm().Connected; }, kWaitMs);
+    }
+};
+
+QString frameLine(uint8_t cmd, const std::vector<uint8_t> &data)
+{
+    return QString::fromStdString(":" + wire::text(cmd, data));
+}
+
+QString recordRequestLine(unsigned k)
+{
+    return QString::fromStdString(wire::recordRequest(k)).trimmed();
+}
+
+QList<DumpedGroup> dumpFile(const QStringList &simArgs)
+{
+    QProcess dump;
+    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArgs + QStringList{"--dump"});
+    if (!dump.waitForFinished(kWaitMs))
+        return {};
+    QList<DumpedGroup> groups;
+    for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        DumpedGroup g;
+        g.Count = f[1].toInt();
+        g.Dev = f[2].toInt();
+        g.Dir = f[3].toInt();
+        g.Mat = f[4].toInt();
+        g.HS = f[5].toInt();
+        g.Year = f[6].toInt();
+        g.Month = f[7].toInt();
+        g.Day = f[8].toInt();
+        for (qsizetype k = 9; k < f.size(); ++k)
+            g.Tenths.append(f[k].toInt());
+        groups.append(g);
+    }
+    return groups;
+}
+
+} // namespace
+
+class TestE2eLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectsAndDisconnects();
+    void readsSettingsReceivesLiveGroupsAndStops();
+    void writesTheTestConditions();
+    void downloadsTheWholeFileWithItsValuesCodesAndDates_data();
+    void downloadsTheWholeFileWithItsValuesCodesAndDates();
+    void givesUpAfterThreeUnansweredConnectRequests();
+    void resendsAfterACorruptedChecksumAndGoesOn_data();
+    void resendsAfterACorruptedChecksumAndGoesOn();
+    void asksAgainForARecordAnsweredWithTheWrongNumber();
+    void keepsTheRecordsReceivedWhenTheCableIsPulled();
+    void closesWhenTheInstrumentEndsTheDialogue();
+    void reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack();
+};
+
+void TestE2eLink::connectsAndDisconnects()
+{
+    Rig rig({});
+    QVERIFY(!rig.portPath.isEmpty());
+
+    QVERIFY(rig.connect());
+    QVERIFY(rig.view.called("ShowConnected"));
+    QVERIFY(rig.view.called("HideConnectingNotice"));
+    const std::array<uint8_t, 6> connectData{0x4B, 0x44, 0x17, 0x02, 0x01, 0x10};
+    QCOMPARE(rig.link->ConnectReply(), connectData);
+
+    QVERIFY(rig.link->CommandDisconnect());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.comm().PortOpen, kWaitMs);
+    QVERIFY(!rig.comm().Connected);
+    QVERIFY(rig.view.called("ShowDisconnected"));
+    QVERIFY(!rig.adapter.isOpen());
+    QVERIFY(!rig.adapter.isArmed());
+
+    // The disconnect request carries the connect reply's six bytes back.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        rig.log(), QStringList({":4100C5", frameLine('B', {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10})}),
+        kWaitMs);
+    QVERIFY(rig.view.notices.empty());
+}
+
+void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
+{
+    // Direction 2, 4 impacts, material 3, scale 2 (HB), impact device 1.
+    Rig rig({"--conditions", "2,4,3,2,1", "--live-interval", "60"});
+    QVERIFY(rig.connect());
+
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctMeasuring, kWaitMs);
+    QVERIFY(rig.view.called("ShowMeasuring"));
+    const TTestSetting &setting = rig.state->CurSetting;
+    QCOMPARE(setting.Dir, uint8_t(2));
+    QCOMPARE(setting.Num, uint8_t(4));
+    QCOMPARE(setting.Mat, uint8_t(3));
+    QCOMPARE(setting.HS, uint8_t(2));
+    QCOMPARE(setting.Dev, uint8_t(1));
+    QCOMPARE(setting.Mode, uint8_t(0));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.state->GroupCount >= 3, kWaitMs);
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+    QVERIFY(rig.view.called("ShowMeasureStopped"));
+    QVERIFY(rig.comm().Connected);
+    QVERIFY(rig.view.notices.empty());
+
+    for (int k = 1; k <= 3; ++k) {
+        const TDataGroup &group = rig.state->GroupBuffer[k];
+        QCOMPARE(group.State, uint8_t(1));
+        QCOMPARE(group.Count, uint8_t(4));
+        QCOMPARE(group.Setting.Dir, uint8_t(2));
+        QCOMPARE(group.Setting.Mat, uint8_t(3));
+        QCOMPARE(group.Setting.HS, uint8_t(2));
+        QCOMPARE(group.Setting.Dev, uint8_t(1));
+        QCOMPARE(group.Setting.Time, TodayDays());
+        for (int v = 1; v <= 4; ++v) {
+            QVERIFY2(group.Values[v] >= 150.0f && group.Values[v] <= 960.0f,
+                     qPrintable(QString::number(group.Values[v])));
+        }
+    }
+
+    const QStringList log = rig.log();
+    QVERIFY(log.contains(":4304000590"));   // read items 0..4
+    QVERIFY(log.contains(":4406050101F5")); // live transmission on
+    QVERIFY(log.contains(":4406050100F4")); // and off
+    QVERIFY(log.indexOf(":4304000590") < log.indexOf(":4406050101F5"));
+}
+
+void TestE2eLink::writesTheTestConditions()
+{
+    Rig rig({"--conditions", "4,10,5,3,2"});
+    QVERIFY(rig.connect());
+    rig.state->CurSetting.Dir = 0;
+    rig.state->CurSetting.Num = 3;
+    rig.state->CurSetting.Mat = 0;
+    rig.state->CurSetting.HS = 0;
+    rig.view.clear();
+
+    QVERIFY(rig.link->CommandWriteSetting());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view.called("EnableCommands"), kWaitMs);
+    QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+    QVERIFY(rig.view.notices.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(":440C00040003000022"), kWaitMs);
+
+    // Reading the conditions back shows what the instrument now holds; the impact device
+    // is never written.
+    rig.state->CurSetting = TTestSetting{};
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctMeasuring, kWaitMs);
+    QCOMPARE(rig.state->CurSetting.Dir, uint8_t(0));
+    QCOMPARE(rig.state->CurSetting.Num, uint8_t(3));
+    QCOMPARE(rig.state->CurSetting.Mat, uint8_t(0));
+    QCOMPARE(rig.state->CurSetting.HS, uint8_t(0));
+    QCOMPARE(rig.state->CurSetting.Dev, uint8_t(2));
+}
+
+void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates_data()
+{
+    QTest::addColumn<QStringList>("lineArgs");
+    QTest::newRow("clean line") << QStringList{};
+    QTest::newRow("small spaced pieces and noise between frames")
+        << QStringList{"--chunks", "7:1", "--garbage"};
+}
+
+void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates()
+{
+    QFETCH(QStringList, lineArgs);
+    const QStringList fileArgs{"--records", "20", "--seed", "11"};
+    const QList<DumpedGroup> expected = dumpFile(fileArgs);
+    QCOMPARE(expected.size(), 20);
+
+    Rig rig(fileArgs + lineArgs);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+    QCOMPARE(rig.view.notices.size(), std::size_t(1));
+    QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+    QCOMPARE(rig.state->GroupCount, uint16_t(20));
+    QCOMPARE(rig.state->CurGroup, uint16_t(1));
+
+    for (int k = 1; k <= 20; ++k) {
+        const DumpedGroup &want = expected[k - 1];
+        const TDataGroup &group = rig.state->GroupBuffer[k];
+        QCOMPARE(group.State, uint8_t(1));
+        QCOMPARE(int(group.Count), want.Count);
+        QCOMPARE(int(group.Setting.Num), want.Count);
+        QCOMPARE(int(group.Setting.Dev), want.Dev);
+        QCOMPARE(int(group.Setting.Dir), want.Dir);
+        QCOMPARE(int(group.Setting.Mat), want.Mat);
+        QCOMPARE(int(group.Setting.HS), want.HS);
+        QCOMPARE(group.Setting.Time, DateToDays(want.Year, want.Month, want.Day));
+        for (int v = 1; v <= want.Count; ++v)
+            QCOMPARE(group.Values[v], float(want.Tenths[v - 1]) / 10.0f);
+    }
+
+    // Header first, then each record once, in order.
+    QStringList requests;
+    for (unsigned k = 0; k <= 20; ++k)
+        requests << recordRequestLine(k);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log().mid(1), requests, kWaitMs);
+}
+
+void TestE2eLink::givesUpAfterThreeUnansweredConnectRequests()
+{
+    Rig rig({"--silent", "A"});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(rig.link->CommandConnect(rig.portPath.toStdString()));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::NoInstrument), kWaitMs);
+
+    // Sent at 0, 300 and 600 ms, given up at 900 ms.
+    QVERIFY(clock.elapsed() >= 3 * 300);
+    QCOMPARE(rig.log(), QStringList({":4100C5", ":4100C5", ":4100C5"}));
+    QVERIFY(!rig.comm().PortOpen);
+    QVERIFY(!rig.comm().Connected);
+    QVERIFY(!rig.adapter.isOpen());
+    QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+    QVERIFY(rig.view.called("HideConnectingNotice"));
+    QVERIFY(rig.view.called("EnableCommands"));
+}
+
+void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<QStringList>("expectedLog");
+    QTest::newRow("connect reply") << QStringList{"--bad-checksum", "A:1"}
+                                   << QStringList{":4100C5",
+                                                  ":4100C5",
+                                                  recordRequestLine(0),
+                                                  recordRequestLine(1),
+                                                  recordRequestLine(2),
+                                                  recordRequestLine(3)};
+    QTest::newRow("reply to record 2")
+        << QStringList{"--bad-checksum", "Q:3"}
+        << QStringList{":4100C5",
+                       recordRequestLine(0),
+                       recordRequestLine(1),
+                       recordRequestLine(2),
+                       recordRequestLine(2),
+                       recordRequestLine(3)};
+}
+
+void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(QStringList, expectedLog);
+    Rig rig(QStringList{"--records", "3"} + fault);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+
+    QCOMPARE(rig.state->GroupCount, uint16_t(3));
+    QVERIFY(std::find(rig.view.activityTexts.begin(), rig.view.activityTexts.end(),
+                      "  communication Error, Re-trying...")
+            != rig.view.activityTexts.end());
+    QCOMPARE(rig.log(), expectedLog);
+}
+
+void TestE2eLink::asksAgainForARecordAnsweredWithTheWrongNumber()
+{
+    const QStringList fileArgs{"--records", "5", "--seed", "3"};
+    const QList<DumpedGroup> expected = dumpFile(fileArgs);
+    Rig rig(fileArgs + QStringList{"--wrong-record", "2"});
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+
+    QCOMPARE(rig.state->GroupCount, uint16_t(5));
+    QCOMPARE(int(rig.state->GroupBuffer[2].Count), expected[1].Count);
+    QCOMPARE(rig.state->GroupBuffer[2].Values[1], float(expected[1].Tenths[0]) / 10.0f);
+    QCOMPARE(rig.log().count(recordRequestLine(2)), 2);
+    QCOMPARE(rig.log().count(recordRequestLine(3)), 1);
+}
+
+void TestE2eLink::keepsTheRecordsReceivedWhenTheCableIsPulled()
+{
+    // Frames sent: the connect reply, the header, records 1 to 4; then the line goes.
+    Rig rig({"--records", "20", "--hangup-after", "6"});
+    QSignalSpy lost(&rig.adapter, &SerialPortAdapter::portLost);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.comm().PortOpen, kWaitMs);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(rig.state->GroupCount, uint16_t(4));
+    QCOMPARE(rig.state->CurGroup, uint16_t(1));
+    QCOMPARE(rig.state->GroupBuffer[4].State, uint8_t(1));
+    QVERIFY(!rig.comm().Connected);
+    QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+    QVERIFY(!rig.adapter.isOpen());
+    QVERIFY(!rig.adapter.isArmed());
+    QCOMPARE(rig.view.calls.back(), std::string("ShowNotice"));
+    QVERIFY(rig.view.called("ShowDisconnected"));
+    QVERIFY(rig.view.called("EnableCommands"));
+    QVERIFY(rig.noticeShown(Notice::ConnectionLost));
+    QVERIFY(!rig.noticeShown(Notice::DownloadFailed));
+
+    // The vanished line is not polled on and on: once the instrument is gone for good,
+    // nothing more is reported.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state(), QProcess::NotRunning, kWaitMs);
+    const std::size_t callsAfterLoss = rig.view.calls.size();
+    QCoreApplication::processEvents();
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(rig.view.calls.size(), callsAfterLoss);
+}
+
+void TestE2eLink::closesWhenTheInstrumentEndsTheDialogue()
+{
+    Rig rig({"--bye-after", "100"});
+    QVERIFY(rig.connect());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.comm().PortOpen, kWaitMs);
+    QVERIFY(!rig.comm().Connected);
+    QVERIFY(rig.view.called("ShowDisconnected"));
+    QVERIFY(!rig.adapter.isOpen());
+    QVERIFY(rig.view.notices.empty());
+}
+
+void TestE2eLink::reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack()
+{
+    Rig rig({});
+    SerialPortAdapter holder;
+    QVERIFY(holder.Open(rig.portPath.toStdString()).ok());
+
+    QVERIFY(!rig.link->CommandConnect(rig.portPath.toStdString()));
+    QVERIFY(rig.noticeShown(Notice::PortOpenFailed));
+    QCOMPARE(rig.view.notices.front().Arg1, rig.portPath.toStdString());
+    QVERIFY(!rig.view.notices.front().Arg2.empty());
+    QVERIFY(!rig.comm().PortOpen);
+    QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+    QVERIFY(rig.view.called("HideConnectingNotice"));
+    QCOMPARE(rig.view.calls.back(), std::string("ShowNotice"));
+    QVERIFY(rig.view.called("EnableCommands"));
+    QVERIFY(rig.log().isEmpty());
+
+    // Once the other program lets go, connecting works.
+    holder.Close();
+    QVERIFY(rig.connect());
+}
+
+QTEST_GUILESS_MAIN(TestE2eLink)
+#include "tst_e2e_link.moc"
