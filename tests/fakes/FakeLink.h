@@ -55,13 +55,26 @@ public:
     std::string lastWritten() const { return written.empty() ? std::string() : written.back(); }
 };
 
-// Counts arms and disarms; the test "expires" it by calling the controller's ReplyTimedOut.
+// Counts arms and disarms. The test expires it with Expire(), which runs onExpire (usually the
+// controller's ReplyTimedOut) as the real timer's single shot would.
 class FakeReplyTimer : public ReplyTimer
 {
 public:
     int arms = 0;
     int disarms = 0;
     bool armed = false;
+    std::function<void()> onExpire;
+
+    // False, doing nothing, when the timer is not armed.
+    bool Expire()
+    {
+        if (!armed)
+            return false;
+        armed = false;
+        if (onExpire)
+            onExpire();
+        return true;
+    }
 
     void Arm() override
     {

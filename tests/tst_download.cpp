@@ -1,0 +1,310 @@
+#include "fakes/LinkRig.h"
+
+#include <DateTime.h>
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const std::string kHeaderRequest = ":5106010000ED\r\n";
+const std::string kRecord1Request = ":5106010100EE\r\n";
+const std::string kDownloading = "  Downloading instrument measurement data files...";
+
+// A connected rig with a few old groups in the buffer, the download just started.
+std::unique_ptr<LinkRig> downloading()
+{
+    auto r = std::make_unique<LinkRig>();
+    r->connect();
+    for (int i = 0; i < 4; ++i) {
+        TDataGroup *g = AppendGroup(*r->state);
+        g->State = 2;
+        g->Count = 1;
+        g->Values[1] = 111.0f;
+    }
+    r->state->CurGroup = 3;
+    [&] { QVERIFY(r->link.CommandDownload()); }();
+    return r;
+}
+
+QStringList qt(const std::vector<std::string> &list)
+{
+    QStringList out;
+    for (const std::string &s : list)
+        out << QString::fromStdString(s);
+    return out;
+}
+
+QStringList requests(std::initializer_list<unsigned> records)
+{
+    QStringList out;
+    for (unsigned k : records)
+        out << QString::fromStdString(wire::recordRequest(k));
+    return out;
+}
+
+} // namespace
+
+class TestDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsFromAClearedBuffer();
+    void tellsOfAnEmptyFile();
+    void fetchesEveryRecordInTurn();
+    void keepsTheRecordsBeforeOneThatNeverComes();
+    void keepsNothingWhenTheHeaderNeverComes();
+    void asksAgainForARecordWithTheWrongNumber();
+    void refusesBadHeadersAndRecords_data();
+    void refusesBadHeadersAndRecords();
+    void spendsItsTwoResendsOnceForTheWholeFile();
+    void stopsAtTheBuffersLimitAndTellsWhatWasLeft();
+    void endsTheTaskBeforeItsClosingNotice();
+    void keepsTheRecordsReceivedWhenThePortIsLost();
+};
+
+void TestDownload::startsFromAClearedBuffer()
+{
+    auto r = downloading();
+    QCOMPARE(qt(r->port.written), requests({0}));
+    QCOMPARE(r->port.written[0], kHeaderRequest);
+    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->CurGroup), 0);
+    QCOMPARE(r->comm().Task, TCommTask::ctDownload);
+    QCOMPARE(r->view.activityText, kDownloading);
+    QCOMPARE(r->view.calls.front(), std::string("DisableCommands"));
+    QVERIFY(r->view.called("UpdateGroupCounters"));
+    QVERIFY(r->timer.armed);
+}
+
+void TestDownload::tellsOfAnEmptyFile()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(0));
+    QCOMPARE(qt(r->port.written), requests({0}));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::NoDataFile);
+    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->CurGroup), 0);
+    QVERIFY(!r->view.called("ShowCurGroup"));
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+    QCOMPARE(r->view.activityText, std::string());
+    QVERIFY(!r->timer.armed);
+    QCOMPARE(r->view.calls.back(), std::string("ShowNotice"));
+}
+
+void TestDownload::fetchesEveryRecordInTurn()
+{
+    auto r = downloading();
+    r->view.clear();
+    r->feed(wire::fileHeader(3));
+    QCOMPARE(int(r->state->GroupCount), 3);
+    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(r->port.written[1], kRecord1Request);
+    for (unsigned k = 1; k <= 3; ++k)
+        r->feed(wire::fileRecord(k));
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3}));
+    QCOMPARE(r->view.count("UpdateGroupCounters"), 4);
+    QCOMPARE(int(r->state->GroupCount), 3);
+    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
+    for (unsigned k = 1; k <= 3; ++k) {
+        const TDataGroup &g = r->state->GroupBuffer[k];
+        QCOMPARE(int(g.State), 1);
+        QCOMPARE(int(g.Count), 2);
+        QCOMPARE(g.Values[1], float(4000 + k) / 10.0f);
+        QCOMPARE(g.Setting.Time, DateToDays(2007, 12, 31));
+    }
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+    QCOMPARE(int(r->comm().RetryCount), 0);
+    QCOMPARE(r->view.activityText, std::string());
+    QVERIFY(!r->timer.armed);
+    QVERIFY(r->view.shownSettings.back() == r->state->CurData.Setting);
+    const std::vector<std::string> tail(r->view.calls.end() - 7, r->view.calls.end());
+    QCOMPARE(qt(tail), QStringList({"UpdateGroupCounters", "ShowCurGroup", "ShowSetting",
+                                    "SetActivityText", "EnableCommands", "UpdateGroupCounters",
+                                    "ShowNotice"}));
+}
+
+void TestDownload::keepsTheRecordsBeforeOneThatNeverComes()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(5));
+    r->feed(wire::fileRecord(1));
+    r->feed(wire::fileRecord(2));
+    QVERIFY(r->expire());
+    QVERIFY(r->expire());
+    QCOMPARE(r->view.notices.size(), std::size_t(0));
+    QVERIFY(r->expire());
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 3, 3}));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
+    QCOMPARE(int(r->state->GroupCount), 2);
+    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(CountUnsaved(*r->state), uint16_t(2));
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+    QCOMPARE(int(r->comm().RetryCount), 0);
+    QCOMPARE(r->view.activityText, std::string());
+    QVERIFY(r->comm().Connected);
+    QCOMPARE(r->view.calls.back(), std::string("ShowNotice"));
+    QVERIFY(r->view.called("EnableCommands"));
+}
+
+void TestDownload::keepsNothingWhenTheHeaderNeverComes()
+{
+    auto r = downloading();
+    r->expire();
+    r->expire();
+    r->expire();
+    QCOMPARE(qt(r->port.written), requests({0, 0, 0}));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
+    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->CurGroup), 0);
+    QVERIFY(!r->view.called("ShowCurGroup"));
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+}
+
+void TestDownload::asksAgainForARecordWithTheWrongNumber()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(5));
+    r->feed(wire::fileRecord(1));
+    r->feed(wire::fileRecord(3));
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 2}));
+    QCOMPARE(int(r->comm().RetryCount), 1);
+    QCOMPARE(r->view.activityText, std::string("  communication Error, Re-trying..."));
+    r->feed(wire::fileRecord(2));
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 2, 3}));
+    QCOMPARE(r->comm().Task, TCommTask::ctDownload);
+}
+
+void TestDownload::refusesBadHeadersAndRecords_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("record");
+    const QByteArray good = QByteArray::fromStdString(wire::fileHeader(2));
+    QTest::newRow("header with Len 4")
+            << QByteArray::fromStdString(wire::text('Q', {1, 2, 0, 0})) << QByteArray();
+    QTest::newRow("live record for a header") << QByteArray::fromStdString(wire::liveRecord({1}))
+                                              << QByteArray();
+    QTest::newRow("acknowledge for a header") << QByteArray::fromStdString(wire::text('D', {}))
+                                              << QByteArray();
+    wire::FileRecord beyond;
+    beyond.number = 3;
+    QTest::newRow("record above the header's count")
+            << QByteArray::fromStdString(wire::fileHeader(2))
+            << QByteArray::fromStdString(wire::fileRecord(beyond));
+    wire::FileRecord empty;
+    empty.tenths.clear();
+    QTest::newRow("record without values") << good
+                                           << QByteArray::fromStdString(wire::fileRecord(empty));
+    std::vector<uint8_t> shortRecord = wire::fileRecordData({});
+    shortRecord.pop_back();
+    QTest::newRow("record shorter than its count")
+            << good << QByteArray::fromStdString(wire::text('Q', shortRecord));
+}
+
+void TestDownload::refusesBadHeadersAndRecords()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, record);
+    auto r = downloading();
+    r->feed(header.toStdString());
+    if (!record.isEmpty()) {
+        QCOMPARE(int(r->state->CurGroup), 1);
+        r->feed(record.toStdString());
+        QCOMPARE(qt(r->port.written), requests({0, 1, 1}));
+    } else {
+        QCOMPARE(qt(r->port.written), requests({0, 0}));
+    }
+    QCOMPARE(int(r->comm().RetryCount), 1);
+    QCOMPARE(r->comm().Task, TCommTask::ctDownload);
+}
+
+void TestDownload::spendsItsTwoResendsOnceForTheWholeFile()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(4));
+    r->expire();
+    r->expire();
+    r->feed(wire::fileRecord(1));
+    r->feed(wire::fileRecord(2));
+    QCOMPARE(int(r->comm().RetryCount), 2);
+    r->expire();
+    QCOMPARE(qt(r->port.written), requests({0, 1, 1, 1, 2, 3}));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
+    QCOMPARE(int(r->state->GroupCount), 2);
+}
+
+void TestDownload::stopsAtTheBuffersLimitAndTellsWhatWasLeft()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(1600));
+    QCOMPARE(int(r->state->GroupCount), 1500);
+    for (unsigned k = 1; k <= 1500; ++k)
+        r->feed(wire::fileRecord(k));
+    QCOMPARE(r->port.written.size(), std::size_t(1501));
+    QCOMPARE(r->port.lastWritten(), wire::recordRequest(1500));
+    QCOMPARE(int(r->state->GroupCount), 1500);
+    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(r->state->GroupBuffer[1500].Values[1], 550.0f);
+    QCOMPARE(r->view.notices.size(), std::size_t(2));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
+    QCOMPARE(r->view.notices[1].Id, Notice::GroupsLeftInInstrument);
+    QCOMPARE(r->view.notices[1].Arg1, std::string("100"));
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+
+    // A later download of a file that fits tells nothing of groups left behind.
+    r->forget();
+    QVERIFY(r->link.CommandDownload());
+    r->feed(wire::fileHeader(1));
+    r->feed(wire::fileRecord(1));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
+}
+
+void TestDownload::endsTheTaskBeforeItsClosingNotice()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(1));
+    bool checked = false;
+    r->view.whileNoticeOpen = [&](const RecordingLinkView::Shown &) {
+        QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+        QVERIFY(!r->timer.armed);
+        QCOMPARE(r->view.activityText, std::string());
+        // A repeated record while the box is open changes nothing.
+        r->feed(wire::fileRecord(1));
+        checked = true;
+    };
+    r->feed(wire::fileRecord(1));
+    QVERIFY(checked);
+    QCOMPARE(qt(r->port.written), requests({0, 1}));
+    QCOMPARE(int(r->state->GroupCount), 1);
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+}
+
+void TestDownload::keepsTheRecordsReceivedWhenThePortIsLost()
+{
+    auto r = downloading();
+    r->feed(wire::fileHeader(5));
+    r->feed(wire::fileRecord(1));
+    r->feed(wire::fileRecord(2));
+    r->link.PortLost();
+    QCOMPARE(int(r->state->GroupCount), 2);
+    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::ConnectionLost);
+    QVERIFY(!r->comm().Connected);
+    QCOMPARE(r->port.closeCount, 1);
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3}));
+}
+
+QTEST_APPLESS_MAIN(TestDownload)
+#include "tst_download.moc"
