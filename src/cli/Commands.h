@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CliIo.h"
+
+#include <QStringList>
+
+// The commands of quorval-cli. Each takes the arguments after its name and returns the exit
+// status.
+int RunPorts(const QStringList &arguments, CliIo &io);
+int RunConvert(const QStringList &arguments, CliIo &io);
+int RunDownload(const QStringList &arguments, CliIo &io);
+int RunLive(const QStringList &arguments, CliIo &io);
+int RunExport(const QStringList &arguments, CliIo &io);

@@ -1,0 +1,91 @@
+#include "ConsoleLinkView.h"
+
+#include <LinkController.h>
+#include <NoticeText.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kProgressWidth = 48;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+QString NoticeLine(Notice notice, std::string_view arg1, std::string_view arg2)
+{
+    const QStringList lines = fromView(NoticeMessage(notice, arg1, arg2))
+                                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QString text;
+    for (const QString &line : lines) {
+        if (!text.isEmpty()) {
+            if (!text.endsWith('.') && !text.endsWith('!') && !text.endsWith('?'))
+                text += '.';
+            text += ' ';
+        }
+        text += line.trimmed();
+    }
+    return QStringLiteral("%1: %2").arg(fromView(NoticeText(notice).Caption), text);
+}
+
+QString MinutesSeconds(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+}
+
+ConsoleLinkView::ConsoleLinkView(CliIo &io, const MainState &state)
+    : m_io(io)
+    , m_state(state)
+{
+}
+
+bool ConsoleLinkView::noticeShown(Notice notice) const
+{
+    return std::find(m_notices.begin(), m_notices.end(), notice) != m_notices.end();
+}
+
+void ConsoleLinkView::ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2)
+{
+    m_notices.push_back(notice);
+    endProgress();
+    PrintError(m_io, NoticeLine(notice, arg1, arg2));
+}
+
+void ConsoleLinkView::endProgress()
+{
+    if (!m_progressShown)
+        return;
+    m_progressShown = false;
+    m_io.err->write(('\r' + QString(kProgressWidth, ' ') + '\r').toUtf8());
+}
+
+void ConsoleLinkView::UpdateGroupCounters()
+{
+    // During a download CurGroup is the record being fetched and GroupCount the header's
+    // count; record 0 is the header itself.
+    if (!m_controller || m_controller->CommState().Task != TCommTask::ctDownload
+        || m_state.CurGroup < 1)
+        return;
+    const int total = m_state.GroupCount;
+    const int done = m_state.CurGroup - 1;
+    if (m_downloadTotal != total || !m_downloadClock.isValid()) {
+        m_downloadTotal = total;
+        m_downloadClock.start();
+        m_clockStart = done;
+    }
+    if (!m_io.errIsTerminal)
+        return;
+    QString line = QStringLiteral("  Record %1 of %2").arg(done).arg(total);
+    const int timed = done - m_clockStart;
+    if (timed > 0) {
+        const qint64 left = m_downloadClock.elapsed() * (total - done) / timed / 1000;
+        line += QStringLiteral(", about %1 left").arg(MinutesSeconds(left));
+    }
+    // Blanks wipe what a longer line left; the cursor returns to the line's start.
+    m_io.err->write(('\r' + line.leftJustified(kProgressWidth) + '\r').toUtf8());
+    m_progressShown = true;
+}

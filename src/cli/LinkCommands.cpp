@@ -1,0 +1,306 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "LinkSession.h"
+#include "Output.h"
+
+#include <CsvExport.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kMaxReplyIntervalMs = 60000;
+
+QString downloadHelp()
+{
+    return QStringLiteral(
+                   "Usage: %1 download --port PORT [--out FILE]\n"
+                   "\n"
+                   "Connects to the instrument, downloads the file of measurement groups stored\n"
+                   "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row per\n"
+                   "reading. When standard error is a terminal it shows the records done and the\n"
+                   "estimated time left; a full file takes minutes at 9600 baud.\n"
+                   "\n"
+                   "Options:\n"
+                   "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
+                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  -h, --help    show this help\n"
+                   "\n"
+                   "When the download fails, the groups received so far are written, the reason\n"
+                   "goes to standard error and the exit status is 1. Ctrl-C ends the download the\n"
+                   "same way.\n")
+            .arg(kProgramName);
+}
+
+QString liveHelp()
+{
+    return QStringLiteral(
+                   "Usage: %1 live --port PORT [--out FILE] [--count N]\n"
+                   "\n"
+                   "Connects to the instrument, reads its test conditions, switches live\n"
+                   "transmission on and writes every group the operator completes on the\n"
+                   "instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those\n"
+                   "test conditions and today's date. Stops after N groups, or on Ctrl-C or\n"
+                   "SIGTERM, and always switches live transmission off and disconnects before it\n"
+                   "exits. A second Ctrl-C disconnects at once without waiting for the answers.\n"
+                   "\n"
+                   "Options:\n"
+                   "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
+                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --count N     stop after N groups\n"
+                   "  -h, --help    show this help\n")
+            .arg(kProgramName);
+}
+
+// The options every command on the link takes: --port, --out and the hidden reply interval.
+struct LinkOptions
+{
+    QString port;
+    QString out;
+    std::optional<std::chrono::milliseconds> replyInterval;
+};
+
+void addLinkOptions(QCommandLineParser &p)
+{
+    p.addOption(QCommandLineOption("port", QString(), "PORT"));
+    p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    QCommandLineOption interval(kReplyIntervalOption, QString(), "MS");
+    interval.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(interval);
+}
+
+std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &options)
+{
+    QCommandLineParser &p = line.parser();
+    if (!p.positionalArguments().isEmpty())
+        return line.usageError(io, QStringLiteral("unexpected argument '%1'")
+                                           .arg(p.positionalArguments().first()));
+    options.port = p.value("port");
+    if (options.port.isEmpty())
+        return line.usageError(io, QStringLiteral("--port is missing"));
+    options.out = p.value("out");
+    if (p.isSet(kReplyIntervalOption)) {
+        const auto ms = ParseWholeNumber(p.value(kReplyIntervalOption), 1, kMaxReplyIntervalMs);
+        if (!ms)
+            return line.usageError(io, QStringLiteral("bad --%1").arg(kReplyIntervalOption));
+        options.replyInterval = std::chrono::milliseconds(*ms);
+    }
+    return std::nullopt;
+}
+
+// A reader that goes away (a closed pipe) shows as a failed write, not as the end of the
+// process, so that the link can still be closed properly.
+struct IgnoreSigpipe
+{
+    IgnoreSigpipe() { m_previous = std::signal(SIGPIPE, SIG_IGN); }
+    ~IgnoreSigpipe() { std::signal(SIGPIPE, m_previous); }
+    void (*m_previous)(int);
+};
+
+class DownloadSession : public LinkSession
+{
+public:
+    DownloadSession(CliIo &io, const LinkOptions &options, Output &out)
+        : LinkSession(io, options.replyInterval)
+        , m_out(out)
+    {
+    }
+
+protected:
+    bool beginWork() override { return m_link->CommandDownload(); }
+
+public:
+    bool wroteGroups() const { return m_wrote; }
+
+protected:
+
+    void workStep() override
+    {
+        const TCommState &comm = m_link->CommState();
+        if (comm.Task == TCommTask::ctDownload)
+            return;
+        // The task has ended: the file is complete, or the controller kept the records that
+        // came before the failure in GroupBuffer[1..GroupCount].
+        const bool complete = (m_view.noticeShown(Notice::DownloadSucceeded)
+                               || m_view.noticeShown(Notice::NoDataFile))
+                && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
+        const int received = m_state->GroupCount;
+        const bool written = writeGroups(received);
+        if (!complete)
+            PrintError(m_io, QStringLiteral("Download incomplete: %1 of %2 records received.")
+                                     .arg(received)
+                                     .arg(m_view.downloadTotal()));
+        disconnectAndFinish(complete && written ? kExitOk : kExitFailure);
+    }
+
+    void interruptWork() override
+    {
+        // A download cannot be cut short on the link: the records fetched so far are
+        // written, and the disconnect request replaces the running request.
+        const TCommState &comm = m_link->CommState();
+        int received = m_state->GroupCount;
+        if (comm.Task == TCommTask::ctDownload)
+            received = m_state->CurGroup >= 1 ? m_state->CurGroup - 1 : 0;
+        writeGroups(received);
+        PrintError(m_io, QStringLiteral("Interrupted: %1 of %2 records received.")
+                                 .arg(received)
+                                 .arg(m_view.downloadTotal()));
+        abandon(kExitFailure);
+    }
+
+private:
+    bool writeGroups(int count)
+    {
+        m_wrote = true;
+        std::string csv = CsvHeaderRow();
+        for (int k = 1; k <= count; ++k)
+            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)]);
+        return m_out.write(csv);
+    }
+
+    Output &m_out;
+    bool m_wrote = false;
+};
+
+class LiveSession : public LinkSession
+{
+public:
+    LiveSession(CliIo &io, const LinkOptions &options, Output &out, std::optional<int> count)
+        : LinkSession(io, options.replyInterval)
+        , m_out(out)
+        , m_count(count)
+        , m_port(options.port)
+    {
+    }
+
+protected:
+    bool beginWork() override { return m_link->CommandStartStop(); }
+
+    void workStep() override
+    {
+        const TCommState &comm = m_link->CommState();
+        writeNewGroups();
+        if (!comm.PortOpen) {
+            // The line went away: nothing can be sent any more.
+            finish(kExitFailure);
+            return;
+        }
+        if (phase() == Phase::Working) {
+            // Reading the test conditions, then switching live transmission on.
+            if (comm.Task == TCommTask::ctReadSetting || comm.Task == TCommTask::ctStartMeasure)
+                return;
+            if (comm.Task != TCommTask::ctMeasuring) {
+                // Live transmission could not be switched on; the controller told why.
+                disconnectAndFinish(kExitFailure);
+                return;
+            }
+            if (!m_measuring) {
+                m_measuring = true;
+                if (m_io.errIsTerminal && !interrupted())
+                    PrintError(m_io, QStringLiteral("Capturing live groups from %1; Ctrl-C stops.")
+                                             .arg(m_port));
+            }
+            if (interrupted() || m_out.failed() || (m_count && m_written >= *m_count))
+                requestStop();
+            return;
+        }
+        // Stopping: wait for the acknowledgement or the final failure of the stop request.
+        if (comm.Task == TCommTask::ctStopMeasure)
+            return;
+        const bool stopped = !m_view.noticeShown(Notice::MeasureCommFailed);
+        disconnectAndFinish(stopped && !m_out.failed() ? kExitOk : kExitFailure);
+    }
+
+    void interruptWork() override
+    {
+        if (m_link->CommState().Task == TCommTask::ctMeasuring)
+            requestStop();
+        // Otherwise live transmission is being switched on: the stop follows once it is.
+    }
+
+private:
+    void requestStop()
+    {
+        setPhase(Phase::Stopping);
+        if (!m_link->CommandStartStop())
+            disconnectAndFinish(kExitFailure);
+    }
+
+    // Writes the groups that arrived since the last step and takes them out of the buffer,
+    // so that a long capture never fills it.
+    void writeNewGroups()
+    {
+        if (m_state->GroupCount == 0)
+            return;
+        std::string csv;
+        for (int k = 1; k <= m_state->GroupCount; ++k) {
+            if (m_count && m_written >= *m_count)
+                break;
+            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)]);
+        }
+        ClearBuffer(*m_state);
+        if (!csv.empty())
+            m_out.write(csv);
+    }
+
+    Output &m_out;
+    std::optional<int> m_count;
+    QString m_port;
+    int m_written = 0;
+    bool m_measuring = false;
+};
+
+} // namespace
+
+int RunDownload(const QStringList &arguments, CliIo &io)
+{
+    CommandLine line(QStringLiteral("download"), downloadHelp());
+    addLinkOptions(line.parser());
+    if (const auto done = line.parse(arguments, io))
+        return *done;
+    LinkOptions options;
+    if (const auto done = readLinkOptions(line, io, options))
+        return *done;
+
+    IgnoreSigpipe sigpipe;
+    // The output is checked before the instrument is asked for anything.
+    Output out(io, options.out, Output::Mode::WholeFile);
+    if (!out.open())
+        return kExitFailure;
+    DownloadSession session(io, options, out);
+    int status = session.run(options.port);
+    // Ended before the download began: the CSV still has its header row.
+    if (!session.wroteGroups())
+        out.write(CsvHeaderRow());
+    if (!out.close())
+        status = kExitFailure;
+    return status;
+}
+
+int RunLive(const QStringList &arguments, CliIo &io)
+{
+    CommandLine line(QStringLiteral("live"), liveHelp());
+    addLinkOptions(line.parser());
+    line.parser().addOption(QCommandLineOption("count", QString(), "N"));
+    if (const auto done = line.parse(arguments, io))
+        return *done;
+    LinkOptions options;
+    if (const auto done = readLinkOptions(line, io, options))
+        return *done;
+    std::optional<int> count;
+    if (line.parser().isSet("count")) {
+        count = ParseWholeNumber(line.parser().value("count"), 1, 1000000000);
+        if (!count)
+            return line.usageError(io, QStringLiteral("--count needs a whole number from 1"));
+    }
+
+    IgnoreSigpipe sigpipe;
+    Output out(io, options.out, Output::Mode::AsItGoes);
+    if (!out.open() || !out.write(CsvHeaderRow()))
+        return kExitFailure;
+    LiveSession session(io, options, out, count);
+    int status = session.run(options.port);
+    if (!out.close())
+        status = kExitFailure;
+    return status;
+}
