@@ -53,7 +53,7 @@ public:
         connectLink(adapter, *link);
 
         sim.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
-        sim.setArguments(QStringList{"--log", logPath()} + simArgs);
+        sim.setArguments(QStringList {"--log", logPath()} + simArgs);
         sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sim.start();
         if (sim.waitForStarted(kWaitMs)) {
@@ -116,7 +116,7 @@ QString recordRequestLine(unsigned k)
 QList<DumpedGroup> dumpFile(const QStringList &simArgs)
 {
     QProcess dump;
-    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArgs + QStringList{"--dump"});
+    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArgs + QStringList {"--dump"});
     if (!dump.waitForFinished(kWaitMs))
         return {};
     QList<DumpedGroup> groups;
@@ -169,7 +169,7 @@ void TestE2eLink::connectsAndDisconnects()
     QVERIFY(rig.connect());
     QVERIFY(rig.view.called("ShowConnected"));
     QVERIFY(rig.view.called("HideConnectingNotice"));
-    const std::array<uint8_t, 6> connectData{0x4B, 0x44, 0x17, 0x02, 0x01, 0x10};
+    const std::array<uint8_t, 6> connectData {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10};
     QCOMPARE(rig.link->ConnectReply(), connectData);
 
     QVERIFY(rig.link->CommandDisconnect());
@@ -181,8 +181,9 @@ void TestE2eLink::connectsAndDisconnects()
 
     // The disconnect request carries the connect reply's six bytes back.
     QTRY_COMPARE_WITH_TIMEOUT(
-        rig.log(), QStringList({":4100C5", frameLine('B', {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10})}),
-        kWaitMs);
+            rig.log(),
+            QStringList({":4100C5", frameLine('B', {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10})}),
+            kWaitMs);
     QVERIFY(rig.view.notices.empty());
 }
 
@@ -226,7 +227,7 @@ void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
     }
 
     const QStringList log = rig.log();
-    QVERIFY(log.contains(":4304000590"));   // read items 0..4
+    QVERIFY(log.contains(":4304000590")); // read items 0..4
     QVERIFY(log.contains(":4406050101F5")); // live transmission on
     QVERIFY(log.contains(":4406050100F4")); // and off
     QVERIFY(log.indexOf(":4304000590") < log.indexOf(":4406050101F5"));
@@ -250,7 +251,7 @@ void TestE2eLink::writesTheTestConditions()
 
     // Reading the conditions back shows what the instrument now holds; the impact device
     // is never written.
-    rig.state->CurSetting = TTestSetting{};
+    rig.state->CurSetting = TTestSetting {};
     QVERIFY(rig.link->CommandStartStop());
     QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctMeasuring, kWaitMs);
     QCOMPARE(rig.state->CurSetting.Dir, uint8_t(0));
@@ -263,15 +264,15 @@ void TestE2eLink::writesTheTestConditions()
 void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates_data()
 {
     QTest::addColumn<QStringList>("lineArgs");
-    QTest::newRow("clean line") << QStringList{};
+    QTest::newRow("clean line") << QStringList {};
     QTest::newRow("small spaced pieces and noise between frames")
-        << QStringList{"--chunks", "7:1", "--garbage"};
+            << QStringList {"--chunks", "7:1", "--garbage"};
 }
 
 void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates()
 {
     QFETCH(QStringList, lineArgs);
-    const QStringList fileArgs{"--records", "20", "--seed", "11"};
+    const QStringList fileArgs {"--records", "20", "--seed", "11"};
     const QList<DumpedGroup> expected = dumpFile(fileArgs);
     QCOMPARE(expected.size(), 20);
 
@@ -329,28 +330,27 @@ void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn_data()
 {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<QStringList>("expectedLog");
-    QTest::newRow("connect reply") << QStringList{"--bad-checksum", "A:1"}
-                                   << QStringList{":4100C5",
-                                                  ":4100C5",
-                                                  recordRequestLine(0),
-                                                  recordRequestLine(1),
-                                                  recordRequestLine(2),
-                                                  recordRequestLine(3)};
-    QTest::newRow("reply to record 2")
-        << QStringList{"--bad-checksum", "Q:3"}
-        << QStringList{":4100C5",
-                       recordRequestLine(0),
-                       recordRequestLine(1),
-                       recordRequestLine(2),
-                       recordRequestLine(2),
-                       recordRequestLine(3)};
+    QTest::newRow("connect reply")
+            << QStringList {"--bad-checksum", "A:1"} << QStringList {":4100C5",
+                                                                     ":4100C5",
+                                                                     recordRequestLine(0),
+                                                                     recordRequestLine(1),
+                                                                     recordRequestLine(2),
+                                                                     recordRequestLine(3)};
+    QTest::newRow("reply to record 2") << QStringList {"--bad-checksum", "Q:3"}
+                                       << QStringList {":4100C5",
+                                                       recordRequestLine(0),
+                                                       recordRequestLine(1),
+                                                       recordRequestLine(2),
+                                                       recordRequestLine(2),
+                                                       recordRequestLine(3)};
 }
 
 void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn()
 {
     QFETCH(QStringList, fault);
     QFETCH(QStringList, expectedLog);
-    Rig rig(QStringList{"--records", "3"} + fault);
+    Rig rig(QStringList {"--records", "3"} + fault);
     QVERIFY(rig.connect());
     QVERIFY(rig.link->CommandDownload());
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
@@ -364,9 +364,9 @@ void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn()
 
 void TestE2eLink::asksAgainForARecordAnsweredWithTheWrongNumber()
 {
-    const QStringList fileArgs{"--records", "5", "--seed", "3"};
+    const QStringList fileArgs {"--records", "5", "--seed", "3"};
     const QList<DumpedGroup> expected = dumpFile(fileArgs);
-    Rig rig(fileArgs + QStringList{"--wrong-record", "2"});
+    Rig rig(fileArgs + QStringList {"--wrong-record", "2"});
     QVERIFY(rig.connect());
     QVERIFY(rig.link->CommandDownload());
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);

@@ -65,13 +65,20 @@ void TestSerialPorts::ordersNamesNaturally_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("COM2 before COM10") << "COM2" << "COM10";
-    QTest::newRow("COM9 before COM17") << "COM9" << "COM17";
-    QTest::newRow("COM16 before COM17") << "COM16" << "COM17";
-    QTest::newRow("ttyUSB9 before ttyUSB10") << "ttyUSB9" << "ttyUSB10";
-    QTest::newRow("ttyS before ttyUSB") << "ttyS3" << "ttyUSB0";
-    QTest::newRow("case does not matter") << "com3" << "COM4";
-    QTest::newRow("pts by number") << "/dev/pts/2" << "/dev/pts/11";
+    QTest::newRow("COM2 before COM10") << "COM2"
+                                       << "COM10";
+    QTest::newRow("COM9 before COM17") << "COM9"
+                                       << "COM17";
+    QTest::newRow("COM16 before COM17") << "COM16"
+                                        << "COM17";
+    QTest::newRow("ttyUSB9 before ttyUSB10") << "ttyUSB9"
+                                             << "ttyUSB10";
+    QTest::newRow("ttyS before ttyUSB") << "ttyS3"
+                                        << "ttyUSB0";
+    QTest::newRow("case does not matter") << "com3"
+                                          << "COM4";
+    QTest::newRow("pts by number") << "/dev/pts/2"
+                                   << "/dev/pts/11";
 }
 
 void TestSerialPorts::ordersNamesNaturally()
@@ -89,8 +96,8 @@ void TestSerialPorts::listsAPortGivenByPathOnceAndLeavesOutAMissingOne()
     Pty b;
     QVERIFY(!a.path().isEmpty() && !b.path().isEmpty());
 
-    const QList<SerialPortEntry> list =
-        ListSerialPorts({b.path(), a.path(), "/dev/no-such-port", a.path()});
+    const QList<SerialPortEntry> list
+            = ListSerialPorts({b.path(), a.path(), "/dev/no-such-port", a.path()});
     const SerialPortEntry *entry = find(list, a.path());
     QVERIFY(entry);
     QCOMPARE(entry->systemLocation, a.path());
@@ -151,7 +158,8 @@ void TestSerialPorts::cutsFramesFromPiecesAndHandsThemOverInOrder()
     QVERIFY(adapter.Open(pty.path().toStdString()).ok());
     QCOMPARE(adapter.OutputFree(), SerialPortAdapter::kOutputBufferSize);
 
-    const QByteArray pieces[] = {"noise\r\n:41", "0C4B4417020110", "42\r", "\n\x01:4304", "000590\r\n"};
+    const QByteArray pieces[]
+            = {"noise\r\n:41", "0C4B4417020110", "42\r", "\n\x01:4304", "000590\r\n"};
     for (const QByteArray &piece : pieces) {
         QCOMPARE(write(pty.master(), piece.constData(), size_t(piece.size())), piece.size());
         // Each piece on its own read, as a slow line delivers it.

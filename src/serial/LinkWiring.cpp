@@ -10,7 +10,7 @@ void connectLink(SerialPortAdapter &adapter, LinkController &controller, QObject
     QObject::connect(&adapter, &SerialPortAdapter::frameReceived, owner,
                      [&controller](const QByteArray &text) {
                          controller.FrameReceived(
-                             std::string_view(text.constData(), std::size_t(text.size())));
+                                 std::string_view(text.constData(), std::size_t(text.size())));
                      });
     QObject::connect(&adapter, &SerialPortAdapter::replyTimedOut, owner,
                      [&controller] { controller.ReplyTimedOut(); });

@@ -22,7 +22,7 @@ class SerialPortAdapter : public QObject, public Port, public ReplyTimer
 
 public:
     // 91 ticks of 55 ms: the instrument's reply timeout.
-    static constexpr std::chrono::milliseconds kReplyInterval{91 * 55};
+    static constexpr std::chrono::milliseconds kReplyInterval {91 * 55};
     // The output buffer the link writes into, as on the instrument's original line.
     static constexpr std::size_t kOutputBufferSize = 4096;
 

@@ -127,6 +127,6 @@ QString UsbIdText(const SerialPortEntry &entry)
     if (!entry.vendorId || !entry.productId)
         return {};
     return QStringLiteral("%1:%2")
-        .arg(*entry.vendorId, 4, 16, QLatin1Char('0'))
-        .arg(*entry.productId, 4, 16, QLatin1Char('0'));
+            .arg(*entry.vendorId, 4, 16, QLatin1Char('0'))
+            .arg(*entry.productId, 4, 16, QLatin1Char('0'));
 }

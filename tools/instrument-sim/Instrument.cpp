@@ -14,9 +14,9 @@ constexpr uint8_t kReadSetting = 'C';
 constexpr uint8_t kWriteSetting = 'D';
 constexpr uint8_t kRecord = 'Q';
 
-constexpr int kItemCount = 5;     // test-condition items 0..4 that "C" reads
+constexpr int kItemCount = 5; // test-condition items 0..4 that "C" reads
 constexpr int kWritableItems = 4; // items 0..3 that "D" writes; item 4 is read only
-constexpr int kLiveItem = 5;      // "D" on item 5 switches live transmission
+constexpr int kLiveItem = 5; // "D" on item 5 switches live transmission
 
 uint8_t Bcd(int value)
 {
@@ -51,8 +51,7 @@ Instrument::Instrument(const SimOptions &options)
     MakeFile();
 }
 
-std::string Instrument::Frame(uint8_t cmd, const std::vector<uint8_t> &data,
-                              uint8_t checksumOffset)
+std::string Instrument::Frame(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t checksumOffset)
 {
     TCommReply reply;
     reply.Cmd = cmd;
@@ -130,7 +129,7 @@ std::vector<uint8_t> Instrument::AnswerSetting(const std::vector<uint8_t> &reque
         return {};
     }
     const int last = request[0] + request[1];
-    std::vector<uint8_t> reply{request[0], request[1]};
+    std::vector<uint8_t> reply {request[0], request[1]};
     for (int item = 0; item < last; ++item)
         reply.push_back(m_conditions[std::size_t(item)]);
     return reply;
@@ -165,7 +164,7 @@ std::vector<uint8_t> Instrument::AnswerRecord(const std::vector<uint8_t> &reques
         return {};
     }
     unsigned number = request[1] + 256u * request[2];
-    std::vector<uint8_t> reply{1};
+    std::vector<uint8_t> reply {1};
     if (number == 0) {
         Put16(reply, unsigned(m_file.size()));
         return reply;
@@ -204,7 +203,7 @@ std::string Instrument::NextLiveRecord()
     // [0] = 0 (live), [1-2] the group's number since live transmission began, values from [3].
     const int count = std::clamp(int(m_conditions[1]), 1, 32);
     std::uniform_real_distribution<double> average(420.0, 760.0);
-    std::vector<uint8_t> data{0};
+    std::vector<uint8_t> data {0};
     Put16(data, ++m_liveNumber);
     for (uint16_t value : MakeValues(count, average(m_random)))
         Put16(data, value);
@@ -273,8 +272,8 @@ std::string Instrument::DumpFile() const
     char buf[64];
     for (std::size_t n = 0; n < m_file.size(); ++n) {
         const FileGroup &g = m_file[n];
-        std::snprintf(buf, sizeof buf, "%zu %d %d %d %d %d %d %d %d", n + 1, g.Count, g.Dev,
-                      g.Dir, g.Mat, g.HS, g.Year, g.Month, g.Day);
+        std::snprintf(buf, sizeof buf, "%zu %d %d %d %d %d %d %d %d", n + 1, g.Count, g.Dev, g.Dir,
+                      g.Mat, g.HS, g.Year, g.Month, g.Day);
         out += buf;
         for (int j = 0; j < g.Count; ++j) {
             std::snprintf(buf, sizeof buf, " %u", unsigned(g.Values[std::size_t(j)]));

@@ -23,7 +23,7 @@ struct FileGroup
     int Hour = 0;
     int Minute = 0;
     int Second = 0;
-    std::array<uint16_t, 32> Values{}; // tenths of HL
+    std::array<uint16_t, 32> Values {}; // tenths of HL
 };
 
 // The instrument's side of the dialogue: its test conditions, its file, live transmission,
@@ -67,7 +67,7 @@ private:
     std::mt19937 m_random;
     std::array<uint8_t, 5> m_conditions;
     std::vector<FileGroup> m_file;
-    std::array<int, 26> m_requests{}; // requests received so far, by command letter
+    std::array<int, 26> m_requests {}; // requests received so far, by command letter
     std::vector<int> m_wrongRecordsLeft;
     bool m_liveOn = false;
     int m_connects = 0;

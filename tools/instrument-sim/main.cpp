@@ -47,7 +47,7 @@ class LineWriter
 public:
     explicit LineWriter(const SimOptions &options)
         : m_options(options)
-    {}
+    { }
 
     void Queue(std::string bytes, bool frame)
     {
@@ -110,7 +110,7 @@ private:
     const SimOptions &m_options;
     std::deque<Piece> m_queue;
     std::size_t m_offset = 0;
-    Clock::time_point m_lineFreeAt{};
+    Clock::time_point m_lineFreeAt {};
     int m_framesSent = 0;
     bool m_blocked = false;
 };
@@ -164,7 +164,7 @@ int RunLine(const SimOptions &options, Instrument &instrument)
         std::perror("instrument-sim: openpty");
         return 1;
     }
-    termios mode{};
+    termios mode {};
     tcgetattr(slave, &mode);
     cfmakeraw(&mode);
     cfsetispeed(&mode, B9600);
@@ -187,7 +187,9 @@ int RunLine(const SimOptions &options, Instrument &instrument)
         std::perror("instrument-sim: pipe");
         return 1;
     }
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
@@ -210,7 +212,7 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     FrameSplitter splitter;
     int connectsSeen = 0;
     bool liveWasOn = false;
-    Clock::time_point nextLive{};
+    Clock::time_point nextLive {};
     constexpr Clock::time_point kNever = Clock::time_point::max();
     Clock::time_point byeAt = kNever;
     bool running = true;
@@ -230,9 +232,9 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             wake = std::min(wake, nextLive);
         wake = std::min(wake, byeAt);
         const auto wait = std::max(wake - now, Clock::duration::zero());
-        const timespec timeout{
-            time_t(std::chrono::duration_cast<std::chrono::seconds>(wait).count()),
-            long((wait % 1s) / 1ns)};
+        const timespec timeout {
+                time_t(std::chrono::duration_cast<std::chrono::seconds>(wait).count()),
+                long((wait % 1s) / 1ns)};
 
         pollfd fds[2] = {{master, short(POLLIN | (writer.Blocked() ? POLLOUT : 0)), 0},
                          {g_signalPipe[0], POLLIN, 0}};
