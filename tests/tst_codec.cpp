@@ -21,7 +21,9 @@ std::string encode(uint8_t cmd, std::initializer_list<uint8_t> data, uint8_t len
 
 QByteArray hexOf(const TCommReply &reply)
 {
-    return QByteArray(reinterpret_cast<const char *>(reply.Data.data()), reply.Len).toHex().toUpper();
+    return QByteArray(reinterpret_cast<const char *>(reply.Data.data()), reply.Len)
+            .toHex()
+            .toUpper();
 }
 
 // The text with the checksum of its characters appended.
@@ -58,8 +60,8 @@ void TestCodec::encodesTheRequestsInUse_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("connect") << 0x41 << QByteArray() << QByteArray(":4100C5\r\n");
-    QTest::newRow("read settings") << 0x43 << QByteArray("\x00\x05", 2)
-                                   << QByteArray(":4304000590\r\n");
+    QTest::newRow("read settings")
+            << 0x43 << QByteArray("\x00\x05", 2) << QByteArray(":4304000590\r\n");
     QTest::newRow("live on") << 0x44 << QByteArray("\x05\x01\x01", 3)
                              << QByteArray(":4406050101F5\r\n");
     QTest::newRow("live off") << 0x44 << QByteArray("\x05\x01\x00", 3)
@@ -102,25 +104,24 @@ void TestCodec::decodesReceivedTexts_data()
     QTest::newRow("good, no data") << QByteArray("4100C5") << 0 << 0x41 << QByteArray();
     QTest::newRow("wrong checksum") << QByteArray("4100C6") << 2 << 0 << QByteArray();
     QTest::newRow("too short") << QByteArray("4100C") << 1 << 0 << QByteArray();
-    QTest::newRow("shorter than its length field") << QByteArray("4102C5") << 1 << 0
-                                                   << QByteArray();
+    QTest::newRow("shorter than its length field")
+            << QByteArray("4102C5") << 1 << 0 << QByteArray();
     QTest::newRow("two data bytes") << QByteArray("4304000590") << 0 << 0x43 << QByteArray("0005");
     QTest::newRow("odd length field, any last character")
             << QByteArray("4303002AZ") << 0 << 0x43 << QByteArray("00");
-    QTest::newRow("odd length field, digit last") << QByteArray("4303002A7") << 0 << 0x43
-                                                  << QByteArray("00");
-    QTest::newRow("odd length field without its last character") << QByteArray("4303002A") << 1
-                                                                 << 0 << QByteArray();
-    QTest::newRow("short for the length field and wrongly summed") << QByteArray("4104C5") << 1
-                                                                   << 0 << QByteArray();
+    QTest::newRow("odd length field, digit last")
+            << QByteArray("4303002A7") << 0 << 0x43 << QByteArray("00");
+    QTest::newRow("odd length field without its last character")
+            << QByteArray("4303002A") << 1 << 0 << QByteArray();
+    QTest::newRow("short for the length field and wrongly summed")
+            << QByteArray("4104C5") << 1 << 0 << QByteArray();
     QTest::newRow("lower-case digit in the data, summed as sent")
             << summed("43020a") << 1 << 0 << QByteArray();
     QTest::newRow("no digit in the command") << summed("4G00") << 1 << 0 << QByteArray();
-    QTest::newRow("no digit in the length field") << QByteArray("41 0C5") << 1 << 0
-                                                  << QByteArray();
+    QTest::newRow("no digit in the length field") << QByteArray("41 0C5") << 1 << 0 << QByteArray();
     QTest::newRow("no digit in the checksum") << QByteArray("4100CX") << 1 << 0 << QByteArray();
-    QTest::newRow("lower-case checksum") << QByteArray("4304000590").replace("90", "9a") << 1 << 0
-                                         << QByteArray();
+    QTest::newRow("lower-case checksum")
+            << QByteArray("4304000590").replace("90", "9a") << 1 << 0 << QByteArray();
 }
 
 void TestCodec::decodesReceivedTexts()
@@ -153,8 +154,8 @@ void TestCodec::decodesTheLongestReplyAndRefusesLongerOnes()
 
     // 172 and above announce more than any reply holds.
     for (int field : {172, 173, 200, 254, 255}) {
-        const QByteArray body = "51" + QByteArray::number(field, 16).toUpper()
-                + QByteArray(field / 2 * 2, '3');
+        const QByteArray body
+                = "51" + QByteArray::number(field, 16).toUpper() + QByteArray(field / 2 * 2, '3');
         QByteArray text = summed(body);
         if (field % 2)
             text += '0';

@@ -82,9 +82,9 @@ void TestCommandSet::buildsTheRequestOfEveryTask_data()
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("connect") << 0 << QByteArray(":4100C5\r\n");
     QTest::newRow("disconnect, connect reply sent back")
-            << 1 << QByteArray(":"
-                               + QByteArray::fromStdString(wire::text('B', {9, 0xAB, 0, 1, 2, 0xFF}))
-                               + "\r\n");
+            << 1
+            << QByteArray(":" + QByteArray::fromStdString(wire::text('B', {9, 0xAB, 0, 1, 2, 0xFF}))
+                          + "\r\n");
     QTest::newRow("read settings") << 2 << QByteArray(":4304000590\r\n");
     QTest::newRow("write settings, items 0 to 3") << 3 << QByteArray(":440C0004010502032A\r\n");
     QTest::newRow("live on") << 4 << QByteArray(":4406050101F5\r\n");
@@ -104,11 +104,13 @@ void TestCommandSet::buildsTheRequestOfEveryTask()
     setting.Num = 5;
     setting.Mat = 2;
     setting.HS = 3;
-    const TConnectReply connectReply{9, 0xAB, 0, 1, 2, 0xFF};
+    const TConnectReply connectReply {9, 0xAB, 0, 1, 2, 0xFF};
     const TCommMessage requests[] = {
-        ConnectRequest(),    DisconnectRequest(connectReply), ReadSettingRequest(),
-        WriteSettingRequest(setting), LiveRequest(true),      LiveRequest(false),
-        RecordRequest(0),    RecordRequest(1),                RecordRequest(1500),
+            ConnectRequest(),     DisconnectRequest(connectReply),
+            ReadSettingRequest(), WriteSettingRequest(setting),
+            LiveRequest(true),    LiveRequest(false),
+            RecordRequest(0),     RecordRequest(1),
+            RecordRequest(1500),
     };
     QCOMPARE(frameOf(requests[which]), frame);
 }
@@ -132,13 +134,13 @@ void TestCommandSet::decodesTestConditions_data()
     QTest::addColumn<int>("mode");
     // Unchanged items keep someSetting(): Dev 6, Dir 5, Num 9, Mat 8, HS 4.
     QTest::newRow("all five items, tensile strength")
-            << std::vector<uint8_t>{0, 5, 3, 20, 2, 7, 0} << 3 << 20 << 2 << 7 << 0 << 1;
-    QTest::newRow("all five, hardness") << std::vector<uint8_t>{0, 5, 1, 3, 0, 2, 4} << 1 << 3
-                                        << 0 << 2 << 4 << 0;
+            << std::vector<uint8_t> {0, 5, 3, 20, 2, 7, 0} << 3 << 20 << 2 << 7 << 0 << 1;
+    QTest::newRow("all five, hardness")
+            << std::vector<uint8_t> {0, 5, 1, 3, 0, 2, 4} << 1 << 3 << 0 << 2 << 4 << 0;
     QTest::newRow("items 3 and 4 only, read from their own places")
-            << std::vector<uint8_t>{3, 2, 0xEE, 0xEE, 0xEE, 7, 1} << 5 << 9 << 8 << 7 << 1 << 1;
-    QTest::newRow("no items: only mode and time") << std::vector<uint8_t>{0, 0} << 5 << 9 << 8
-                                                  << 4 << 6 << 0;
+            << std::vector<uint8_t> {3, 2, 0xEE, 0xEE, 0xEE, 7, 1} << 5 << 9 << 8 << 7 << 1 << 1;
+    QTest::newRow("no items: only mode and time")
+            << std::vector<uint8_t> {0, 0} << 5 << 9 << 8 << 4 << 6 << 0;
 }
 
 void TestCommandSet::decodesTestConditions()
@@ -169,13 +171,13 @@ void TestCommandSet::refusedTestConditionsLeaveTheSettingAlone_data()
 {
     QTest::addColumn<std::vector<uint8_t>>("data");
     QTest::addColumn<int>("len");
-    QTest::newRow("first item 5") << std::vector<uint8_t>{5, 0, 1} << -1;
-    QTest::newRow("first item 2 and 4 items") << std::vector<uint8_t>{2, 4, 1, 1, 1, 1, 1, 1}
-                                              << -1;
+    QTest::newRow("first item 5") << std::vector<uint8_t> {5, 0, 1} << -1;
+    QTest::newRow("first item 2 and 4 items")
+            << std::vector<uint8_t> {2, 4, 1, 1, 1, 1, 1, 1} << -1;
     QTest::newRow("five items announced, four carried")
-            << std::vector<uint8_t>{0, 5, 3, 20, 2, 7} << -1;
-    QTest::newRow("stale bytes beyond Len") << std::vector<uint8_t>{0, 5, 3, 20, 2, 7, 0} << 6;
-    QTest::newRow("no items at all") << std::vector<uint8_t>{0, 5} << 0;
+            << std::vector<uint8_t> {0, 5, 3, 20, 2, 7} << -1;
+    QTest::newRow("stale bytes beyond Len") << std::vector<uint8_t> {0, 5, 3, 20, 2, 7, 0} << 6;
+    QTest::newRow("no items at all") << std::vector<uint8_t> {0, 5} << 0;
 }
 
 void TestCommandSet::refusedTestConditionsLeaveTheSettingAlone()
@@ -260,9 +262,9 @@ void TestCommandSet::checksTheFileRecordsNumber()
 
 void TestCommandSet::storesFileRecords_data()
 {
-    QTest::addColumn<int>("values");  // n announced in Data[3]
-    QTest::addColumn<int>("len");     // Len of the reply
-    QTest::addColumn<int>("result");  // StoreFileGroup
+    QTest::addColumn<int>("values"); // n announced in Data[3]
+    QTest::addColumn<int>("len"); // Len of the reply
+    QTest::addColumn<int>("result"); // StoreFileGroup
     QTest::addColumn<bool>("written");
     QTest::newRow("Len 20") << 0 << 20 << 0 << false;
     QTest::newRow("n 5, Len 30") << 5 << 30 << 0 << false;
@@ -370,8 +372,8 @@ void TestCommandSet::givesEveryNoticeItsCaptionTextAndIcon_data()
                           << "Comm port Error.\r\nPlease reset it." << error;
     QTest::newRow("busy") << Notice::TaskBusy << "Comm Error"
                           << "Last Comm task does not over.\r\nPlease waiting." << error;
-    QTest::newRow("transmit") << Notice::TransmitFailed << "ERROR" << "Data transmitting failed"
-                              << error;
+    QTest::newRow("transmit") << Notice::TransmitFailed << "ERROR"
+                              << "Data transmitting failed" << error;
     QTest::newRow("full") << Notice::BufferFull << "ERROR"
                           << "Data buffer is full. Please SAVE or CLEAR at first" << error;
     QTest::newRow("no file") << Notice::NoDataFile << "File Download"
@@ -389,8 +391,8 @@ void TestCommandSet::givesEveryNoticeItsCaptionTextAndIcon_data()
             << info;
     QTest::newRow("open failed") << Notice::PortOpenFailed << "Comm Error"
                                  << "The port %1 could not be opened.\r\n%2" << error;
-    QTest::newRow("lost") << Notice::ConnectionLost << "Comm Error" << "Connection to %1 lost"
-                          << error;
+    QTest::newRow("lost") << Notice::ConnectionLost << "Comm Error"
+                          << "Connection to %1 lost" << error;
 }
 
 void TestCommandSet::givesEveryNoticeItsCaptionTextAndIcon()

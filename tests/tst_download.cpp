@@ -24,7 +24,9 @@ std::unique_ptr<LinkRig> downloading()
         g->Values[1] = 111.0f;
     }
     r->state->CurGroup = 3;
-    [&] { QVERIFY(r->link.CommandDownload()); }();
+    [&] {
+        QVERIFY(r->link.CommandDownload());
+    }();
     return r;
 }
 
@@ -109,7 +111,7 @@ void TestDownload::fetchesEveryRecordInTurn()
     QCOMPARE(r->view.count("UpdateGroupCounters"), 4);
     QCOMPARE(int(r->state->GroupCount), 3);
     QCOMPARE(int(r->state->CurGroup), 1);
-    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
     for (unsigned k = 1; k <= 3; ++k) {
@@ -125,9 +127,9 @@ void TestDownload::fetchesEveryRecordInTurn()
     QVERIFY(!r->timer.armed);
     QVERIFY(r->view.shownSettings.back() == r->state->CurData.Setting);
     const std::vector<std::string> tail(r->view.calls.end() - 7, r->view.calls.end());
-    QCOMPARE(qt(tail), QStringList({"UpdateGroupCounters", "ShowCurGroup", "ShowSetting",
-                                    "SetActivityText", "EnableCommands", "UpdateGroupCounters",
-                                    "ShowNotice"}));
+    QCOMPARE(qt(tail),
+             QStringList({"UpdateGroupCounters", "ShowCurGroup", "ShowSetting", "SetActivityText",
+                          "EnableCommands", "UpdateGroupCounters", "ShowNotice"}));
 }
 
 void TestDownload::keepsTheRecordsBeforeOneThatNeverComes()
@@ -145,7 +147,7 @@ void TestDownload::keepsTheRecordsBeforeOneThatNeverComes()
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
     QCOMPARE(int(r->state->GroupCount), 2);
     QCOMPARE(int(r->state->CurGroup), 1);
-    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
     QCOMPARE(CountUnsaved(*r->state), uint16_t(2));
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
     QCOMPARE(int(r->comm().RetryCount), 0);
@@ -191,10 +193,10 @@ void TestDownload::refusesBadHeadersAndRecords_data()
     const QByteArray good = QByteArray::fromStdString(wire::fileHeader(2));
     QTest::newRow("header with Len 4")
             << QByteArray::fromStdString(wire::text('Q', {1, 2, 0, 0})) << QByteArray();
-    QTest::newRow("live record for a header") << QByteArray::fromStdString(wire::liveRecord({1}))
-                                              << QByteArray();
-    QTest::newRow("acknowledge for a header") << QByteArray::fromStdString(wire::text('D', {}))
-                                              << QByteArray();
+    QTest::newRow("live record for a header")
+            << QByteArray::fromStdString(wire::liveRecord({1})) << QByteArray();
+    QTest::newRow("acknowledge for a header")
+            << QByteArray::fromStdString(wire::text('D', {})) << QByteArray();
     wire::FileRecord beyond;
     beyond.number = 3;
     QTest::newRow("record above the header's count")
@@ -202,8 +204,8 @@ void TestDownload::refusesBadHeadersAndRecords_data()
             << QByteArray::fromStdString(wire::fileRecord(beyond));
     wire::FileRecord empty;
     empty.tenths.clear();
-    QTest::newRow("record without values") << good
-                                           << QByteArray::fromStdString(wire::fileRecord(empty));
+    QTest::newRow("record without values")
+            << good << QByteArray::fromStdString(wire::fileRecord(empty));
     std::vector<uint8_t> shortRecord = wire::fileRecordData({});
     shortRecord.pop_back();
     QTest::newRow("record shorter than its count")
@@ -298,7 +300,7 @@ void TestDownload::keepsTheRecordsReceivedWhenThePortIsLost()
     r->link.PortLost();
     QCOMPARE(int(r->state->GroupCount), 2);
     QCOMPARE(int(r->state->CurGroup), 1);
-    QCOMPARE(r->view.shownGroups, std::vector<uint16_t>{1});
+    QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::ConnectionLost);
     QVERIFY(!r->comm().Connected);

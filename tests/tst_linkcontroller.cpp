@@ -14,8 +14,8 @@ const std::string kLiveOnFrame = ":4406050101F5\r\n";
 const std::string kLiveOffFrame = ":4406050100F4\r\n";
 const std::string kRetrying = "  communication Error, Re-trying...";
 
-const std::string kAck = wire::text('D', {});             // "4400C8"
-const std::string kBye = wire::text('B', {});             // "4200C6"
+const std::string kAck = wire::text('D', {}); // "4400C8"
+const std::string kBye = wire::text('B', {}); // "4200C6"
 const std::string kSettings = wire::text('C', {0, 5, 3, 20, 2, 7, 0});
 
 std::unique_ptr<LinkRig> rig()
@@ -99,7 +99,8 @@ void TestLinkController::connectsAndKeepsTheConnectReplyForTheDisconnect()
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
     QVERIFY(r->comm().Connected);
     QCOMPARE(int(r->comm().RetryCount), 0);
-    QVERIFY(r->link.ConnectReply() == (std::array<uint8_t, 6>{0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
+    QVERIFY(r->link.ConnectReply()
+            == (std::array<uint8_t, 6> {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
 
     r->forget();
     QVERIFY(r->link.CommandDisconnect());
@@ -204,9 +205,9 @@ void TestLinkController::reportsAPortThatCannotBeOpened()
     r->port.openResult = {error, reason.toStdString()};
     QVERIFY(!r->link.CommandConnect("/dev/ttyS7"));
     QVERIFY(r->port.written.empty());
-    QCOMPARE(qt(r->view.calls), qt(calls({"DisableCommands", "ShowConnectingNotice",
-                                          "HideConnectingNotice", "EnableCommands",
-                                          "ShowNotice"})));
+    QCOMPARE(qt(r->view.calls),
+             qt(calls({"DisableCommands", "ShowConnectingNotice", "HideConnectingNotice",
+                       "EnableCommands", "ShowNotice"})));
     QCOMPARE(r->view.notices[0].Id, Notice::PortOpenFailed);
     QCOMPARE(r->view.notices[0].Arg1, std::string("/dev/ttyS7"));
     QCOMPARE(QString::fromStdString(r->view.notices[0].Arg2), shown);
@@ -259,7 +260,8 @@ void TestLinkController::readsSettingsThenStartsWithoutOperatorAction()
 void TestLinkController::ignoresStrayRepliesWhileMeasuring_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("connect reply") << QByteArray::fromStdString(wire::text('A', {1, 2, 3, 4, 5, 6}));
+    QTest::newRow("connect reply")
+            << QByteArray::fromStdString(wire::text('A', {1, 2, 3, 4, 5, 6}));
     QTest::newRow("bad checksum") << QByteArray("4100C6");
     QTest::newRow("garbage") << QByteArray("hello");
     QTest::newRow("B from the instrument") << QByteArray::fromStdString(kBye);
@@ -304,7 +306,7 @@ void TestLinkController::appendsAndShowsLiveGroups()
     QCOMPARE(r->state->GroupBuffer[2].Values[1], 500.0f);
     QCOMPARE(qt(r->view.calls), qt(calls({"ShowCurGroup", "ShowSetting", "UpdateGroupCounters",
                                           "ShowCurGroup", "ShowSetting", "UpdateGroupCounters"})));
-    QCOMPARE(r->view.shownGroups, (std::vector<uint16_t>{1, 2}));
+    QCOMPARE(r->view.shownGroups, (std::vector<uint16_t> {1, 2}));
     QVERIFY(r->view.shownSettings.back() == r->state->CurData.Setting);
     QVERIFY(r->port.written.empty());
     QCOMPARE(r->comm().Task, TCommTask::ctMeasuring);
@@ -439,17 +441,18 @@ void TestLinkController::failsEachTaskWithItsOwnAction_data()
     QTest::addColumn<int>("stage"); // 0 read settings, 1 write, 2 start, 3 stop
     QTest::addColumn<Notice>("notice");
     QTest::addColumn<QStringList>("actions");
-    QTest::newRow("read settings") << 0 << Notice::RemoteCommError
-                                   << QStringList{"SetActivityText", "EnableCommands", "ShowNotice"};
-    QTest::newRow("write settings") << 1 << Notice::RemoteCommError
-                                    << QStringList{"SetActivityText", "EnableCommands",
-                                                   "ShowNotice"};
+    QTest::newRow("read settings")
+            << 0 << Notice::RemoteCommError
+            << QStringList {"SetActivityText", "EnableCommands", "ShowNotice"};
+    QTest::newRow("write settings")
+            << 1 << Notice::RemoteCommError
+            << QStringList {"SetActivityText", "EnableCommands", "ShowNotice"};
     QTest::newRow("start") << 2 << Notice::MeasureCommFailed
-                           << QStringList{"SetActivityText", "ShowMeasureStopped",
-                                          "EnableCommands", "ShowNotice"};
+                           << QStringList {"SetActivityText", "ShowMeasureStopped",
+                                           "EnableCommands", "ShowNotice"};
     QTest::newRow("stop") << 3 << Notice::MeasureCommFailed
-                          << QStringList{"SetActivityText", "ShowMeasureStopped",
-                                         "EnableCommands", "ShowNotice"};
+                          << QStringList {"SetActivityText", "ShowMeasureStopped", "EnableCommands",
+                                          "ShowNotice"};
 }
 
 void TestLinkController::failsEachTaskWithItsOwnAction()
@@ -496,8 +499,8 @@ void TestLinkController::givesUpADisconnectSilently()
     r->expire();
     r->view.calls.clear();
     r->expire();
-    QCOMPARE(qt(r->view.calls), qt(calls({"SetActivityText", "ShowDisconnected",
-                                          "EnableCommands"})));
+    QCOMPARE(qt(r->view.calls),
+             qt(calls({"SetActivityText", "ShowDisconnected", "EnableCommands"})));
     QVERIFY(r->view.notices.empty());
     QCOMPARE(r->port.closeCount, 1);
     QVERIFY(!r->comm().Connected);

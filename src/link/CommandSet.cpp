@@ -68,8 +68,7 @@ TCommMessage LiveRequest(bool on)
 
 TCommMessage RecordRequest(uint16_t record)
 {
-    return request(kCmdRecord,
-                   {kRecordFile, uint8_t(record & 0xFF), uint8_t(record >> 8)});
+    return request(kCmdRecord, {kRecordFile, uint8_t(record & 0xFF), uint8_t(record >> 8)});
 }
 
 bool IsConnectReply(const TCommReply &reply)
@@ -89,11 +88,21 @@ bool DecodeSetting(const TCommReply &reply, TTestSetting &setting)
     for (unsigned item = first; item < first + count; ++item) {
         const uint8_t value = reply.Data[2 + item];
         switch (item) {
-        case kItemDir: setting.Dir = value; break;
-        case kItemNum: setting.Num = value; break;
-        case kItemMat: setting.Mat = value; break;
-        case kItemHS: setting.HS = value; break;
-        case kItemDev: setting.Dev = value; break;
+        case kItemDir:
+            setting.Dir = value;
+            break;
+        case kItemNum:
+            setting.Num = value;
+            break;
+        case kItemMat:
+            setting.Mat = value;
+            break;
+        case kItemHS:
+            setting.HS = value;
+            break;
+        case kItemDev:
+            setting.Dev = value;
+            break;
         }
     }
     setting.Mode = setting.HS == 7 ? 1 : 0;
@@ -104,7 +113,7 @@ bool DecodeSetting(const TCommReply &reply, TTestSetting &setting)
 bool IsLiveRecord(const TCommReply &reply)
 {
     return reply.Data[0] == kRecordLive && reply.Len >= kLiveRecordHead + 2
-            && LiveValueCount(reply) <= kMaxValues;
+           && LiveValueCount(reply) <= kMaxValues;
 }
 
 uint8_t LiveValueCount(const TCommReply &reply)
@@ -135,7 +144,7 @@ uint16_t FileRecordCount(const TCommReply &reply)
 bool IsFileRecord(const TCommReply &reply, uint16_t record, uint16_t count)
 {
     return reply.Data[0] == kRecordFile && reply.Len >= 3 && word(reply, 1) == record
-            && word(reply, 1) <= count;
+           && word(reply, 1) <= count;
 }
 
 uint8_t StoreFileGroup(const TCommReply &reply, TDataGroup &group)

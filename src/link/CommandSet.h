@@ -11,11 +11,11 @@
 #include <cstdint>
 
 // Command codes, capital letters on the line.
-inline constexpr uint8_t kCmdConnect = 'A';    // opens the dialogue
+inline constexpr uint8_t kCmdConnect = 'A'; // opens the dialogue
 inline constexpr uint8_t kCmdDisconnect = 'B'; // ends it
 inline constexpr uint8_t kCmdReadSetting = 'C';
 inline constexpr uint8_t kCmdWriteSetting = 'D'; // also switches live transmission
-inline constexpr uint8_t kCmdRecord = 'Q';       // file records and live records
+inline constexpr uint8_t kCmdRecord = 'Q'; // file records and live records
 
 inline constexpr std::size_t kConnectReplyLen = 6;
 using TConnectReply = std::array<uint8_t, kConnectReplyLen>;

@@ -13,7 +13,7 @@
 inline constexpr std::string_view HexDigits = "0123456789ABCDEF";
 
 inline constexpr std::size_t kMaxRequestData = 8; // data bytes a request carries at most
-inline constexpr std::size_t kMaxReplyData = 85;  // a file record with 32 values
+inline constexpr std::size_t kMaxReplyData = 85; // a file record with 32 values
 // Characters of the longest request frame, ":" and CR LF included.
 inline constexpr std::size_t kMaxRequestFrame = 2 * kMaxRequestData + 9;
 // Characters of the longest reply frame text, without ":" and CR LF.
@@ -24,7 +24,7 @@ struct TCommMessage
 {
     uint8_t Cmd = 0;
     uint8_t Len = 0; // data bytes that follow, 0..8
-    std::array<uint8_t, kMaxRequestData> Data{};
+    std::array<uint8_t, kMaxRequestData> Data {};
 };
 
 // A decoded reply; entries of Data at and above Len are meaningless.
@@ -32,7 +32,7 @@ struct TCommReply
 {
     uint8_t Cmd = 0;
     uint8_t Len = 0;
-    std::array<uint8_t, kMaxReplyData> Data{};
+    std::array<uint8_t, kMaxReplyData> Data {};
 };
 
 // Writes the two digits of b to dest[0] and dest[1], high nibble first.

@@ -11,7 +11,9 @@
 class LinkController::NoticeScope
 {
 public:
-    explicit NoticeScope(LinkController &link) : m_link(link) { }
+    explicit NoticeScope(LinkController &link)
+        : m_link(link)
+    { }
     ~NoticeScope() { m_link.FlushNotices(); }
     NoticeScope(const NoticeScope &) = delete;
     NoticeScope &operator=(const NoticeScope &) = delete;
@@ -25,8 +27,7 @@ LinkController::LinkController(Port &port, ReplyTimer &timer, LinkView &view, Ma
     , m_timer(timer)
     , m_view(view)
     , m_state(state)
-{
-}
+{ }
 
 const TCommState &LinkController::CommState() const
 {
@@ -130,13 +131,27 @@ bool LinkController::StartTask(TCommTask task)
     case TCommTask::ctMeasuring:
         m_comm.Task = TCommTask::ctIdle;
         return false;
-    case TCommTask::ctConnect: msg = ConnectRequest(); break;
-    case TCommTask::ctDisconnect: msg = DisconnectRequest(m_connectReply); break;
-    case TCommTask::ctReadSetting: msg = ReadSettingRequest(); break;
-    case TCommTask::ctWriteSetting: msg = WriteSettingRequest(m_state.CurSetting); break;
-    case TCommTask::ctStartMeasure: msg = LiveRequest(true); break;
-    case TCommTask::ctStopMeasure: msg = LiveRequest(false); break;
-    case TCommTask::ctDownload: msg = RecordRequest(m_state.CurGroup); break;
+    case TCommTask::ctConnect:
+        msg = ConnectRequest();
+        break;
+    case TCommTask::ctDisconnect:
+        msg = DisconnectRequest(m_connectReply);
+        break;
+    case TCommTask::ctReadSetting:
+        msg = ReadSettingRequest();
+        break;
+    case TCommTask::ctWriteSetting:
+        msg = WriteSettingRequest(m_state.CurSetting);
+        break;
+    case TCommTask::ctStartMeasure:
+        msg = LiveRequest(true);
+        break;
+    case TCommTask::ctStopMeasure:
+        msg = LiveRequest(false);
+        break;
+    case TCommTask::ctDownload:
+        msg = RecordRequest(m_state.CurGroup);
+        break;
     }
     if (!SendMessage(msg)) {
         // The task is dropped; the commands come back so that the operator can act.

@@ -70,13 +70,23 @@ public:
     bool LinkIdle();
 
     // The link steps of the window's commands. Each checks what the command checks and
-    // returns whether a task was started.
+    // returns whether a task was started. Commands that need the instrument do nothing
+    // without a connection; a command refused because a task runs shows Notice::TaskBusy.
+    // Every notice is shown last, once the link's state is settled.
+    //
+    // Connect: opens the port and sends "A"; a port that cannot be opened is reported
+    // (Notice::PortOpenFailed) and the commands come back.
     bool CommandConnect(const std::string &portName); // after the port dialog's OK
+    // Disconnect: while idle or measuring (it also ends live measurement).
     bool CommandDisconnect();
     bool CommandWriteSetting(); // after the test conditions dialog's OK, when connected
     bool CommandStartStop();    // START while idle, STOP while measuring
-    bool CommandDownload();     // after the download notice, if one was shown
-    void CommandExit();         // the main window closes
+    // Download: clears the buffer, updates the counters and asks for the file header; the
+    // window blanks its readouts and chart with the buffer.
+    bool CommandDownload(); // after the download notice, if one was shown
+    // Exit: when connected, the disconnect request gets kExitDrainMs to leave the port; then
+    // the port is closed. The view is not called.
+    void CommandExit(); // the main window closes
 
 private:
     // Shows the notices queued by an entry point once its state is settled.

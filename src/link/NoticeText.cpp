@@ -23,8 +23,7 @@ NoticeSpec NoticeText(Notice notice)
     case Notice::BufferFull:
         return {error, "Data buffer is full. Please SAVE or CLEAR at first", NoticeIcon::Error};
     case Notice::NoDataFile:
-        return {fileDownload, "No data file is stored in the instrument",
-                NoticeIcon::Information};
+        return {fileDownload, "No data file is stored in the instrument", NoticeIcon::Information};
     case Notice::DownloadSucceeded:
         return {fileDownload,
                 "The measurement data file stored in the instrument is downloaded successfully",

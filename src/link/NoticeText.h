@@ -14,6 +14,6 @@ NoticeSpec NoticeText(Notice notice);
 std::string NoticeMessage(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {});
 
 // Added to the reason of PortOpenFailed when the system refused access to the device.
-inline constexpr std::string_view kSerialAccessHint =
-        "The user needs access to the serial device, for example membership of the dialout "
-        "group.";
+inline constexpr std::string_view kSerialAccessHint
+        = "The user needs access to the serial device, for example membership of the dialout "
+          "group.";

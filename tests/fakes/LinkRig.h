@@ -57,7 +57,7 @@ inline void put16(std::vector<uint8_t> &data, unsigned v)
 // The request for record k of the file.
 inline std::string recordRequest(unsigned k)
 {
-    std::vector<uint8_t> data{1};
+    std::vector<uint8_t> data {1};
     put16(data, k);
     return frame('Q', data);
 }
@@ -65,7 +65,7 @@ inline std::string recordRequest(unsigned k)
 // A live record: kind 0, two unread bytes, then the values in tenths of HL.
 inline std::string liveRecord(std::initializer_list<unsigned> tenths)
 {
-    std::vector<uint8_t> data{0, 0, 0};
+    std::vector<uint8_t> data {0, 0, 0};
     for (unsigned v : tenths)
         put16(data, v);
     return text('Q', data);
@@ -73,7 +73,7 @@ inline std::string liveRecord(std::initializer_list<unsigned> tenths)
 
 inline std::string liveRecordOf(unsigned count, unsigned tenths = 4000)
 {
-    std::vector<uint8_t> data{0, 0, 0};
+    std::vector<uint8_t> data {0, 0, 0};
     for (unsigned i = 0; i < count; ++i)
         put16(data, tenths + i);
     return text('Q', data);
@@ -81,7 +81,7 @@ inline std::string liveRecordOf(unsigned count, unsigned tenths = 4000)
 
 inline std::string fileHeader(unsigned count)
 {
-    std::vector<uint8_t> data{1};
+    std::vector<uint8_t> data {1};
     put16(data, count);
     return text('Q', data);
 }
@@ -89,14 +89,14 @@ inline std::string fileHeader(unsigned count)
 struct FileRecord
 {
     unsigned number = 1;
-    std::vector<unsigned> tenths{4000, 4010, 4020};
+    std::vector<unsigned> tenths {4000, 4010, 4020};
     uint8_t month = 0x12, day = 0x31, year = 0x07; // BCD
     uint8_t dev = 0, dir = 0, mat = 0, hs = 1;
 };
 
 inline std::vector<uint8_t> fileRecordData(const FileRecord &r)
 {
-    std::vector<uint8_t> data{1};
+    std::vector<uint8_t> data {1};
     put16(data, r.number);
     put16(data, unsigned(r.tenths.size()));
     for (uint8_t b : {r.month, uint8_t(0), r.day, uint8_t(0), r.year, uint8_t(0)})
@@ -133,13 +133,15 @@ struct LinkRig
     FakeReplyTimer timer;
     RecordingLinkView view;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    LinkController link{port, timer, view, *state};
+    LinkController link {port, timer, view, *state};
 
     LinkRig()
     {
         InitMainState(*state);
         view.state = state.get();
-        timer.onExpire = [this] { link.ReplyTimedOut(); };
+        timer.onExpire = [this] {
+            link.ReplyTimedOut();
+        };
     }
 
     const TCommState &comm() const { return link.CommState(); }
