@@ -295,9 +295,10 @@ void LinkController::HandleReply(std::string_view text)
         break;
     case kCmdWriteSetting:
         if (task == TCommTask::ctWriteSetting) {
+            // Not cleared here: resends spent on the write count against the next request.
+            m_comm.Task = TCommTask::ctIdle;
             m_view.EnableCommands();
             m_view.SetActivityText({});
-            m_comm.Task = TCommTask::ctIdle;
             return;
         }
         if (task == TCommTask::ctStartMeasure) {
