@@ -4,6 +4,7 @@
 #include <MainState.h>
 #include <fakes/FakeDialogHost.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,7 @@ private slots:
     void fieldsTakeOnlyNumbers();
     void aFieldWithoutANumberKeepsTheDialogOpen();
     void runLetsTheOperatorCorrectAfterTheError();
+    void everyTextFitsBesideItsFieldInAFixedSize();
 };
 
 void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues()
@@ -268,6 +270,24 @@ void TestLimitDialog::runLetsTheOperatorCorrectAfterTheError()
     QCOMPARE(state->LimitOn, true);
     QCOMPARE(state->UpperLimit, 600.0f);
     QCOMPARE(state->LowerLimit, 500.0f);
+}
+
+void TestLimitDialog::everyTextFitsBesideItsFieldInAFixedSize()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, *state);
+
+    const QList<std::pair<const char *, const char *>> beside{ { "Label1", "edtHi" },
+                                                               { "Label2", "edtLo" } };
+    for (const auto &[labelName, fieldName] : beside) {
+        const auto *label = dialog.findChild<QLabel *>(QLatin1String(labelName));
+        QVERIFY2(label->x() + label->sizeHint().width() < field(dialog, fieldName)->x(),
+                 labelName);
+    }
+    QVERIFY(prompt(dialog)->sizeHint().width() <= prompt(dialog)->width());
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(dialog.width() >= 182 && dialog.height() >= 157);
 }
 
 QTEST_MAIN(TestLimitDialog)

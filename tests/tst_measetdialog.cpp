@@ -4,6 +4,7 @@
 #include <fakes/FakeDialogHost.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void aCodeOutsideItsListSelectsTheFirstEntry_data();
     void aCodeOutsideItsListSelectsTheFirstEntry();
     void runReturnsAcceptedOnlyAfterOk();
+    void everyTextFitsBesideItsControlInAFixedSize();
 };
 
 void TestMeaSetDialog::offersHlAndTheScalesWithACurve_data()
@@ -353,6 +355,26 @@ void TestMeaSetDialog::runReturnsAcceptedOnlyAfterOk()
     expected.HSIndex = 2;
     expected.Time = 45000.5;
     QVERIFY(state->CurSetting == expected);
+}
+
+void TestMeaSetDialog::everyTextFitsBesideItsControlInAFixedSize()
+{
+    auto state = freshState();
+    TfrmMeaSet dialog(*state);
+
+    const QList<std::pair<const char *, const char *>> beside{
+            { "Label4", "cbDir" }, { "Label2", "cbNum" }, { "Label3", "cbMat" },
+            { "Label1", "cbHard" } };
+    for (const auto &[labelName, listName] : beside) {
+        const auto *label = dialog.findChild<QLabel *>(QLatin1String(labelName));
+        QVERIFY2(label->x() + label->sizeHint().width() < list(dialog, listName)->x(), labelName);
+    }
+    for (const char *name : { "rbHardness", "rbIntensity" }) {
+        const auto *radio = dialog.findChild<QRadioButton *>(QLatin1String(name));
+        QVERIFY2(radio->sizeHint().width() <= radio->width(), name);
+    }
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(dialog.width() >= 357 && dialog.height() >= 179);
 }
 
 QTEST_MAIN(TestMeaSetDialog)

@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int kFieldChars = 10;   // characters a limit field holds
@@ -27,20 +30,17 @@ QLocale limitLocale()
     return locale;
 }
 
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    label->move(x, y);
     return label;
 }
 
-QLineEdit *placeField(QWidget *parent, const char *name, int x, int y)
+QLineEdit *makeField(QWidget *parent, const char *name)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
-    field->setGeometry(x, y, 88, 21);
     field->setMaxLength(kFieldChars);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font = field->font();
@@ -65,12 +65,34 @@ QLineEdit *placeField(QWidget *parent, const char *name, int x, int y)
     return field;
 }
 
-QPushButton *placeButton(QWidget *parent, const char *name, const QString &text, int x, int y)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(x, y, 60, 25);
     return button;
+}
+
+// The dialog is laid out in pixels of the classic 8-point dialog font. When this system's
+// dialog font is wider, every position and size grows by the same factor, so that each text
+// fits the room its control leaves it.
+double layoutScale(std::initializer_list<std::pair<const QWidget *, int>> rooms)
+{
+    double scale = 1.0;
+    for (const auto &[widget, room] : rooms)
+        scale = qMax(scale, double(widget->sizeHint().width()) / room);
+    return scale;
+}
+
+QRect scaled(int x, int y, int width, int height, double scale)
+{
+    return { qRound(x * scale), qRound(y * scale), qRound(width * scale),
+             qRound(height * scale) };
+}
+
+void placeLabel(QLabel *label, int x, int y, double scale)
+{
+    label->adjustSize();
+    label->move(qRound(x * scale), qRound(y * scale));
 }
 
 } // namespace
@@ -81,17 +103,27 @@ TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
     setObjectName(QStringLiteral("frmLimit"));
     setWindowTitle(tr("Set Overbound Prompt"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(182, 157);
 
     m_chkLimit = new LedCheckBox(tr("Set Prompt"), this);
     m_chkLimit->setObjectName(QStringLiteral("chkLimit"));
-    m_chkLimit->setGeometry(41, 10, 100, 22);
-    m_label1 = placeLabel(this, "Label1", tr("Upper limit:"), 18, 49);
-    m_edtHi = placeField(this, "edtHi", 75, 45);
-    m_label2 = placeLabel(this, "Label2", tr("Lower limit"), 18, 79);
-    m_edtLo = placeField(this, "edtLo", 75, 75);
-    m_btnOK = placeButton(this, "btnOK", tr("OK"), 23, 120);
-    m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), 98, 120);
+    m_label1 = makeLabel(this, "Label1", tr("Upper limit:"));
+    m_edtHi = makeField(this, "edtHi");
+    m_label2 = makeLabel(this, "Label2", tr("Lower limit"));
+    m_edtLo = makeField(this, "edtLo");
+    m_btnOK = makeButton(this, "btnOK", tr("OK"));
+    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+
+    // Each label ends a few pixels before its field.
+    const double scale =
+            layoutScale({ { m_label1, 54 }, { m_label2, 54 }, { m_chkLimit, 100 } });
+    setFixedSize(qRound(182 * scale), qRound(157 * scale));
+    m_chkLimit->setGeometry(scaled(41, 10, 100, 22, scale));
+    placeLabel(m_label1, 18, 49, scale);
+    m_edtHi->setGeometry(scaled(75, 45, 88, 21, scale));
+    placeLabel(m_label2, 18, 79, scale);
+    m_edtLo->setGeometry(scaled(75, 75, 88, 21, scale));
+    m_btnOK->setGeometry(scaled(23, 120, 60, 25, scale));
+    m_btnCancel->setGeometry(scaled(98, 120, 60, 25, scale));
 
     setTabOrder(m_chkLimit, m_edtHi);
     setTabOrder(m_edtHi, m_edtLo);

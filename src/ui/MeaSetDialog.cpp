@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int kModeHardness = 0;
@@ -25,31 +28,49 @@ QString fromTable(std::string_view name)
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    label->move(x, y);
     return label;
 }
 
-QComboBox *placeList(QWidget *parent, const char *name, const QRect &geometry)
+QComboBox *makeList(QWidget *parent, const char *name)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setGeometry(geometry);
     return list;
 }
 
-QPushButton *placeButton(QWidget *parent, const char *name, const QString &text,
-                         const QRect &geometry)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// The dialog is laid out in pixels of the classic 8-point dialog font. When this system's
+// dialog font is wider, every position and size grows by the same factor, so that each text
+// fits the room its control leaves it.
+double layoutScale(std::initializer_list<std::pair<const QWidget *, int>> rooms)
+{
+    double scale = 1.0;
+    for (const auto &[widget, room] : rooms)
+        scale = qMax(scale, double(widget->sizeHint().width()) / room);
+    return scale;
+}
+
+QRect scaled(int x, int y, int width, int height, double scale)
+{
+    return { qRound(x * scale), qRound(y * scale), qRound(width * scale),
+             qRound(height * scale) };
+}
+
+void placeLabel(QLabel *label, int x, int y, double scale)
+{
+    label->adjustSize();
+    label->move(qRound(x * scale), qRound(y * scale));
 }
 
 // A stored code selects its entry when the list has one, else the first entry.
@@ -65,35 +86,54 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent) : QDialog(parent), m_s
     setObjectName(QStringLiteral("frmMeaSet"));
     setWindowTitle(tr("Test conditions"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(357, 179);
 
     m_rgMode = new QGroupBox(tr("Test mode"), this);
     m_rgMode->setObjectName(QStringLiteral("rgMode"));
-    m_rgMode->setGeometry(15, 15, 156, 41);
     m_rbHardness = new QRadioButton(tr("Hardness"), m_rgMode);
     m_rbHardness->setObjectName(QStringLiteral("rbHardness"));
-    m_rbHardness->setGeometry(8, 17, 70, 20);
     m_rbIntensity = new QRadioButton(tr("Intensity"), m_rgMode);
     m_rbIntensity->setObjectName(QStringLiteral("rbIntensity"));
-    m_rbIntensity->setGeometry(80, 17, 72, 20);
     m_modeButtons = new QButtonGroup(this);
     m_modeButtons->setObjectName(QStringLiteral("rgModeButtons"));
     m_modeButtons->addButton(m_rbHardness, kModeHardness);
     m_modeButtons->addButton(m_rbIntensity, kModeStrength);
 
-    m_label4 = placeLabel(this, "Label4", tr("Impact Dir:"), 15, 90);
-    m_cbDir = placeList(this, "cbDir", QRect(70, 87, 106, 19));
+    m_label4 = makeLabel(this, "Label4", tr("Impact Dir:"));
+    m_cbDir = makeList(this, "cbDir");
     m_cbDir->setMaxVisibleItems(8);
-    m_label2 = placeLabel(this, "Label2", tr("Average:"), 195, 90);
-    m_cbNum = placeList(this, "cbNum", QRect(280, 87, 56, 19));
+    m_label2 = makeLabel(this, "Label2", tr("Average:"));
+    m_cbNum = makeList(this, "cbNum");
     for (int n = 1; n <= kMaxImpacts; ++n)
         m_cbNum->addItem(QString::number(n));
-    m_label3 = placeLabel(this, "Label3", tr("Material:"), 15, 135);
-    m_cbMat = placeList(this, "cbMat", QRect(70, 132, 106, 19));
-    m_label1 = placeLabel(this, "Label1", tr("Hardness system:"), 195, 135);
-    m_cbHard = placeList(this, "cbHard", QRect(280, 132, 56, 19));
-    m_btnOK = placeButton(this, "btnOK", tr("OK"), QRect(200, 25, 60, 22));
-    m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), QRect(280, 25, 60, 22));
+    m_label3 = makeLabel(this, "Label3", tr("Material:"));
+    m_cbMat = makeList(this, "cbMat");
+    m_label1 = makeLabel(this, "Label1", tr("Hardness system:"));
+    m_cbHard = makeList(this, "cbHard");
+    m_btnOK = makeButton(this, "btnOK", tr("OK"));
+    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+
+    // Each label ends a few pixels before the list to its right; each radio button has half
+    // of the group's width.
+    const double scale = layoutScale({ { m_label4, 52 },
+                                       { m_label3, 52 },
+                                       { m_label2, 82 },
+                                       { m_label1, 82 },
+                                       { m_rbHardness, 72 },
+                                       { m_rbIntensity, 72 } });
+    setFixedSize(qRound(357 * scale), qRound(179 * scale));
+    m_rgMode->setGeometry(scaled(15, 15, 156, 41, scale));
+    m_rbHardness->setGeometry(scaled(6, 17, 72, 20, scale));
+    m_rbIntensity->setGeometry(scaled(80, 17, 72, 20, scale));
+    placeLabel(m_label4, 15, 90, scale);
+    m_cbDir->setGeometry(scaled(70, 87, 106, 19, scale));
+    placeLabel(m_label2, 195, 90, scale);
+    m_cbNum->setGeometry(scaled(280, 87, 56, 19, scale));
+    placeLabel(m_label3, 15, 135, scale);
+    m_cbMat->setGeometry(scaled(70, 132, 106, 19, scale));
+    placeLabel(m_label1, 195, 135, scale);
+    m_cbHard->setGeometry(scaled(280, 132, 56, 19, scale));
+    m_btnOK->setGeometry(scaled(200, 25, 60, 22, scale));
+    m_btnCancel->setGeometry(scaled(280, 25, 60, 22, scale));
 
     setTabOrder(m_rbHardness, m_rbIntensity);
     setTabOrder(m_rbIntensity, m_cbDir);
