@@ -1,71 +1,17 @@
 #include <DateTime.h>
+#include <fakes/DatabaseProbe.h>
 #include <MeasurementDb.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// A second, raw connection to the file, standing for another program or a look with a
-// database tool.
-class Probe
-{
-public:
-    explicit Probe(const QString &path)
-        : m_name(QStringLiteral("probe%1").arg(++s_count))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
-        db.open();
-    }
-    ~Probe()
-    {
-        QSqlDatabase::database(m_name).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    bool exec(const QString &statement)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        const bool ok = q.exec(statement);
-        if (!ok)
-            qWarning() << statement << q.lastError().text();
-        return ok;
-    }
-
-    // Every row of a query, each as its columns joined with "|".
-    QStringList rows(const QString &statement)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        QStringList result;
-        if (!q.exec(statement)) {
-            qWarning() << statement << q.lastError().text();
-            return {QStringLiteral("<error>")};
-        }
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            result << cols.join(QLatin1Char('|'));
-        }
-        return result;
-    }
-
-    int count(const QString &statement) { return rows(statement).value(0).toInt(); }
-
-private:
-    static inline int s_count = 0;
-    QString m_name;
-};
+using Probe = DatabaseProbe;
 
 TTestSetting setting(uint8_t dir, uint8_t num, uint8_t mode, uint8_t mat, uint8_t hs, uint8_t dev,
                      double time = DateToDays(2004, 2, 16))

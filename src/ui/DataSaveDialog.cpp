@@ -1,0 +1,161 @@
+#include "DataSaveDialog.h"
+
+#include "DialogHost.h"
+
+#include <DateTime.h>
+#include <MainState.h>
+#include <MeasurementDb.h>
+#include <NameTables.h>
+
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+QString name(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QLabel *placeLabel(QWidget *parent, const char *objectName, int x, int y)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->move(x, y);
+    return label;
+}
+
+QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x,
+                         int y)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setGeometry(x, y, 70, 25);
+    return button;
+}
+
+void setText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, QWidget *parent,
+                           const QString &databasePath)
+    : QDialog(parent), m_host(host), m_databasePath(databasePath)
+{
+    setObjectName(QStringLiteral("frmDataSave"));
+    setWindowTitle(tr("Save Data"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(307, 188);
+
+    m_label1 = placeLabel(this, "Label1", 15, 15);
+    setText(m_label1, tr("Current data in buffer:"));
+    m_lblTime = placeLabel(this, "lblTime", 30, 40);
+    m_lblNum = placeLabel(this, "lblNum", 180, 40);
+    m_lblMat = placeLabel(this, "lblMat", 30, 65);
+    m_lblHS = placeLabel(this, "lblHS", 180, 65);
+    m_lblDir = placeLabel(this, "lblDir", 30, 90);
+    m_lblDev = placeLabel(this, "lblDev", 180, 90);
+    m_label2 = placeLabel(this, "Label2", 15, 120);
+    setText(m_label2, tr("Save the data into database"));
+    m_btnOK = placeButton(this, "btnOK", tr("OK"), 61, 150);
+    m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), 176, 150);
+    // Enter presses OK; Esc rejects the dialog like Cancel.
+    m_btnOK->setDefault(true);
+    m_btnOK->setAutoDefault(true);
+    m_btnCancel->setAutoDefault(false);
+
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmDataSave::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // What is saved is taken now: the conditions and count of the group on show and the
+    // unconverted HL readings of its buffer record.
+    m_group = state.CurGroup;
+    m_setting = state.CurData.Setting;
+    m_count = std::min<int>(state.CurData.Count, kMaxValues);
+    if (m_group >= 1 && m_group <= kMaxGroups)
+        m_values = state.GroupBuffer[std::size_t(m_group)];
+    FormCreate();
+}
+
+void TfrmDataSave::FormCreate()
+{
+    const TTestSetting &s = m_setting;
+    setText(m_lblDir, tr("Impact Dir: %1").arg(name(DirName(s.Dir))));
+    setText(m_lblMat, tr("Material: %1").arg(name(MaterialName(s.Mode, s.Mat))));
+    setText(m_lblDev, tr("Probe Type: %1").arg(name(DevName(s.Dev))));
+    setText(m_lblHS, tr("Hardness system: %1").arg(name(HSName(s.HS))));
+    setText(m_lblNum, tr("Average: %1").arg(s.Num));
+    const TCalendarDate d = DaysToDate(s.Time);
+    setText(m_lblTime, tr("Date: %1").arg(QLocale::system().toString(QDate(d.Year, d.Month, d.Day),
+                                                                    QLocale::ShortFormat)));
+}
+
+void TfrmDataSave::btnOKClick()
+{
+    MeasurementDb db(m_databasePath);
+    switch (db.open()) {
+    case MeasurementDb::OpenResult::Opened:
+        break;
+    case MeasurementDb::OpenResult::Created:
+        // A save must never land unnoticed in a new, empty file of another folder.
+        m_host.message(this, DialogHost::Icon::Information, tr("Save Data"),
+                       tr("No measurement database was found, so a new one has been created:"
+                          "\n%1")
+                               .arg(QDir::toNativeSeparators(db.filePath())));
+        break;
+    case MeasurementDb::OpenResult::AccessFormat:
+    case MeasurementDb::OpenResult::Failed:
+        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), db.errorText());
+        return;
+    }
+
+    switch (db.saveGroup(m_setting, m_values, m_count, &m_savedGid)) {
+    case MeasurementDb::SaveResult::Saved:
+        done(QDialog::Accepted);
+        break;
+    case MeasurementDb::SaveResult::RowNotWritten:
+        done(kSaveAborted);
+        break;
+    case MeasurementDb::SaveResult::Failed:
+        // Nothing of the group stayed in the file; the dialog stays open so OK may be
+        // pressed again.
+        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), db.errorText());
+        break;
+    }
+}
+
+void RunSaveCommand(DialogHost &host, MainState &state, QWidget *parent)
+{
+    if (state.CurData.Count == 0)
+        return;
+    if (state.CurGroup < 1 || state.CurGroup > state.GroupCount)
+        return;
+    if (state.GroupBuffer[state.CurGroup].State == 2) {
+        host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
+                     TfrmDataSave::tr("This data group already exists in database"));
+        return;
+    }
+
+    TfrmDataSave dialog(host, state, parent);
+    const int result = host.exec(dialog);
+    if (result == kSaveAborted) {
+        host.message(parent, DialogHost::Icon::Error, TfrmDataSave::tr("ERROR"),
+                     TfrmDataSave::tr("Errors occurred in data saving. Please try again."));
+    } else if (result == QDialog::Accepted) {
+        host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
+                     TfrmDataSave::tr("Data saving succeeded"));
+        // The group that was saved, even if a live group has been put on show meanwhile.
+        const int group = dialog.group();
+        if (group >= 1 && group <= state.GroupCount)
+            state.GroupBuffer[std::size_t(group)].State = 2;
+    }
+}

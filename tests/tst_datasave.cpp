@@ -1,0 +1,377 @@
+#include <CurrentGroup.h>
+#include <DataSaveDialog.h>
+#include <DateTime.h>
+#include <MainState.h>
+#include <MeasurementDb.h>
+#include <fakes/DatabaseProbe.h>
+#include <fakes/FakeDialogHost.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Icon = DialogHost::Icon;
+
+namespace {
+
+const QString kAlreadyStored = QStringLiteral("This data group already exists in database");
+const QString kSaveFailed = QStringLiteral("Errors occurred in data saving. Please try again.");
+const QString kSaved = QStringLiteral("Data saving succeeded");
+
+// Puts an unsaved group of HL readings into the buffer and on show, converted into its scale.
+void showGroup(MainState &state, std::initializer_list<float> values, uint8_t hs = 3,
+               uint8_t mode = 0, uint8_t mat = 0)
+{
+    TDataGroup *group = AppendGroup(state);
+    Q_ASSERT(group);
+    *group = TDataGroup{};
+    group->State = 1;
+    group->Count = uint8_t(values.size());
+    group->Setting.Dir = 2;
+    group->Setting.Num = uint8_t(values.size());
+    group->Setting.Mode = mode;
+    group->Setting.Mat = mat;
+    group->Setting.HS = hs;
+    group->Setting.Dev = 0;
+    group->Setting.Time = DateToDays(2004, 2, 16) + 0.6;
+    int k = 1;
+    for (float v : values)
+        group->Values[std::size_t(k++)] = v;
+    state.CurGroup = state.GroupCount;
+    LoadCurGroup(state);
+}
+
+QString labelText(QDialog &dialog, const char *name)
+{
+    auto *label = dialog.findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+// Clicks a button of a dialog and returns the result the dialog ended with (0 while open).
+int click(QDialog &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
+    if (!button)
+        return -1;
+    button->click();
+    return dialog.result();
+}
+
+QString shortDate(int y, int m, int d)
+{
+    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+
+} // namespace
+
+class TestDataSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void labelsShowTheConditionsOfTheGroupOnShow_data();
+    void labelsShowTheConditionsOfTheGroupOnShow();
+    void theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings();
+    void nothingHappensWithoutReadingsOnShow();
+    void aStoredGroupIsRefusedWithoutADialog();
+    void cancelWritesNothingAndShowsNothing();
+    void enterPressesOkAndEscCancels();
+    void aStatementWritingNoRowGivesAbortAndLeavesNothing();
+    void aDatabaseErrorIsShownAndOkMayBePressedAgain();
+    void anAccessFileIsReportedAndLeftUnchanged();
+    void savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainState> m_state;
+    QString m_before;
+};
+
+void TestDataSave::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_before = QDir::currentPath();
+    // The program finds "QV.mdb" in the current directory.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_state = std::make_unique<MainState>();
+    InitMainState(*m_state);
+}
+
+void TestDataSave::cleanup()
+{
+    QDir::setCurrent(m_before);
+}
+
+void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow_data()
+{
+    QTest::addColumn<int>("hs");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mat");
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("HRC, CWT. Steel") << 3 << 0 << 1 << "Material: CWT. Steel"
+                                     << "Hardness system: HRC";
+    QTest::newRow("strength, Cr") << 7 << 1 << 2 << "Material: Cr"
+                                  << QString::fromUtf8("Hardness system: σb");
+    QTest::newRow("forged steel has no English name") << 1 << 0 << 9 << "Material: "
+                                                      << "Hardness system: HV";
+}
+
+void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow()
+{
+    QFETCH(int, hs);
+    QFETCH(int, mode);
+    QFETCH(int, mat);
+    QFETCH(QString, material);
+    QFETCH(QString, scale);
+    showGroup(*m_state, {600.0f, 650.0f}, uint8_t(hs), uint8_t(mode), uint8_t(mat));
+    m_state->CurData.Setting.Dev = 2;
+    FakeDialogHost host;
+    TfrmDataSave dialog(host, *m_state);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Data"));
+    QCOMPARE(labelText(dialog, "Label1"), QStringLiteral("Current data in buffer:"));
+    QCOMPARE(labelText(dialog, "Label2"), QStringLiteral("Save the data into database"));
+    QCOMPARE(labelText(dialog, "lblDir"), QStringLiteral("Impact Dir: Horizon"));
+    QCOMPARE(labelText(dialog, "lblMat"), material);
+    QCOMPARE(labelText(dialog, "lblDev"), QStringLiteral("Probe Type: D+15"));
+    QCOMPARE(labelText(dialog, "lblHS"), scale);
+    QCOMPARE(labelText(dialog, "lblNum"), QStringLiteral("Average: 2"));
+    QCOMPARE(labelText(dialog, "lblTime"), QStringLiteral("Date: ") + shortDate(2004, 2, 16));
+    QCOMPARE(dialog.findChild<QPushButton *>("btnOK")->text(), QStringLiteral("OK"));
+    QCOMPARE(dialog.findChild<QPushButton *>("btnCancel")->text(), QStringLiteral("Cancel"));
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
+{
+    // HRC on show, HL in the buffer.
+    showGroup(*m_state, {600.0f, 650.0f}, 3);
+    QVERIFY(m_state->CurData.Values[1] != 600.0f);
+    FakeDialogHost host;
+    int execs = 0;
+    host.onExec = [&](QDialog &dialog) {
+        ++execs;
+        return click(dialog, "btnOK");
+    };
+    uint8_t stateWhileOpen = 0;
+    host.whileOpen = [&](const FakeDialogHost::Shown &shown) {
+        if (shown.text == kSaved)
+            stateWhileOpen = m_state->GroupBuffer[1].State;
+    };
+    QVERIFY(!QFile::exists("QV.mdb"));
+
+    RunSaveCommand(host, *m_state, nullptr);
+
+    QCOMPARE(execs, 1);
+    QCOMPARE(host.messages.size(), 2);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Save Data"));
+    const QString fullPath = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    QVERIFY2(host.messages[0].text.contains(fullPath), qPrintable(host.messages[0].text));
+    QCOMPARE(host.messages[1].icon, Icon::Information);
+    QCOMPARE(host.messages[1].caption, QStringLiteral("Save Data"));
+    QCOMPARE(host.messages[1].text, kSaved);
+    // The group counts as stored only once the success box is closed.
+    QCOMPARE(stateWhileOpen, uint8_t(1));
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select GID, Dir, Num, Mat, HS, Dev, Time from [Group]"),
+             QStringList({"1|2|2|0|3|0|2004-02-16"}));
+    QCOMPARE(probe.rows("select DID, Data from Data where GID=1 order by DID"),
+             QStringList({"1|600", "2|650"}));
+
+    // Saving it again is refused.
+    host.messages.clear();
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(execs, 1);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].text, kAlreadyStored);
+}
+
+void TestDataSave::nothingHappensWithoutReadingsOnShow()
+{
+    showGroup(*m_state, {});
+    FakeDialogHost host;
+    int execs = 0;
+    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(execs, 0);
+    QVERIFY(host.messages.isEmpty());
+    QVERIFY(!QFile::exists("QV.mdb"));
+}
+
+void TestDataSave::aStoredGroupIsRefusedWithoutADialog()
+{
+    showGroup(*m_state, {500.0f});
+    m_state->GroupBuffer[1].State = 2;
+    FakeDialogHost host;
+    int execs = 0;
+    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(execs, 0);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Save Data"));
+    QCOMPARE(host.messages[0].text, kAlreadyStored);
+}
+
+void TestDataSave::cancelWritesNothingAndShowsNothing()
+{
+    showGroup(*m_state, {500.0f});
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) { return click(dialog, "btnCancel"); };
+    RunSaveCommand(host, *m_state, nullptr);
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QVERIFY(!QFile::exists("QV.mdb"));
+}
+
+void TestDataSave::enterPressesOkAndEscCancels()
+{
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    showGroup(*m_state, {500.0f});
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+
+    host.onExec = [&](QDialog &dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        return dialog.result();
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].text, kSaved);
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+}
+
+void TestDataSave::aStatementWritingNoRowGivesAbortAndLeavesNothing()
+{
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    DatabaseProbe probe("QV.mdb");
+    QVERIFY(probe.exec("create trigger dropSecond before insert on Data when new.DID = 2 "
+                       "begin select raise(ignore); end"));
+    showGroup(*m_state, {500.0f, 510.0f, 520.0f});
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) { return click(dialog, "btnOK"); };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Error);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+    QCOMPARE(host.messages[0].text, kSaveFailed);
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QCOMPARE(probe.count("select count(*) from [Group]"), 0);
+    QCOMPARE(probe.count("select count(*) from Data"), 0);
+}
+
+void TestDataSave::aDatabaseErrorIsShownAndOkMayBePressedAgain()
+{
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    showGroup(*m_state, {500.0f, 510.0f});
+    auto other = std::make_unique<DatabaseProbe>("QV.mdb");
+    QVERIFY(other->exec("BEGIN EXCLUSIVE"));
+    FakeDialogHost host;
+    int firstResult = -1;
+    bool hiddenAfterError = true;
+    qint64 elapsed = 0;
+    host.onExec = [&](QDialog &dialog) {
+        dialog.show();
+        QElapsedTimer clock;
+        clock.start();
+        firstResult = click(dialog, "btnOK");
+        elapsed = clock.elapsed();
+        hiddenAfterError = !dialog.isVisible();
+        // The other program lets go; the operator presses OK again.
+        other->exec("ROLLBACK");
+        other.reset();
+        return click(dialog, "btnOK");
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+
+    QCOMPARE(firstResult, 0);
+    QVERIFY(!hiddenAfterError);
+    QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(host.messages.size(), 2);
+    QCOMPARE(host.messages[0].icon, Icon::Error);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+    QVERIFY2(host.messages[0].text.contains("locked"), qPrintable(host.messages[0].text));
+    QCOMPARE(host.messages[1].text, kSaved);
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select GID from [Group]"), QStringList({"1"}));
+    QCOMPARE(probe.count("select count(*) from Data where GID=1"), 2);
+}
+
+void TestDataSave::anAccessFileIsReportedAndLeftUnchanged()
+{
+    const QByteArray content =
+            QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(4077, '\0');
+    {
+        QFile file("QV.mdb");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    showGroup(*m_state, {500.0f});
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
+        click(dialog, "btnOK");
+        return click(dialog, "btnCancel");
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Error);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+    QVERIFY2(host.messages[0].text.contains("Access"), qPrintable(host.messages[0].text));
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QFile file("QV.mdb");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestDataSave::savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives()
+{
+    showGroup(*m_state, {500.0f, 510.0f}, 0);
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
+        // A live group is appended and put on show while the dialog is open.
+        showGroup(*m_state, {700.0f, 710.0f, 720.0f}, 1);
+        return click(dialog, "btnOK");
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(host.messages.last().text, kSaved);
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(1));
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select HS, Num from [Group]"), QStringList({"0|2"}));
+    QCOMPARE(probe.rows("select Data from Data order by DID"), QStringList({"500", "510"}));
+}
+
+QTEST_MAIN(TestDataSave)
+#include "tst_datasave.moc"
