@@ -74,9 +74,8 @@ QList<const ReportText *> textsNamed(const ReportPage &page, const QString &name
 QString textOf(const ReportPage &page, const QString &name)
 {
     const QList<const ReportText *> found = textsNamed(page, name);
-    return found.size() == 1 ? found.first()->Text : QStringLiteral("<%1 found %2 times>")
-                                                             .arg(name)
-                                                             .arg(found.size());
+    return found.size() == 1 ? found.first()->Text
+                             : QStringLiteral("<%1 found %2 times>").arg(name).arg(found.size());
 }
 
 const ReportLine *lineNamed(const ReportPage &page, const QString &name)
@@ -193,11 +192,10 @@ void TestReportLayout::headerAndFooterObjectsKeepTheirPlacesAndFonts_data()
                            << false << false << "Probe Type: G";
     QTest::newRow("impacts") << "Memo10" << 220.0 << h + 105 << 160.0 << 18.0 << courier << 10.0
                              << false << false << "Average: 5";
-    QTest::newRow("mean") << "Memo11" << 36.0 << f + 24 << 150.0 << 18.0 << courier << 10.0
-                          << false << false << "Average: 450.0   ";
-    QTest::newRow("standard deviation") << "Memo12" << 208.0 << f + 24 << 150.0 << 18.0
-                                        << courier << 10.0 << false << false
-                                        << "StdDev: 70.7    ";
+    QTest::newRow("mean") << "Memo11" << 36.0 << f + 24 << 150.0 << 18.0 << courier << 10.0 << false
+                          << false << "Average: 450.0   ";
+    QTest::newRow("standard deviation") << "Memo12" << 208.0 << f + 24 << 150.0 << 18.0 << courier
+                                        << 10.0 << false << false << "StdDev: 70.7    ";
     QTest::newRow("maximum") << "Memo13" << 380.0 << f + 24 << 150.0 << 18.0 << courier << 10.0
                              << false << false << "Maximum: 500.0   ";
     QTest::newRow("minimum") << "Memo14" << 552.0 << f + 24 << 150.0 << 18.0 << courier << 10.0
@@ -259,14 +257,14 @@ void TestReportLayout::valuesAreUnderlinedCourierRightAligned()
     // The two rules span the printable width, 2 units thick: one ends the header, one opens
     // the footer below the two rows.
     QCOMPARE(page.Lines.size(), std::size_t(2));
-    const ReportLine expected1{QStringLiteral("Line1"), 36.0, kTopMargin + 138.0, 722.0,
-                               kTopMargin + 138.0, 2.0};
+    const ReportLine expected1 {QStringLiteral("Line1"), 36.0, kTopMargin + 138.0, 722.0,
+                                kTopMargin + 138.0,      2.0};
     const double footerTop = kTopMargin + kHeaderHeight + 2 * kRowHeight;
-    const ReportLine expected2{QStringLiteral("Line2"), 36.0, footerTop + 12.0, 722.0,
-                               footerTop + 12.0, 2.0};
+    const ReportLine expected2 {QStringLiteral("Line2"), 36.0, footerTop + 12.0, 722.0,
+                                footerTop + 12.0,        2.0};
     QVERIFY(*lineNamed(page, QStringLiteral("Line1")) == expected1);
     QVERIFY(*lineNamed(page, QStringLiteral("Line2")) == expected2);
-    QCOMPARE(page.Margins, (ReportMargins{36.0, 54.0, 36.0, 54.0}));
+    QCOMPARE(page.Margins, (ReportMargins {36.0, 54.0, 36.0, 54.0}));
     QCOMPARE(page.Width, 758.0);
 }
 
@@ -304,13 +302,18 @@ void TestReportLayout::statisticsArePaddedToEightCharacters_data()
     QTest::addColumn<QString>("sdev");
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("min");
-    QTest::newRow("512.3") << 512.3f << "Average: 512.3   " << "StdDev: 512.3   "
-                           << "Maximum: 512.3   " << "Minimum: 512.3   ";
-    QTest::newRow("zero") << 0.0f << "Average: 0.0     " << "StdDev: 0.0     "
-                          << "Maximum: 0.0     " << "Minimum: 0.0     ";
-    QTest::newRow("eight characters, no padding")
-            << 123456.7f << "Average: 123456.7" << "StdDev: 123456.7" << "Maximum: 123456.7"
-            << "Minimum: 123456.7";
+    QTest::newRow("512.3") << 512.3f << "Average: 512.3   "
+                           << "StdDev: 512.3   "
+                           << "Maximum: 512.3   "
+                           << "Minimum: 512.3   ";
+    QTest::newRow("zero") << 0.0f << "Average: 0.0     "
+                          << "StdDev: 0.0     "
+                          << "Maximum: 0.0     "
+                          << "Minimum: 0.0     ";
+    QTest::newRow("eight characters, no padding") << 123456.7f << "Average: 123456.7"
+                                                  << "StdDev: 123456.7"
+                                                  << "Maximum: 123456.7"
+                                                  << "Minimum: 123456.7";
 }
 
 void TestReportLayout::statisticsArePaddedToEightCharacters()
@@ -344,20 +347,32 @@ void TestReportLayout::conditionLinesNameTheGroupsConditions_data()
     QTest::addColumn<QString>("impacts");
 
     QTest::newRow("hardness in HL") << 0 << 0 << 3 << 2 << 0 << "Material: STAIN. Steel"
-                                    << "Hardness system: HL" << "Impact Dir.: Down"
-                                    << "Probe Type: D" << "Average: 3";
+                                    << "Hardness system: HL"
+                                    << "Impact Dir.: Down"
+                                    << "Probe Type: D"
+                                    << "Average: 3";
     QTest::newRow("hardness in HV") << 1 << 1 << 10 << 0 << 1 << "Material: Steel"
-                                    << "Hardness system: HV" << "Impact Dir.: 45°Down"
-                                    << "Probe Type: DC" << "Average: 10";
+                                    << "Hardness system: HV"
+                                    << "Impact Dir.: 45°Down"
+                                    << "Probe Type: DC"
+                                    << "Average: 10";
     QTest::newRow("tensile strength takes the strength materials")
-            << 2 << 3 << 32 << 0 << 7 << "Material: Mild Steel" << "Hardness system: σb"
-            << "Impact Dir.: 45°Up" << "Probe Type: D+15" << "Average: 32";
-    QTest::newRow("material 9 has no English name")
-            << 6 << 5 << 1 << 9 << 0 << "Material: " << "Hardness system: HL"
-            << "Impact Dir.: Auto" << "Probe Type: E" << "Average: 1";
+            << 2 << 3 << 32 << 0 << 7 << "Material: Mild Steel"
+            << "Hardness system: σb"
+            << "Impact Dir.: 45°Up"
+            << "Probe Type: D+15"
+            << "Average: 32";
+    QTest::newRow("material 9 has no English name") << 6 << 5 << 1 << 9 << 0 << "Material: "
+                                                    << "Hardness system: HL"
+                                                    << "Impact Dir.: Auto"
+                                                    << "Probe Type: E"
+                                                    << "Average: 1";
     QTest::newRow("codes outside the tables print empty names")
-            << 9 << 9 << 5 << 12 << 0 << "Material: " << "Hardness system: HL"
-            << "Impact Dir.: " << "Probe Type: " << "Average: 5";
+            << 9 << 9 << 5 << 12 << 0 << "Material: "
+            << "Hardness system: HL"
+            << "Impact Dir.: "
+            << "Probe Type: "
+            << "Average: 5";
 }
 
 void TestReportLayout::conditionLinesNameTheGroupsConditions()
@@ -374,7 +389,7 @@ void TestReportLayout::conditionLinesNameTheGroupsConditions()
     QFETCH(QString, impacts);
 
     auto state = std::make_unique<MainState>();
-    const Conditions c{uint8_t(dev), uint8_t(dir), uint8_t(num), uint8_t(mat), uint8_t(hs)};
+    const Conditions c {uint8_t(dev), uint8_t(dir), uint8_t(num), uint8_t(mat), uint8_t(hs)};
     const ReportPage page = LayoutReport(showGroup(*state, {400.0f, 500.0f}, c), QString());
     QCOMPARE(textOf(page, QStringLiteral("Memo4")), material);
     QCOMPARE(textOf(page, QStringLiteral("Memo5")), scale);

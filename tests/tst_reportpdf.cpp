@@ -111,7 +111,7 @@ void TestReportPdf::savedPdfReadsBackTitleConditionsValuesAndStatistics()
 
     // Title and page number, the three condition lines, the values, the statistics.
     const QString date = ReportDateText(DateToDays(2024, 3, 12));
-    const QStringList expected{
+    const QStringList expected {
             QStringLiteral("Data Report Quorval for K4417 1 / 1"),
             QStringLiteral("Material: Steel Hardness system: HL"),
             QStringLiteral("Impact Dir.: Down Probe Type: D"),
@@ -163,8 +163,8 @@ void TestReportPdf::reportFontsAreFoundAndSizedInPoints()
 {
     // 10 pt on a device of 300 dpi where the sheet's 758 units span 210 mm: 41.7 pixels.
     const double pixelsPerUnit = (210.0 / 25.4 * 300.0) / 758.0;
-    const QFont courier = ReportQFont({QStringLiteral("Courier New"), true, 10.0, false},
-                                      pixelsPerUnit, 300.0);
+    const QFont courier
+            = ReportQFont({QStringLiteral("Courier New"), true, 10.0, false}, pixelsPerUnit, 300.0);
     QFontInfo info(courier);
     QVERIFY(info.fixedPitch());
     QCOMPARE(qRound(courier.pointSizeF() * 300.0 / 72.0),
@@ -216,8 +216,12 @@ void TestReportPdf::previewDoesNothingWithoutAGroupOnShow()
     state->CurData.Count = 0;
     int runs = 0;
     ReportDialogs dialogs;
-    dialogs.run = [&](QDialog &) { return ++runs, int(QDialog::Rejected); };
-    dialogs.choosePdfPath = [&](QWidget *) { return ++runs, QString(); };
+    dialogs.run = [&](QDialog &) {
+        return ++runs, int(QDialog::Rejected);
+    };
+    dialogs.choosePdfPath = [&](QWidget *) {
+        return ++runs, QString();
+    };
     RunPrintPreview(*state, nullptr, dialogs);
     ExportReportPdf(*state, nullptr, dialogs);
     QCOMPARE(runs, 0);

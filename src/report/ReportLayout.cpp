@@ -17,9 +17,9 @@ struct TemplateBand
     double Height;
 };
 
-constexpr TemplateBand kPageHeader{16.0, 154.0};
-constexpr TemplateBand kMasterData{188.0, 38.0};
-constexpr TemplateBand kMasterFooter{252.0, 50.0};
+constexpr TemplateBand kPageHeader {16.0, 154.0};
+constexpr TemplateBand kMasterData {188.0, 38.0};
+constexpr TemplateBand kMasterFooter {252.0, 50.0};
 
 // The data band prints in four columns 150 units wide with a gap of 20.
 constexpr int kDataColumns = 4;
@@ -196,7 +196,7 @@ ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText)
     page.TotalPages = 1;
 
     // The value dataset starts at its first record on every print.
-    Lookup lookup{variables, curData, 1, page.PageNumber, page.TotalPages};
+    Lookup lookup {variables, curData, 1, page.PageNumber, page.TotalPages};
 
     double top = page.Margins.Top;
     printBand(page, Band::PageHeader, top, 0.0, lookup);

@@ -43,8 +43,8 @@ void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sh
                            at(t.X + t.Width - kReportTextPadX, t.Y + t.Height - kReportTextPadY));
         // A box that takes the width of its text grows away from the edge it is aligned to;
         // not clipping the text does the same.
-        const Qt::Alignment align = Qt::AlignTop
-                | (t.Align == ReportAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment align
+                = Qt::AlignTop | (t.Align == ReportAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
         painter.drawText(inner, int(align) | Qt::TextDontClip | Qt::TextSingleLine, t.Text);
         if (t.BottomLine > 0.0)
             line(t.X, t.Y + t.Height, t.X + t.Width, t.Y + t.Height, t.BottomLine);

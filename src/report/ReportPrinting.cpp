@@ -82,10 +82,11 @@ int runDialog(const ReportDialogs &dialogs, QDialog &dialog)
 
 void exportPage(const ReportPage &page, QWidget *parent, const ReportDialogs &dialogs)
 {
-    const QString path = dialogs.choosePdfPath
-            ? dialogs.choosePdfPath(parent)
-            : ChooseReportPdfPath([&dialogs](QDialog &d) { return runDialog(dialogs, d); },
-                                  parent);
+    const QString path
+            = dialogs.choosePdfPath
+                      ? dialogs.choosePdfPath(parent)
+                      : ChooseReportPdfPath(
+                              [&dialogs](QDialog &d) { return runDialog(dialogs, d); }, parent);
     if (path.isEmpty())
         return;
     QString error;
@@ -167,5 +168,5 @@ void RunPrintPreview(const MainState &state, QWidget *parent, const ReportDialog
 
 void RunPrintPreview(const MainState &state, QWidget *parent)
 {
-    RunPrintPreview(state, parent, ReportDialogs{});
+    RunPrintPreview(state, parent, ReportDialogs {});
 }

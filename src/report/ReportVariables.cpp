@@ -36,7 +36,7 @@ QString scaleText(const TDataGroup &group)
     const QString label = tr("Hardness system: ");
     if (group.ShownInHL) {
         return label + fromTable(HSName(0)) + QLatin1Char(' ')
-                + QString::fromStdString(MissingCurveShortNote(group.Setting.HS));
+               + QString::fromStdString(MissingCurveShortNote(group.Setting.HS));
     }
     return label + fromTable(HSName(group.Setting.HS));
 }

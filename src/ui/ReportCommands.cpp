@@ -5,10 +5,11 @@
 ReportDialogs ReportDialogsFor(DialogHost &host)
 {
     ReportDialogs dialogs;
-    dialogs.run = [&host](QDialog &dialog) { return host.exec(dialog); };
+    dialogs.run = [&host](QDialog &dialog) {
+        return host.exec(dialog);
+    };
     dialogs.choosePdfPath = [&host](QWidget *parent) {
-        return ChooseReportPdfPath([&host](QDialog &dialog) { return host.exec(dialog); },
-                                   parent);
+        return ChooseReportPdfPath([&host](QDialog &dialog) { return host.exec(dialog); }, parent);
     };
     dialogs.showError = [&host](QWidget *parent, const QString &caption, const QString &text) {
         host.message(parent, DialogHost::Icon::Error, caption, text);
