@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi)
 {
     QFont f(font.Family);
@@ -20,7 +22,9 @@ QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi)
 
 void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sheet)
 {
-    const double scale = sheet.width() / page.Width;
+    // A sheet of another shape (a page set up as Letter or landscape) takes the whole page,
+    // scaled to fit.
+    const double scale = std::min(sheet.width() / page.Width, sheet.height() / page.Height);
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     auto at = [&](double x, double y) {
         return QPointF(sheet.left() + x * scale, sheet.top() + y * scale);

@@ -9,7 +9,8 @@ class QPainter;
 class QPaintDevice;
 
 // Draws a laid-out report page. `sheet` is where the whole sheet lies on the painter's device,
-// in device pixels; units are scaled by sheet width / 758, the same across and down.
+// in device pixels; units take the same scale across and down, the page fitted to the sheet
+// (for A4: sheet width / 758).
 void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sheet);
 
 // Draws the page over the whole of a device (an image, a PDF writer's page).
