@@ -1,0 +1,308 @@
+// quorval-cli end to end: the program itself against the simulated instrument on a
+// pseudo-terminal, with the reply timer shortened to 300 ms through the command's hidden
+// option. Every wait is an upper bound that ends as soon as its condition holds.
+
+#include <DateTime.h>
+#include <NameTables.h>
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+const QString kReplyInterval = QStringLiteral("--reply-interval-ms=300");
+
+// Wire frames as the instrument logs them.
+const QString kConnectRequest = QStringLiteral(":4100C5");
+const QString kReadSettingRequest = QStringLiteral(":4304000590");
+const QString kStartRequest = QStringLiteral(":4406050101F5");
+const QString kStopRequest = QStringLiteral(":4406050100F4");
+const QString kDisconnectRequest = QStringLiteral(":420C4B441702011043");
+
+const QString kHeader = QStringLiteral(
+        "group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum");
+
+// The simulated instrument's file as it dumps it: one group a line.
+struct DumpedGroup
+{
+    int Count = 0, Dev = 0, Dir = 0, Mat = 0, HS = 0, Year = 0, Month = 0, Day = 0;
+    QList<int> Tenths;
+};
+
+QString name(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+class Sim
+{
+public:
+    QTemporaryDir dir;
+    QProcess process;
+    QString port;
+
+    explicit Sim(const QStringList &arguments)
+    {
+        process.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
+        process.setArguments(QStringList{"--log", logPath()} + arguments);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        if (process.waitForStarted(kWaitMs)) {
+            while (!process.canReadLine() && process.waitForReadyRead(kWaitMs)) { }
+            port = QString::fromLocal8Bit(process.readLine()).trimmed();
+        }
+    }
+
+    ~Sim()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(kWaitMs))
+                process.kill();
+        }
+    }
+
+    QString logPath() const { return dir.filePath(QStringLiteral("frames.log")); }
+    QString outPath() const { return dir.filePath(QStringLiteral("groups.csv")); }
+
+    // The frames the instrument received, one a line.
+    QStringList log() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+struct CliRun
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+void startCli(QProcess &cli, const QStringList &arguments)
+{
+    cli.setProgram(QStringLiteral(QUORVAL_CLI_PATH));
+    cli.setArguments(arguments);
+    cli.start();
+}
+
+CliRun finishCli(QProcess &cli)
+{
+    CliRun r;
+    if (!cli.waitForFinished(kWaitMs)) {
+        cli.kill();
+        cli.waitForFinished(kWaitMs);
+        return r;
+    }
+    r.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    r.out = cli.readAllStandardOutput();
+    r.err = QString::fromUtf8(cli.readAllStandardError());
+    return r;
+}
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess cli;
+    startCli(cli, arguments);
+    return finishCli(cli);
+}
+
+QList<DumpedGroup> dumpFile(const QStringList &simArguments)
+{
+    QProcess dump;
+    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArguments + QStringList{"--dump"});
+    if (!dump.waitForFinished(kWaitMs))
+        return {};
+    QList<DumpedGroup> groups;
+    for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        DumpedGroup g;
+        g.Count = f[1].toInt();
+        g.Dev = f[2].toInt();
+        g.Dir = f[3].toInt();
+        g.Mat = f[4].toInt();
+        g.HS = f[5].toInt();
+        g.Year = f[6].toInt();
+        g.Month = f[7].toInt();
+        g.Day = f[8].toInt();
+        for (qsizetype k = 9; k < f.size(); ++k)
+            g.Tenths.append(f[k].toInt());
+        groups.append(g);
+    }
+    return groups;
+}
+
+// The CSV's rows without the header, each split into its fields (no field here needs quotes).
+QList<QStringList> rows(const QByteArray &csv)
+{
+    QList<QStringList> result;
+    QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+    if (lines.isEmpty() || lines.takeFirst() != kHeader || lines.takeLast() != QString())
+        return {{QStringLiteral("malformed CSV")}};
+    for (const QString &line : lines)
+        result.append(line.split(','));
+    return result;
+}
+
+// Group numbers in the order their rows came.
+QList<int> groupNumbers(const QList<QStringList> &table)
+{
+    QList<int> numbers;
+    for (const QStringList &row : table) {
+        if (numbers.isEmpty() || numbers.last() != row[0].toInt())
+            numbers.append(row[0].toInt());
+    }
+    return numbers;
+}
+
+QList<int> oneTo(int n)
+{
+    QList<int> numbers;
+    for (int k = 1; k <= n; ++k)
+        numbers.append(k);
+    return numbers;
+}
+
+} // namespace
+
+class TestCliE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void downloadsTheFileWithTheInstrumentsValuesCodesAndDates();
+    void writesTheGroupsBeforeAPulledCableAndFails();
+    void capturesLiveGroupsThenStopsAndDisconnects();
+    void stopsAndDisconnectsOnSigint();
+    void failsWhenNoInstrumentAnswers();
+    void checksTheOutputFileBeforeAskingTheInstrument();
+};
+
+void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
+{
+    const QStringList file{"--records", "20", "--seed", "17"};
+    const QList<DumpedGroup> dumped = dumpFile(file);
+    QCOMPARE(dumped.size(), 20);
+    Sim sim(file);
+    QVERIFY(!sim.port.isEmpty());
+
+    const CliRun r = runCli({"download", "--port", sim.port, kReplyInterval});
+    QCOMPARE(r.status, 0);
+    const QList<QStringList> table = rows(r.out);
+    QCOMPARE(groupNumbers(table), oneTo(20));
+
+    int row = 0;
+    for (int g = 0; g < dumped.size(); ++g) {
+        const DumpedGroup &d = dumped[g];
+        const int mode = d.HS == 7 ? 1 : 0;
+        const QString date = QDate(d.Year, d.Month, d.Day).toString(Qt::ISODate);
+        for (int k = 1; k <= d.Count; ++k, ++row) {
+            const QStringList &f = table[row];
+            QCOMPARE(f.size(), 13);
+            QCOMPARE(f[0].toInt(), g + 1);
+            QCOMPARE(f[1].toInt(), k);
+            QCOMPARE(f[2], date);
+            QCOMPARE(f[3], name(DevName(d.Dev)));
+            QCOMPARE(f[4], name(DirName(d.Dir)));
+            QCOMPARE(f[5], name(MaterialName(mode, d.Mat)));
+            // The group's scale, or HL where this PC lacks the curve's coefficients.
+            QVERIFY2(f[6] == name(HSName(d.HS)) || f[6] == "HL", qPrintable(f[6]));
+            QCOMPARE(f[7], QStringLiteral("%1.%2").arg(d.Tenths[k - 1] / 10).arg(d.Tenths[k - 1] % 10));
+        }
+    }
+    QCOMPARE(row, table.size());
+    // Record 0 (the header) and the 20 records, then the disconnect.
+    const QStringList log = sim.log();
+    QCOMPARE(log.size(), 1 + 21 + 1);
+    QCOMPARE(log.first(), kConnectRequest);
+    QCOMPARE(log.last(), kDisconnectRequest);
+}
+
+void TestCliE2e::writesTheGroupsBeforeAPulledCableAndFails()
+{
+    // Frames sent: the connect reply, the file header, records 1 to 11; record 12 never comes.
+    Sim sim({"--records", "20", "--hangup-after", "13"});
+    const CliRun r = runCli({"download", "--port", sim.port, "--out", sim.outPath(), kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains("11 of 20"), qPrintable(r.err));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(groupNumbers(rows(out.readAll())), oneTo(11));
+}
+
+void TestCliE2e::capturesLiveGroupsThenStopsAndDisconnects()
+{
+    // Direction 0, 5 impacts, Steel, HV, probe D.
+    Sim sim({"--conditions", "0,5,0,1,0", "--live-interval", "60"});
+    const CliRun r = runCli({"live", "--port", sim.port, "--count", "3", kReplyInterval});
+    QCOMPARE(r.status, 0);
+    const QList<QStringList> table = rows(r.out);
+    QCOMPARE(groupNumbers(table), oneTo(3));
+    QCOMPARE(table.size(), 15);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const QStringList &f : table)
+        QCOMPARE(f.mid(2, 5), QStringList({today, "D", "Down", "Steel", "HV"}));
+
+    const QStringList log = sim.log();
+    QVERIFY(log.size() >= 5);
+    QCOMPARE(log.mid(0, 3), QStringList({kConnectRequest, kReadSettingRequest, kStartRequest}));
+    QCOMPARE(log.mid(log.size() - 2), QStringList({kStopRequest, kDisconnectRequest}));
+}
+
+void TestCliE2e::stopsAndDisconnectsOnSigint()
+{
+    Sim sim({"--live-interval", "50"});
+    QProcess cli;
+    startCli(cli, {"live", "--port", sim.port, "--out", sim.outPath(), kReplyInterval});
+    // Wait for a group on file, then Ctrl-C.
+    QVERIFY(QTest::qWaitFor([&] {
+        QFile out(sim.outPath());
+        return out.open(QIODevice::ReadOnly) && out.readAll().count("\r\n") > 1;
+    }, kWaitMs));
+    ::kill(pid_t(cli.processId()), SIGINT);
+    const CliRun r = finishCli(cli);
+    QCOMPARE(r.status, 0);
+
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<int> groups = groupNumbers(rows(out.readAll()));
+    QVERIFY(!groups.isEmpty());
+    QCOMPARE(groups, oneTo(int(groups.size())));
+    const QStringList log = sim.log();
+    QCOMPARE(log.mid(log.size() - 2), QStringList({kStopRequest, kDisconnectRequest}));
+}
+
+void TestCliE2e::failsWhenNoInstrumentAnswers()
+{
+    Sim sim({"--silent", "A"});
+    const CliRun r = runCli({"download", "--port", sim.port, kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("No instrument detected at the specified port"), qPrintable(r.err));
+    QCOMPARE(r.out, (kHeader + "\r\n").toUtf8());
+    QCOMPARE(sim.log(), QStringList({kConnectRequest, kConnectRequest, kConnectRequest}));
+}
+
+void TestCliE2e::checksTheOutputFileBeforeAskingTheInstrument()
+{
+    Sim sim({});
+    const QString out = sim.dir.filePath(QStringLiteral("no-such-folder/groups.csv"));
+    const CliRun r = runCli({"download", "--port", sim.port, "--out", out, kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(out), qPrintable(r.err));
+    QCOMPARE(sim.log(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestCliE2e)
+#include "tst_cli_e2e.moc"
