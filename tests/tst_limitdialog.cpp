@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kUpperBelowLower =
-        QStringLiteral("The Upper limit can't be smaller than the lower one. Please input again.");
+const QString kUpperBelowLower = QStringLiteral(
+        "The Upper limit can't be smaller than the lower one. Please input again.");
 
 std::unique_ptr<MainState> freshState()
 {
@@ -138,15 +138,19 @@ void TestLimitDialog::okAcceptsOrRefusesTheLimits_data()
     QTest::addColumn<float>("storedUpper");
     QTest::addColumn<float>("storedLower");
 
-    QTest::newRow("on, equal limits") << true << "500" << "500" << true << 500.0f << 500.0f;
-    QTest::newRow("on, upper below lower") << true << "400" << "500" << false << 3000.0f << 0.0f;
-    QTest::newRow("off, upper below lower stored as entered")
-            << false << "400" << "500" << true << 400.0f << 500.0f;
+    QTest::newRow("on, equal limits") << true << "500"
+                                      << "500" << true << 500.0f << 500.0f;
+    QTest::newRow("on, upper below lower") << true << "400"
+                                           << "500" << false << 3000.0f << 0.0f;
+    QTest::newRow("off, upper below lower stored as entered") << false << "400"
+                                                              << "500" << true << 400.0f << 500.0f;
     QTest::newRow("on, one decimal, rounded to single precision")
-            << true << "1234.5" << "12.3" << true << 1234.5f << 12.3f;
-    QTest::newRow("on, upper a tenth below lower")
-            << true << "499.9" << "500" << false << 3000.0f << 0.0f;
-    QTest::newRow("on, negative lower") << true << "30" << "-5.5" << true << 30.0f << -5.5f;
+            << true << "1234.5"
+            << "12.3" << true << 1234.5f << 12.3f;
+    QTest::newRow("on, upper a tenth below lower") << true << "499.9"
+                                                   << "500" << false << 3000.0f << 0.0f;
+    QTest::newRow("on, negative lower") << true << "30"
+                                        << "-5.5" << true << 30.0f << -5.5f;
 }
 
 void TestLimitDialog::okAcceptsOrRefusesTheLimits()
@@ -211,11 +215,16 @@ void TestLimitDialog::fieldsTakeOnlyNumbers_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("held");
 
-    QTest::newRow("letters refused") << "12a.3b" << "12.3";
-    QTest::newRow("a second decimal refused") << "12.34" << "12.3";
-    QTest::newRow("comma refused") << "1,000" << "1000";
-    QTest::newRow("exponent refused") << "5e2" << "52";
-    QTest::newRow("at most ten characters") << "12345678901" << "1234567890";
+    QTest::newRow("letters refused") << "12a.3b"
+                                     << "12.3";
+    QTest::newRow("a second decimal refused") << "12.34"
+                                              << "12.3";
+    QTest::newRow("comma refused") << "1,000"
+                                   << "1000";
+    QTest::newRow("exponent refused") << "5e2"
+                                      << "52";
+    QTest::newRow("at most ten characters") << "12345678901"
+                                            << "1234567890";
 }
 
 void TestLimitDialog::fieldsTakeOnlyNumbers()
@@ -278,12 +287,11 @@ void TestLimitDialog::everyTextFitsBesideItsFieldInAFixedSize()
     FakeDialogHost host;
     TfrmLimit dialog(host, *state);
 
-    const QList<std::pair<const char *, const char *>> beside{ { "Label1", "edtHi" },
-                                                               { "Label2", "edtLo" } };
+    const QList<std::pair<const char *, const char *>> beside {{"Label1", "edtHi"},
+                                                               {"Label2", "edtLo"}};
     for (const auto &[labelName, fieldName] : beside) {
         const auto *label = dialog.findChild<QLabel *>(QLatin1String(labelName));
-        QVERIFY2(label->x() + label->sizeHint().width() < field(dialog, fieldName)->x(),
-                 labelName);
+        QVERIFY2(label->x() + label->sizeHint().width() < field(dialog, fieldName)->x(), labelName);
     }
     QVERIFY(prompt(dialog)->sizeHint().width() <= prompt(dialog)->width());
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());

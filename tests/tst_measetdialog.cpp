@@ -15,13 +15,13 @@ namespace {
 
 // Scale names as the operator reads them; σb is the tensile strength entry.
 const QString kSigmaB = QString::fromUtf8("σb");
-const QStringList kHardnessMaterials{"Steel",       "CWT. Steel",  "STAIN. Steel", "GC. Iron",
-                                     "NC. Iron",    "Cast Alumin", "Copper-Zinc",  "Copper-Alum",
-                                     "Copper",      ""};
-const QStringList kStrengthMaterials{"Mild Steel", "High-Carbon", "Cr",        "Cr-V",
-                                     "Cr-Ni",      "Cr-Mo",       "Cr-Ni-Mo",  "Cr-Mn-Si",
-                                     "SS. Steel",  "STAIN. Steel"};
-const QStringList kProbeDSteelScales{"HL", "HV", "HB", "HRC", "HS", "HRB"};
+const QStringList kHardnessMaterials {
+        "Steel",       "CWT. Steel",  "STAIN. Steel", "GC. Iron", "NC. Iron",
+        "Cast Alumin", "Copper-Zinc", "Copper-Alum",  "Copper",   ""};
+const QStringList kStrengthMaterials {"Mild Steel", "High-Carbon", "Cr",       "Cr-V",
+                                      "Cr-Ni",      "Cr-Mo",       "Cr-Ni-Mo", "Cr-Mn-Si",
+                                      "SS. Steel",  "STAIN. Steel"};
+const QStringList kProbeDSteelScales {"HL", "HV", "HB", "HRC", "HS", "HRB"};
 
 std::unique_ptr<MainState> freshState()
 {
@@ -87,20 +87,20 @@ void TestMeaSetDialog::offersHlAndTheScalesWithACurve_data()
     QTest::addColumn<QList<int>>("map");
 
     QTest::newRow("probe D, Steel: no HRA")
-            << 0 << 0 << kProbeDSteelScales << QList<int>{0, 1, 2, 3, 4, 5, 0, 0};
+            << 0 << 0 << kProbeDSteelScales << QList<int> {0, 1, 2, 3, 4, 5, 0, 0};
     QTest::newRow("probe E, Steel: HRA, no HRB")
-            << 6 << 0 << QStringList{"HL", "HV", "HB", "HRC", "HS", "HRA"}
-            << QList<int>{0, 1, 2, 3, 4, 6, 0, 0};
+            << 6 << 0 << QStringList {"HL", "HV", "HB", "HRC", "HS", "HRA"}
+            << QList<int> {0, 1, 2, 3, 4, 6, 0, 0};
     QTest::newRow("probe DC, material 9")
-            << 1 << 9 << QStringList{"HL", "HB"} << QList<int>{0, 2, 0, 0, 0, 0, 0, 0};
+            << 1 << 9 << QStringList {"HL", "HB"} << QList<int> {0, 2, 0, 0, 0, 0, 0, 0};
     QTest::newRow("probe G, GC. Iron, curve listed but not held on this PC")
-            << 4 << 3 << QStringList{"HL", "HB"} << QList<int>{0, 2, 0, 0, 0, 0, 0, 0};
+            << 4 << 3 << QStringList {"HL", "HB"} << QList<int> {0, 2, 0, 0, 0, 0, 0, 0};
     QTest::newRow("probe D+15, STAIN. Steel: no curve")
-            << 2 << 2 << QStringList{"HL"} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+            << 2 << 2 << QStringList {"HL"} << QList<int> {0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("probe code 7 lies beyond the table")
-            << 7 << 0 << QStringList{"HL"} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+            << 7 << 0 << QStringList {"HL"} << QList<int> {0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("probe code 255")
-            << 255 << 9 << QStringList{"HL"} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+            << 255 << 9 << QStringList {"HL"} << QList<int> {0, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void TestMeaSetDialog::offersHlAndTheScalesWithACurve()
@@ -149,8 +149,8 @@ void TestMeaSetDialog::choosingAnotherMaterialRefillsTheScales()
 
     // The program setting the selection fires the change event just as the operator does.
     list(dialog, "cbMat")->setCurrentIndex(5); // Cast Alumin
-    QCOMPARE(items(list(dialog, "cbHard")), (QStringList{"HL", "HB", "HRB"}));
-    QCOMPARE(scaleMap(dialog), (QList<int>{0, 2, 5, 0, 0, 0, 0, 0}));
+    QCOMPARE(items(list(dialog, "cbHard")), (QStringList {"HL", "HB", "HRB"}));
+    QCOMPARE(scaleMap(dialog), (QList<int> {0, 2, 5, 0, 0, 0, 0, 0}));
     QCOMPARE(list(dialog, "cbHard")->currentIndex(), 0);
 
     list(dialog, "cbHard")->setCurrentIndex(2);
@@ -172,8 +172,8 @@ void TestMeaSetDialog::switchingToIntensityOffersOnlyTheStrengthEntry()
 
     QCOMPARE(items(list(dialog, "cbMat")), kStrengthMaterials);
     QCOMPARE(list(dialog, "cbMat")->currentIndex(), 0);
-    QCOMPARE(items(list(dialog, "cbHard")), QStringList{kSigmaB});
-    QCOMPARE(scaleMap(dialog), (QList<int>{7, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(items(list(dialog, "cbHard")), QStringList {kSigmaB});
+    QCOMPARE(scaleMap(dialog), (QList<int> {7, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(!list(dialog, "cbHard")->isEnabled());
 
     click(dialog, "btnOK");
@@ -212,15 +212,15 @@ void TestMeaSetDialog::opensAtTheStoredChoices()
     auto state = freshState();
     state->CurSetting.Dir = 4;
     state->CurSetting.Num = 10;
-    state->CurSetting.Mat = 2;     // STAIN. Steel: HL, HV, HB, HRB
+    state->CurSetting.Mat = 2; // STAIN. Steel: HL, HV, HB, HRB
     state->CurSetting.HSIndex = 3; // HRB, found only once the scales fit the stored material
     TfrmMeaSet dialog(*state);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Test conditions"));
     QVERIFY(dialog.findChild<QRadioButton *>("rbHardness")->isChecked());
     QCOMPARE(items(list(dialog, "cbDir")),
-             (QStringList{"Down", QString::fromUtf8("45°Down"), "Horizon",
-                          QString::fromUtf8("45°Up"), "Up", "Auto"}));
+             (QStringList {"Down", QString::fromUtf8("45°Down"), "Horizon",
+                           QString::fromUtf8("45°Up"), "Up", "Auto"}));
     QCOMPARE(list(dialog, "cbDir")->currentText(), QStringLiteral("Up"));
     QCOMPARE(list(dialog, "cbNum")->count(), 32);
     QCOMPARE(list(dialog, "cbNum")->currentText(), QStringLiteral("10"));
@@ -234,7 +234,7 @@ void TestMeaSetDialog::opensAtTheStoredChoices()
     TfrmMeaSet strengthDialog(*strength);
     QVERIFY(strengthDialog.findChild<QRadioButton *>("rbIntensity")->isChecked());
     QCOMPARE(list(strengthDialog, "cbMat")->currentText(), QStringLiteral("STAIN. Steel"));
-    QCOMPARE(items(list(strengthDialog, "cbHard")), QStringList{kSigmaB});
+    QCOMPARE(items(list(strengthDialog, "cbHard")), QStringList {kSigmaB});
 }
 
 void TestMeaSetDialog::correctsNumZeroToOneEvenWhenCancelled()
@@ -289,15 +289,21 @@ void TestMeaSetDialog::aCodeOutsideItsListSelectsTheFirstEntry_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("stored");
 
-    QTest::newRow("direction 6") << "Dir" << 6 << 0 << "cbDir" << "Down" << 0;
-    QTest::newRow("direction 255") << "Dir" << 255 << 0 << "cbDir" << "Down" << 0;
-    QTest::newRow("33 impacts") << "Num" << 33 << 0 << "cbNum" << "1" << 1;
-    QTest::newRow("material 10") << "Mat" << 10 << 0 << "cbMat" << "Steel" << 0;
-    QTest::newRow("scale position 6 of 6") << "HSIndex" << 6 << 0 << "cbHard" << "HL" << 0;
+    QTest::newRow("direction 6") << "Dir" << 6 << 0 << "cbDir"
+                                 << "Down" << 0;
+    QTest::newRow("direction 255") << "Dir" << 255 << 0 << "cbDir"
+                                   << "Down" << 0;
+    QTest::newRow("33 impacts") << "Num" << 33 << 0 << "cbNum"
+                                << "1" << 1;
+    QTest::newRow("material 10") << "Mat" << 10 << 0 << "cbMat"
+                                 << "Steel" << 0;
+    QTest::newRow("scale position 6 of 6") << "HSIndex" << 6 << 0 << "cbHard"
+                                           << "HL" << 0;
     // HRA at position 5 was chosen with probe E; probe D+15 offers only five scales.
-    QTest::newRow("scale position 5 after a probe change")
-            << "HSIndex" << 5 << 2 << "cbHard" << "HL" << 0;
-    QTest::newRow("mode 2") << "Mode" << 2 << 0 << "cbMat" << "Steel" << 0;
+    QTest::newRow("scale position 5 after a probe change") << "HSIndex" << 5 << 2 << "cbHard"
+                                                           << "HL" << 0;
+    QTest::newRow("mode 2") << "Mode" << 2 << 0 << "cbMat"
+                            << "Steel" << 0;
 }
 
 void TestMeaSetDialog::aCodeOutsideItsListSelectsTheFirstEntry()
@@ -312,11 +318,11 @@ void TestMeaSetDialog::aCodeOutsideItsListSelectsTheFirstEntry()
     auto state = freshState();
     TTestSetting &setting = state->CurSetting;
     setting.Dev = uint8_t(dev);
-    uint8_t *target = field == "Dir" ? &setting.Dir
-            : field == "Num"         ? &setting.Num
-            : field == "Mat"         ? &setting.Mat
-            : field == "HSIndex"     ? &setting.HSIndex
-                                     : &setting.Mode;
+    uint8_t *target = field == "Dir"       ? &setting.Dir
+                      : field == "Num"     ? &setting.Num
+                      : field == "Mat"     ? &setting.Mat
+                      : field == "HSIndex" ? &setting.HSIndex
+                                           : &setting.Mode;
     *target = uint8_t(code);
 
     TfrmMeaSet dialog(*state);
@@ -362,14 +368,13 @@ void TestMeaSetDialog::everyTextFitsBesideItsControlInAFixedSize()
     auto state = freshState();
     TfrmMeaSet dialog(*state);
 
-    const QList<std::pair<const char *, const char *>> beside{
-            { "Label4", "cbDir" }, { "Label2", "cbNum" }, { "Label3", "cbMat" },
-            { "Label1", "cbHard" } };
+    const QList<std::pair<const char *, const char *>> beside {
+            {"Label4", "cbDir"}, {"Label2", "cbNum"}, {"Label3", "cbMat"}, {"Label1", "cbHard"}};
     for (const auto &[labelName, listName] : beside) {
         const auto *label = dialog.findChild<QLabel *>(QLatin1String(labelName));
         QVERIFY2(label->x() + label->sizeHint().width() < list(dialog, listName)->x(), labelName);
     }
-    for (const char *name : { "rbHardness", "rbIntensity" }) {
+    for (const char *name : {"rbHardness", "rbIntensity"}) {
         const auto *radio = dialog.findChild<QRadioButton *>(QLatin1String(name));
         QVERIFY2(radio->sizeHint().width() <= radio->width(), name);
     }

@@ -6,13 +6,14 @@
 
 namespace {
 
-constexpr int kLedWidth = 14;  // pixels
+constexpr int kLedWidth = 14; // pixels
 constexpr int kLedHeight = 10; // pixels
-constexpr int kGap = 6;        // pixels between the LED and the caption
+constexpr int kGap = 6; // pixels between the LED and the caption
 
 } // namespace
 
-LedCheckBox::LedCheckBox(const QString &text, QWidget *parent) : QAbstractButton(parent)
+LedCheckBox::LedCheckBox(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
 {
     setText(text);
     setCheckable(true);
@@ -28,8 +29,8 @@ QColor LedCheckBox::ledColor() const
 QSize LedCheckBox::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return { kLedWidth + kGap + metrics.horizontalAdvance(text()) + 4,
-             qMax(kLedHeight, metrics.height()) + 4 };
+    return {kLedWidth + kGap + metrics.horizontalAdvance(text()) + 4,
+            qMax(kLedHeight, metrics.height()) + 4};
 }
 
 bool LedCheckBox::hitButton(const QPoint &pos) const

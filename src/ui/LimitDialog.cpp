@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kFieldChars = 10;   // characters a limit field holds
+constexpr int kFieldChars = 10; // characters a limit field holds
 constexpr int kLimitDecimals = 1; // decimals a limit is shown and entered with
 // The widest number ten characters can hold, either sign.
 constexpr double kLimitRange = 9999999999.0;
@@ -85,8 +85,7 @@ double layoutScale(std::initializer_list<std::pair<const QWidget *, int>> rooms)
 
 QRect scaled(int x, int y, int width, int height, double scale)
 {
-    return { qRound(x * scale), qRound(y * scale), qRound(width * scale),
-             qRound(height * scale) };
+    return {qRound(x * scale), qRound(y * scale), qRound(width * scale), qRound(height * scale)};
 }
 
 void placeLabel(QLabel *label, int x, int y, double scale)
@@ -98,7 +97,9 @@ void placeLabel(QLabel *label, int x, int y, double scale)
 } // namespace
 
 TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
-    : QDialog(parent), m_host(host), m_state(state)
+    : QDialog(parent)
+    , m_host(host)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("frmLimit"));
     setWindowTitle(tr("Set Overbound Prompt"));
@@ -114,8 +115,7 @@ TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
     m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
 
     // Each label ends a few pixels before its field.
-    const double scale =
-            layoutScale({ { m_label1, 54 }, { m_label2, 54 }, { m_chkLimit, 100 } });
+    const double scale = layoutScale({{m_label1, 54}, {m_label2, 54}, {m_chkLimit, 100}});
     setFixedSize(qRound(182 * scale), qRound(157 * scale));
     m_chkLimit->setGeometry(scaled(41, 10, 100, 22, scale));
     placeLabel(m_label1, 18, 49, scale);

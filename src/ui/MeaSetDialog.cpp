@@ -63,8 +63,7 @@ double layoutScale(std::initializer_list<std::pair<const QWidget *, int>> rooms)
 
 QRect scaled(int x, int y, int width, int height, double scale)
 {
-    return { qRound(x * scale), qRound(y * scale), qRound(width * scale),
-             qRound(height * scale) };
+    return {qRound(x * scale), qRound(y * scale), qRound(width * scale), qRound(height * scale)};
 }
 
 void placeLabel(QLabel *label, int x, int y, double scale)
@@ -81,7 +80,9 @@ void selectOrFirst(QComboBox *list, int position)
 
 } // namespace
 
-TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent) : QDialog(parent), m_state(state)
+TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("frmMeaSet"));
     setWindowTitle(tr("Test conditions"));
@@ -114,12 +115,12 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent) : QDialog(parent), m_s
 
     // Each label ends a few pixels before the list to its right; each radio button has half
     // of the group's width.
-    const double scale = layoutScale({ { m_label4, 52 },
-                                       { m_label3, 52 },
-                                       { m_label2, 82 },
-                                       { m_label1, 82 },
-                                       { m_rbHardness, 72 },
-                                       { m_rbIntensity, 72 } });
+    const double scale = layoutScale({{m_label4, 52},
+                                      {m_label3, 52},
+                                      {m_label2, 82},
+                                      {m_label1, 82},
+                                      {m_rbHardness, 72},
+                                      {m_rbIntensity, 72}});
     setFixedSize(qRound(357 * scale), qRound(179 * scale));
     m_rgMode->setGeometry(scaled(15, 15, 156, 41, scale));
     m_rbHardness->setGeometry(scaled(6, 17, 72, 20, scale));

@@ -29,7 +29,7 @@ public:
     explicit TfrmMeaSet(MainState &state, QWidget *parent = nullptr);
 
     // The scale code (HS) of each entry of cbHard by list position; 0 beyond the list.
-    std::array<uint8_t, kScaleCodes> ScaleMap{};
+    std::array<uint8_t, kScaleCodes> ScaleMap {};
 
 private:
     void FormCreate();
