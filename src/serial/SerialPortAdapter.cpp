@@ -63,8 +63,8 @@ PortOpenResult SerialPortAdapter::Open(const std::string &name)
         m_port->clearError();
         return result;
     }
-    // The instrument's interface draws its power from DTR and RTS. A pseudo-terminal has
-    // neither line; failing to set them there is of no consequence.
+    // The instrument's line runs with DTR and RTS on. A pseudo-terminal has neither line;
+    // failing to set them there is of no consequence.
     m_port->setDataTerminalReady(true);
     m_port->setRequestToSend(true);
     m_port->clearError();
@@ -100,6 +100,8 @@ void SerialPortAdapter::Write(std::string_view bytes)
 
 void SerialPortAdapter::Drain(int timeoutMs)
 {
+    if (timeoutMs <= 0)
+        return;
     QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
     while (m_port->isOpen() && m_port->bytesToWrite() > 0 && !deadline.hasExpired()) {
         if (!m_port->waitForBytesWritten(int(deadline.remainingTime())))

@@ -30,6 +30,8 @@ using namespace std::chrono_literals;
 constexpr auto kCharTime = std::chrono::nanoseconds(10'000'000'000LL / 9600);
 // How long the loop sleeps at most, so that it notices its parent ending.
 constexpr auto kLongestWait = 200ms;
+// Live groups are dropped while this many pieces wait for the line.
+constexpr std::size_t kMostPiecesWaiting = 64;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -57,6 +59,7 @@ public:
     }
 
     bool Empty() const { return m_queue.empty(); }
+    std::size_t Pieces() const { return m_queue.size(); }
     int FramesSent() const { return m_framesSent; }
 
     // When the next piece is due, if anything waits.
@@ -258,6 +261,10 @@ int RunLine(const SimOptions &options, Instrument &instrument)
         if (fds[0].revents & POLLIN) {
             char bytes[512];
             const ssize_t n = read(master, bytes, sizeof bytes);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                std::perror("instrument-sim: read");
+                break;
+            }
             if (n > 0) {
                 splitter.Feed(std::string_view(bytes, std::size_t(n)), [&](std::string_view text) {
                     if (log) {
@@ -283,7 +290,10 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             nextLive = now + std::chrono::milliseconds(options.LiveIntervalMs);
         liveWasOn = instrument.LiveOn();
         if (liveWasOn && now >= nextLive) {
-            send(instrument.NextLiveRecord());
+            // Nobody reads the line: the groups measured meanwhile are not piled up without
+            // end.
+            if (writer.Pieces() < kMostPiecesWaiting)
+                send(instrument.NextLiveRecord());
             nextLive += std::chrono::milliseconds(options.LiveIntervalMs);
         }
 
