@@ -219,7 +219,9 @@ void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
         QCOMPARE(group.Setting.Mat, uint8_t(3));
         QCOMPARE(group.Setting.HS, uint8_t(2));
         QCOMPARE(group.Setting.Dev, uint8_t(1));
-        QCOMPARE(group.Setting.Time, TodayDays());
+        // Today's date at midnight (a run across midnight may see yesterday's).
+        QCOMPARE(DatePart(group.Setting.Time), group.Setting.Time);
+        QVERIFY(TodayDays() - group.Setting.Time <= 1.0);
         for (int v = 1; v <= 4; ++v) {
             QVERIFY2(group.Values[v] >= 150.0f && group.Values[v] <= 960.0f,
                      qPrintable(QString::number(group.Values[v])));
