@@ -1,0 +1,95 @@
+#pragma once
+
+#include <MeasurementDb.h>
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class DialogHost;
+class QPushButton;
+class QTableView;
+struct MainState;
+
+// The rows of the Group table as the browser's grid shows them: read-only, one row per
+// stored group, codes shown by name (empty for a code without a name), the date in the
+// system's short date format.
+class GroupListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColMat, ColHS, ColDev, ColDir, ColNum, ColTime, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setGroups(const QList<StoredGroup> &groups);
+    const QList<StoredGroup> &groups() const { return m_groups; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The name a stored material code shows: 0..9 hardness materials, 10..19 strength ones.
+    static QString materialName(int code);
+
+private:
+    QList<StoredGroup> m_groups;
+};
+
+// The database browser: lists the stored groups and appends the selected one to the buffer
+// (Load Data, or a double-click) or deletes it from the database (Delete Data).
+class TfrmTHDB : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Opens the database and lists its groups (FormCreate). A database that cannot be opened
+    // is reported and leaves the grid empty and Load and Delete disabled.
+    TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent = nullptr,
+             const QString &databasePath = QString::fromLatin1("QV.mdb"));
+    ~TfrmTHDB() override;
+
+    // True once a group has been appended to the buffer.
+    bool appended() const { return m_appended; }
+
+    void done(int result) override;
+
+private:
+    enum class LoadOutcome { Appended, NotAppended, Failed };
+
+    void FormCreate();
+    void btnLoadClick();
+    void btnDeleteClick();
+    void btnQuitClick();
+    void gridDoubleClick();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    LoadOutcome LoadSelectedGroup();
+    // Lists the groups again and selects the row at position row, or the last one.
+    void refresh(int row);
+    void enableButtons();
+    int currentRow() const;
+
+    DialogHost &m_host;
+    MainState &m_state;
+    MeasurementDb m_db;
+    GroupListModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QPushButton *m_btnQuit = nullptr;
+    QPushButton *m_btnLoad = nullptr;
+    QPushButton *m_btnDelete = nullptr;
+    bool m_appended = false;
+};
+
+// The database command (btnDBClick) up to the browser's end: runs the browser through host
+// and tells whether a group was appended to the buffer. When it was, the caller enables
+// PRINT and CLEAR, sets CurGroup to GroupCount, shows that group and its conditions and
+// updates the group counters.
+bool RunDatabaseBrowser(DialogHost &host, MainState &state, QWidget *parent);

@@ -1,0 +1,519 @@
+#include <CurrentGroup.h>
+#include <DataSaveDialog.h>
+#include <DatabaseBrowser.h>
+#include <DateTime.h>
+#include <MainState.h>
+#include <MeasurementDb.h>
+#include <fakes/DatabaseProbe.h>
+#include <fakes/FakeDialogHost.h>
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using Icon = DialogHost::Icon;
+
+namespace {
+
+const QString kDeleteQuestion =
+        QStringLiteral("One measurement data record will be deleted.\r\nAre you sure?");
+
+QTableView *grid(QDialog &dialog)
+{
+    return dialog.findChild<QTableView *>(QStringLiteral("grdGroup"));
+}
+
+QPushButton *button(QDialog &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The grid's cells, each row as its columns joined with "|".
+QStringList cells(QDialog &dialog)
+{
+    QAbstractItemModel *model = grid(dialog)->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cols;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cols << model->index(r, c).data().toString();
+        rows << cols.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString shortDate(int y, int m, int d)
+{
+    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+
+void doubleClickRow(QDialog &dialog, int row)
+{
+    QTableView *view = grid(dialog);
+    view->selectRow(row);
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       row < 0 ? QPoint(10, 10) : rect.center());
+}
+
+} // namespace
+
+class TestDbBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void anEmptyTableKeepsLoadAndDeleteDisabled();
+    void aDoubleClickOnTheEmptyGridClosesWithNothingLoaded();
+    void aMissingDatabaseIsCreatedAndItsPathTold();
+    void theGridShowsTheStoredCodesByName();
+    void loadAppendsTheSelectedGroupWithItsValuesInDidOrder();
+    void aDoubleClickOnARowLoadsIt();
+    void aGroupWithoutValuesLoadsWithCountZero();
+    void moreThan32StoredValuesLoadTheFirst32AndTellTheOperator();
+    void aFullBufferClosesTheBrowserWithNothingAppended();
+    void deleteAsksFirstAndRemovesTheGroupWithItsValues();
+    void anHrcGroupComesBackWithTheSameHrcValues();
+    void aDeletedHighestGidIsReusedWithOnlyItsOwnValues();
+    void aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser_data();
+    void aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser();
+    void aLoadErrorIsShownAndTheBrowserStaysOpen();
+
+private:
+    // Creates QV.mdb and runs statements on it as another program would.
+    void prepare(const QStringList &statements);
+    // Runs the database command up to the browser's end with drive answering the browser.
+    bool runBrowser(FakeDialogHost &host, const std::function<int(QDialog &)> &drive);
+    // Puts a new group on show and runs the save command with OK.
+    void saveGroup(std::initializer_list<float> values, uint8_t hs);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainState> m_state;
+    QString m_before;
+};
+
+void TestDbBrowser::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_state = std::make_unique<MainState>();
+    InitMainState(*m_state);
+}
+
+void TestDbBrowser::cleanup()
+{
+    QDir::setCurrent(m_before);
+}
+
+void TestDbBrowser::prepare(const QStringList &statements)
+{
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    DatabaseProbe probe("QV.mdb");
+    for (const QString &statement : statements)
+        QVERIFY(probe.exec(statement));
+}
+
+bool TestDbBrowser::runBrowser(FakeDialogHost &host, const std::function<int(QDialog &)> &drive)
+{
+    host.onExec = drive;
+    return RunDatabaseBrowser(host, *m_state, nullptr);
+}
+
+void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
+{
+    TDataGroup *group = AppendGroup(*m_state);
+    QVERIFY(group);
+    *group = TDataGroup{};
+    group->State = 1;
+    group->Count = uint8_t(values.size());
+    group->Setting.Num = uint8_t(values.size());
+    group->Setting.HS = hs;
+    group->Setting.Time = DateToDays(2011, 3, 4);
+    int k = 1;
+    for (float v : values)
+        group->Values[std::size_t(k++)] = v;
+    m_state->CurGroup = m_state->GroupCount;
+    LoadCurGroup(*m_state);
+    FakeDialogHost host;
+    host.onExec = [](QDialog &dialog) {
+        button(dialog, "btnOK")->click();
+        return dialog.result();
+    };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(m_state->GroupBuffer[m_state->GroupCount].State, uint8_t(2));
+}
+
+void TestDbBrowser::anEmptyTableKeepsLoadAndDeleteDisabled()
+{
+    prepare({});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    QCOMPARE(browser.windowTitle(), QStringLiteral("Measurement database"));
+    QCOMPARE(grid(browser)->model()->rowCount(), 0);
+    QVERIFY(!button(browser, "btnLoad")->isEnabled());
+    QVERIFY(!button(browser, "btnDelete")->isEnabled());
+    QVERIFY(button(browser, "btnQuit")->isEnabled());
+    QCOMPARE(button(browser, "btnQuit")->text(), QStringLiteral("Exit"));
+    QCOMPARE(button(browser, "btnLoad")->text(), QStringLiteral("Load Data"));
+    QCOMPARE(button(browser, "btnLoad")->toolTip(), QStringLiteral("Load the saved data"));
+    QCOMPARE(button(browser, "btnDelete")->text(), QStringLiteral("Delete Data"));
+    QCOMPARE(button(browser, "btnDelete")->toolTip(),
+             QStringLiteral("Delete the selected data record"));
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::aDoubleClickOnTheEmptyGridClosesWithNothingLoaded()
+{
+    prepare({});
+    FakeDialogHost host;
+    bool closed = false;
+    const bool appended = runBrowser(host, [&](QDialog &dialog) {
+        dialog.show();
+        QTest::mouseDClick(grid(dialog)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        closed = !dialog.isVisible();
+        return dialog.result();
+    });
+    QVERIFY(closed);
+    QVERIFY(!appended);
+    QCOMPARE(m_state->GroupCount, uint16_t(0));
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::aMissingDatabaseIsCreatedAndItsPathTold()
+{
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    const QString fullPath =
+            QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    QVERIFY2(host.messages[0].text.contains(fullPath), qPrintable(host.messages[0].text));
+    QVERIFY(QFile::exists("QV.mdb"));
+    QCOMPARE(grid(browser)->model()->rowCount(), 0);
+}
+
+void TestDbBrowser::theGridShowsTheStoredCodesByName()
+{
+    prepare({"insert into [Group] values (1, 2, 5, 9, 3, 0, '2004-02-16')",
+             "insert into [Group] values (2, 1, 3, 12, 7, 2, '2010-11-30')",
+             "insert into [Group] values (3, 9, 1, 25, 8, 7, 'last week')",
+             "insert into [Group] values (4, 5, 32, 0, 6, 6, '2020-01-01')"});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    QTableView *view = grid(browser);
+    QStringList titles;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        titles << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.",
+                                  "Average", "Time"}));
+    QCOMPARE(cells(browser),
+             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16),
+                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30),
+                          "||||1|last week",
+                          "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1)}));
+    // Read-only, whole rows, the first row current.
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(button(browser, "btnLoad")->isEnabled());
+    QVERIFY(button(browser, "btnDelete")->isEnabled());
+}
+
+void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
+{
+    prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
+             "insert into [Group] values (2, 1, 3, 12, 7, 2, '2010-11-30')",
+             "insert into Data values (1, 1, 400)", "insert into Data values (2, 3, 430.5)",
+             "insert into Data values (2, 1, 410.5)", "insert into Data values (2, 2, 420.5)"});
+    AppendGroup(*m_state)->State = 1;
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        grid(dialog)->selectRow(1);
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(m_state->GroupCount, uint16_t(2));
+    const TDataGroup &g = m_state->GroupBuffer[2];
+    QCOMPARE(g.State, uint8_t(2));
+    QCOMPARE(g.Count, uint8_t(3));
+    QCOMPARE(g.Values[1], 410.5f);
+    QCOMPARE(g.Values[2], 420.5f);
+    QCOMPARE(g.Values[3], 430.5f);
+    QCOMPARE(g.Setting.Mode, uint8_t(1));
+    QCOMPARE(g.Setting.Mat, uint8_t(2));
+    QCOMPARE(g.Setting.HS, uint8_t(7));
+    QCOMPARE(g.Setting.Dev, uint8_t(2));
+    QCOMPARE(g.Setting.Dir, uint8_t(1));
+    QCOMPARE(g.Setting.Num, uint8_t(3));
+    QCOMPARE(g.Setting.Time, DateToDays(2010, 11, 30));
+
+    // The main window puts it on show; saving it again is refused.
+    m_state->CurGroup = m_state->GroupCount;
+    LoadCurGroup(*m_state);
+    host.messages.clear();
+    int execs = 0;
+    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    RunSaveCommand(host, *m_state, nullptr);
+    QCOMPARE(execs, 0);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].text, QStringLiteral("This data group already exists in database"));
+}
+
+void TestDbBrowser::aDoubleClickOnARowLoadsIt()
+{
+    prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
+             "insert into [Group] values (2, 0, 1, 0, 0, 0, '2004-02-17')",
+             "insert into Data values (1, 1, 401)", "insert into Data values (2, 1, 402)"});
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        dialog.show();
+        doubleClickRow(dialog, 1);
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QCOMPARE(m_state->GroupCount, uint16_t(1));
+    QCOMPARE(m_state->GroupBuffer[1].Values[1], 402.0f);
+}
+
+void TestDbBrowser::aGroupWithoutValuesLoadsWithCountZero()
+{
+    prepare({"insert into [Group] values (1, 0, 3, 0, 0, 0, '2004-02-16')"});
+    m_state->GroupBuffer[1].Count = 9; // what an earlier use of the slot left
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QCOMPARE(m_state->GroupCount, uint16_t(1));
+    QCOMPARE(m_state->GroupBuffer[1].Count, uint8_t(0));
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+}
+
+void TestDbBrowser::moreThan32StoredValuesLoadTheFirst32AndTellTheOperator()
+{
+    QStringList statements{"insert into [Group] values (1, 0, 32, 0, 0, 0, '2004-02-16')"};
+    for (int k = 1; k <= 33; ++k)
+        statements << QStringLiteral("insert into Data values (1, %1, %2)").arg(k).arg(400 + k);
+    prepare(statements);
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    QVERIFY2(host.messages[0].text.contains("33"), qPrintable(host.messages[0].text));
+    QCOMPARE(m_state->GroupBuffer[1].Count, uint8_t(32));
+    QCOMPARE(m_state->GroupBuffer[1].Values[32], 432.0f);
+}
+
+void TestDbBrowser::aFullBufferClosesTheBrowserWithNothingAppended()
+{
+    prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
+             "insert into Data values (1, 1, 401)"});
+    while (AppendGroup(*m_state))
+        ;
+    m_state->CurGroup = 1500;
+    FakeDialogHost host;
+    int result = -1;
+    bool closed = false;
+    const bool appended = runBrowser(host, [&](QDialog &dialog) {
+        dialog.show();
+        button(dialog, "btnLoad")->click();
+        closed = !dialog.isVisible();
+        return result = dialog.result();
+    });
+    QVERIFY(!appended);
+    QVERIFY(closed);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(m_state->GroupCount, uint16_t(1500));
+    QCOMPARE(m_state->CurGroup, uint16_t(1500));
+}
+
+void TestDbBrowser::deleteAsksFirstAndRemovesTheGroupWithItsValues()
+{
+    prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
+             "insert into [Group] values (2, 0, 1, 0, 1, 0, '2004-02-17')",
+             "insert into Data values (1, 1, 401)", "insert into Data values (2, 1, 402)"});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    grid(browser)->selectRow(1);
+
+    host.answers = {DialogHost::Answer::No};
+    button(browser, "btnDelete")->click();
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Question);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Confirm"));
+    QCOMPARE(host.messages[0].text, kDeleteQuestion);
+    QCOMPARE(grid(browser)->model()->rowCount(), 2);
+
+    host.answers = {DialogHost::Answer::Yes};
+    button(browser, "btnDelete")->click();
+    QCOMPARE(grid(browser)->model()->rowCount(), 1);
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select GID from [Group]"), QStringList({"1"}));
+    QCOMPARE(probe.rows("select GID from Data"), QStringList({"1"}));
+    QVERIFY(button(browser, "btnLoad")->isEnabled());
+
+    host.answers = {DialogHost::Answer::Yes};
+    button(browser, "btnDelete")->click();
+    QCOMPARE(grid(browser)->model()->rowCount(), 0);
+    QCOMPARE(probe.count("select count(*) from Data"), 0);
+    QVERIFY(!button(browser, "btnLoad")->isEnabled());
+    QVERIFY(!button(browser, "btnDelete")->isEnabled());
+    QCOMPARE(host.messages.size(), 3);
+    QCOMPARE(browser.result(), 0);
+}
+
+void TestDbBrowser::anHrcGroupComesBackWithTheSameHrcValues()
+{
+    saveGroup({600.0f, 650.3f, 702.7f}, 3);
+    const TDataGroup shown = m_state->CurData;
+    QVERIFY(shown.Values[1] != 600.0f);
+
+    FakeDialogHost host;
+    QVERIFY(runBrowser(host, [](QDialog &dialog) {
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    }));
+    QCOMPARE(m_state->GroupCount, uint16_t(2));
+    m_state->CurGroup = m_state->GroupCount;
+    LoadCurGroup(*m_state);
+    QCOMPARE(m_state->CurData.Setting.HS, uint8_t(3));
+    QCOMPARE(m_state->CurData.Count, uint8_t(3));
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(m_state->CurData.Values[std::size_t(k)], shown.Values[std::size_t(k)]);
+}
+
+void TestDbBrowser::aDeletedHighestGidIsReusedWithOnlyItsOwnValues()
+{
+    saveGroup({400.0f, 401.0f}, 0);
+    saveGroup({500.0f, 501.0f, 502.0f}, 0);
+    saveGroup({600.0f, 601.0f, 602.0f, 603.0f}, 0);
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select GID from [Group] order by GID"), QStringList({"1", "2", "3"}));
+
+    FakeDialogHost host;
+    host.answers = {DialogHost::Answer::Yes};
+    QVERIFY(!runBrowser(host, [](QDialog &dialog) {
+        grid(dialog)->selectRow(2);
+        button(dialog, "btnDelete")->click();
+        button(dialog, "btnQuit")->click();
+        return dialog.result();
+    }));
+
+    saveGroup({700.0f}, 0);
+    QCOMPARE(probe.rows("select GID from [Group] order by GID"), QStringList({"1", "2", "3"}));
+    QVERIFY(runBrowser(host, [](QDialog &dialog) {
+        grid(dialog)->selectRow(2);
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    }));
+    const TDataGroup &loaded = m_state->GroupBuffer[m_state->GroupCount];
+    QCOMPARE(loaded.Count, uint8_t(1));
+    QCOMPARE(loaded.Values[1], 700.0f);
+}
+
+void TestDbBrowser::aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Access file")
+            << QByteArray::fromHex("00010000") + "Standard ACE DB" + QByteArray(4077, '\0')
+            << "Access";
+    QTest::newRow("no database") << QByteArray(4096, 'x') << "not a database";
+}
+
+void TestDbBrowser::aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    {
+        QFile file("QV.mdb");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    FakeDialogHost host;
+    bool loadEnabled = true;
+    bool deleteEnabled = true;
+    int rows = -1;
+    const bool appended = runBrowser(host, [&](QDialog &dialog) {
+        rows = grid(dialog)->model()->rowCount();
+        loadEnabled = button(dialog, "btnLoad")->isEnabled();
+        deleteEnabled = button(dialog, "btnDelete")->isEnabled();
+        button(dialog, "btnQuit")->click();
+        return dialog.result();
+    });
+    QVERIFY(!appended);
+    QCOMPARE(rows, 0);
+    QVERIFY(!loadEnabled);
+    QVERIFY(!deleteEnabled);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Error);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+    QVERIFY2(host.messages[0].text.contains(reason), qPrintable(host.messages[0].text));
+    QFile file("QV.mdb");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestDbBrowser::aLoadErrorIsShownAndTheBrowserStaysOpen()
+{
+    prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
+             "insert into Data values (1, 1, 401)"});
+    FakeDialogHost host;
+    auto other = std::make_unique<DatabaseProbe>("QV.mdb");
+    int firstResult = -1;
+    bool visibleAfterError = false;
+    qint64 elapsed = 0;
+    const bool appended = runBrowser(host, [&](QDialog &dialog) {
+        dialog.show();
+        other->exec("BEGIN EXCLUSIVE");
+        QElapsedTimer clock;
+        clock.start();
+        button(dialog, "btnLoad")->click();
+        elapsed = clock.elapsed();
+        firstResult = dialog.result();
+        visibleAfterError = dialog.isVisible();
+        other->exec("ROLLBACK");
+        other.reset();
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QCOMPARE(firstResult, 0);
+    QVERIFY(visibleAfterError);
+    QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
+    QVERIFY2(host.messages[0].text.contains("locked"), qPrintable(host.messages[0].text));
+    QVERIFY(appended);
+    QCOMPARE(m_state->GroupCount, uint16_t(1));
+    QCOMPARE(m_state->GroupBuffer[1].Values[1], 401.0f);
+}
+
+QTEST_MAIN(TestDbBrowser)
+#include "tst_dbbrowser.moc"
