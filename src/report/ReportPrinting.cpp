@@ -56,17 +56,22 @@ bool savePage(const ReportPage &page, const QString &path, QString *error)
     setUpPrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    const bool existed = QFileInfo::exists(path);
     const bool painted = paintOn(printer, page);
     if (painted && QFileInfo(path).size() > 0)
         return true;
 
-    // The printer does not say why; opening the file without changing it does.
+    // The printer does not say why; opening the file without changing it does. No empty file
+    // is left behind.
     QString reason;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         reason = file.errorString();
-    else if (painted)
-        file.remove();
+    } else {
+        file.close();
+        if (painted || !existed)
+            file.remove();
+    }
     if (error) {
         *error = tr("The report could not be saved as\n%1").arg(QDir::toNativeSeparators(path));
         if (!reason.isEmpty())
