@@ -1,0 +1,102 @@
+// Quorval: the companion program of the K4417 rebound hardness tester.
+
+#include "DemoInstrument.h"
+
+#include <DialogHost.h>
+#include <LinkWiring.h>
+#include <MainState.h>
+#include <MainWindow.h>
+#include <SerialPortAdapter.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+struct Options
+{
+    bool demo = false;
+    QStringList ports;
+};
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("quorval"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAL_VERSION));
+}
+
+// Reads the command line. --help and --version print and end the program here, before any
+// window system is needed.
+Options parseOptions(int argc, char *argv[])
+{
+    QCoreApplication core(argc, argv);
+    setApplicationNames();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate(
+            "main", "Companion program of the K4417 rebound hardness tester: writes test "
+                    "conditions,\ndownloads the instrument's file or receives groups live, "
+                    "shows, saves and prints them."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(
+            QStringLiteral("demo"),
+            QCoreApplication::translate("main", "Start a simulated instrument and offer its "
+                                                "port in the port dialog, to try every "
+                                                "command without an instrument."));
+    const QCommandLineOption port(
+            QStringLiteral("port"),
+            QCoreApplication::translate("main", "Offer the serial device at <path> in the "
+                                                "port dialog besides the ports the system "
+                                                "lists (may be given more than once)."),
+            QStringLiteral("path"));
+    parser.addOption(demo);
+    parser.addOption(port);
+    parser.process(core);
+    return {parser.isSet(demo), parser.values(port)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Options options = parseOptions(argc, argv);
+
+    QApplication app(argc, argv);
+    setApplicationNames();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorval for K4417"));
+
+    QStringList extraPorts = options.ports;
+    DemoInstrument instrument;
+    if (options.demo) {
+        if (!instrument.start()) {
+            QTextStream(stderr) << instrument.error() << '\n';
+            return 1;
+        }
+        extraPorts.prepend(instrument.portPath());
+        QObject::connect(&app, &QApplication::aboutToQuit, [&instrument] { instrument.stop(); });
+    }
+
+    auto state = std::make_unique<MainState>();
+    DesktopDialogHost dialogs;
+    SerialPortAdapter serial;
+    TfrmMain frmMain(*state, dialogs, serial, serial);
+    frmMain.setExtraPorts(extraPorts);
+    connectLink(serial, frmMain.link(), &frmMain);
+    QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,
+                     &TfrmMain::showReceiveActivity);
+    QObject::connect(&serial, &SerialPortAdapter::txActivity, &frmMain,
+                     &TfrmMain::showTransmitActivity);
+    // The connecting notice and the download notice live hidden from now until the end.
+    frmMain.CreateNotices();
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        frmMain.move(desk.center() - frmMain.rect().center());
+    }
+    frmMain.show();
+    return app.exec();
+}

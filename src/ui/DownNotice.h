@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The download notice: warns that a download replaces the groups in the buffer. Continue
+// lets the download go on, Cancel or Esc ends the command.
+class TfrmDownNotice : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDownNotice(QWidget *parent = nullptr);
+
+    // Sets the first line from the number of groups held; run before each showing.
+    void FormShow(int groupCount);
+
+private:
+    QLabel *m_label1;
+};

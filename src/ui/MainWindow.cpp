@@ -1,0 +1,617 @@
+#include "MainWindow.h"
+
+#include "ConnectingNotice.h"
+#include "DownNotice.h"
+#include "GroupDisplay.h"
+#include "LedWidget.h"
+#include "LimitDialog.h"
+#include "MeaSetDialog.h"
+#include "MessageNotices.h"
+#include "ReportCommands.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#if __has_include(<DataSaveDialog.h>)
+#include <DataSaveDialog.h>
+#define QUORVAL_HAS_SAVE 1
+#endif
+#if __has_include(<DatabaseBrowser.h>)
+#include <DatabaseBrowser.h>
+#define QUORVAL_HAS_BROWSER 1
+#endif
+
+namespace {
+
+constexpr int kClientWidth = 713;
+constexpr int kClientHeight = 420;
+constexpr int kStatusBarHeight = 21;
+// Above this many groups the group counter warns that the buffer is nearly full.
+constexpr int kNearlyFullGroups = 1490;
+constexpr int kLightFlashMs = 60;
+
+const QColor kTeal(0, 128, 128);
+const QColor kMaroon(128, 0, 0);
+
+
+// The port as the system names it: "COM3", "ttyUSB0", "pts/4".
+QString shortPortName(const std::string &name)
+{
+    QString text = QString::fromStdString(name);
+    if (text.startsWith(QLatin1String("/dev/")))
+        text.remove(0, 5);
+    return text;
+}
+
+const char *const kCommandStyle =
+        "QPushButton {"
+        "  background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+        "      stop:0 rgb(240,240,240), stop:1 rgb(170,170,170));"
+        "  border: 2px outset rgb(210,210,210); color: black; font-weight: bold; }"
+        "QPushButton:pressed { border-style: inset; }"
+        "QPushButton:disabled { background: rgb(160,160,160); color: palette(dark); }";
+
+} // namespace
+
+TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
+                   QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_dialogs(dialogs), m_link(port, timer, *this, state)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(tr("Quorval for K4417"));
+    // A fixed dialog-style frame: system menu and minimise only, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(area);
+    m_display = new GroupDisplay(state, area);
+    buildCommands(area);
+    buildNavigation(area);
+    buildCounters(area);
+    buildStatusBar();
+    connect(m_display, &GroupDisplay::curveNoteChanged, this, &TfrmMain::refreshActivityPanel);
+
+    m_portLister = [this] { return ListSerialPorts(m_extraPorts); };
+
+    auto *pdf = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+    connect(pdf, &QShortcut::activated, this, &TfrmMain::exportReportPdf);
+
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate()
+{
+    InitMainState(m_state);
+    // Readouts[1..10] are bound by the display, seg1 at the bottom.
+    m_display->ResetReadouts();
+    m_statusPanels[0]->setText(tr("  not connected"));
+    m_statusPanels[1]->clear();
+}
+
+void TfrmMain::buildCommands(QWidget *area)
+{
+    struct Spec
+    {
+        QPushButton *TfrmMain::*member;
+        const char *name;
+        int left;
+        const char *text;
+        const char *hint;
+        bool enabled;
+        void (TfrmMain::*handler)();
+    };
+    const Spec specs[] = {
+            {&TfrmMain::m_btnSave, "btnSave", 15, QT_TR_NOOP("SAVE"),
+             QT_TR_NOOP("Save Current Data"), true, &TfrmMain::btnSaveClick},
+            {&TfrmMain::m_btnDB, "btnDB", 70, QT_TR_NOOP("LOAD"),
+             QT_TR_NOOP("Load Data from the Database"), true, &TfrmMain::btnDBClick},
+            {&TfrmMain::m_btnPrint, "btnPrint", 125, QT_TR_NOOP("PRINT"), QT_TR_NOOP("Print Data"),
+             false, &TfrmMain::btnPrintClick},
+            {&TfrmMain::m_btnLimit, "btnLimit", 180, QT_TR_NOOP("LIMIT"),
+             QT_TR_NOOP("Limit Setting"), true, &TfrmMain::btnLimitClick},
+            {&TfrmMain::m_btnClear, "btnClear", 235, QT_TR_NOOP("CLEAR"),
+             QT_TR_NOOP("Clear Current Data Cache"), false, &TfrmMain::btnClearClick},
+            {&TfrmMain::m_btnComm, "btnComm", 290, QT_TR_NOOP("CONN"),
+             QT_TR_NOOP("Connect to the instrument"), true, &TfrmMain::btnCommClick},
+            {&TfrmMain::m_btnReadFile, "btnReadFile", 345, QT_TR_NOOP("FILE"),
+             QT_TR_NOOP("Download the Data File from the Device"), false,
+             &TfrmMain::btnReadFileClick},
+            {&TfrmMain::m_btnSetting, "btnSetting", 400, QT_TR_NOOP("CONF"),
+             QT_TR_NOOP("Set the measurement conditions"), false, &TfrmMain::btnSettingClick},
+            {&TfrmMain::m_btnWaitData, "btnWaitData", 455, QT_TR_NOOP("START"),
+             QT_TR_NOOP("Start measurement"), false, &TfrmMain::btnWaitDataClick},
+    };
+    for (const Spec &spec : specs) {
+        auto *button = new QPushButton(tr(spec.text), area);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setGeometry(spec.left, 363, 50, 25);
+        button->setToolTip(tr(spec.hint));
+        button->setStyleSheet(QLatin1String(kCommandStyle));
+        button->setEnabled(spec.enabled);
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this, spec.handler);
+        this->*spec.member = button;
+    }
+
+    auto makeLed = [area](const char *name, QPushButton *under) {
+        auto *led = new LedWidget(area);
+        led->setObjectName(QLatin1String(name));
+        led->setGeometry(under->x() + 17, 355, 16, 8);
+        return led;
+    };
+    m_ledLimit = makeLed("ledLimit", m_btnLimit);
+    m_ledConn = makeLed("ledConn", m_btnComm);
+    m_ledData = makeLed("ledData", m_btnWaitData);
+}
+
+void TfrmMain::buildNavigation(QWidget *area)
+{
+    struct Spec
+    {
+        QToolButton *TfrmMain::*member;
+        const char *name;
+        int left;
+        QStyle::StandardPixmap glyph;
+        const char *hint;
+        void (TfrmMain::*handler)();
+    };
+    const Spec specs[] = {
+            {&TfrmMain::m_btnGrpFirst, "btnGrpFirst", 555, QStyle::SP_MediaSkipBackward,
+             QT_TR_NOOP("First Group"), &TfrmMain::btnGrpFirstClick},
+            {&TfrmMain::m_btnGrpPrev, "btnGrpPrev", 585, QStyle::SP_MediaSeekBackward,
+             QT_TR_NOOP("Previous Group"), &TfrmMain::btnGrpPrevClick},
+            {&TfrmMain::m_btnGrpNext, "btnGrpNext", 615, QStyle::SP_MediaSeekForward,
+             QT_TR_NOOP("Next Group"), &TfrmMain::btnGrpNextClick},
+            {&TfrmMain::m_btnGrpLast, "btnGrpLast", 645, QStyle::SP_MediaSkipForward,
+             QT_TR_NOOP("Last Group"), &TfrmMain::btnGrpLastClick},
+    };
+    for (const Spec &spec : specs) {
+        auto *button = new QToolButton(area);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setGeometry(spec.left, 370, 30, 16);
+        button->setIcon(style()->standardIcon(spec.glyph));
+        button->setIconSize(QSize(12, 12));
+        button->setToolTip(tr(spec.hint));
+        button->setEnabled(false);
+        connect(button, &QToolButton::clicked, this, spec.handler);
+        this->*spec.member = button;
+    }
+}
+
+void TfrmMain::buildCounters(QWidget *area)
+{
+    auto makeCounter = [area](const char *name, int left, const QColor &background) {
+        auto *counter = new QLCDNumber(4, area);
+        counter->setObjectName(QLatin1String(name));
+        counter->setGeometry(left, 350, 62, 18);
+        counter->setSegmentStyle(QLCDNumber::Flat);
+        counter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        counter->setAutoFillBackground(true);
+        QPalette p = counter->palette();
+        p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::WindowText, Qt::white);
+        counter->setPalette(p);
+        counter->display(0);
+        return counter;
+    };
+    m_cntCur = makeCounter("cntCur", 545, Qt::black);
+    m_cntAll = makeCounter("cntAll", 620, kTeal);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(kStatusBarHeight);
+    setStatusBar(bar);
+    const int widths[] = {150, 500};
+    for (int i = 0; i < 2; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(panel);
+        m_statusPanels[std::size_t(i)] = panel;
+    }
+    auto *lights = new QFrame(bar);
+    lights->setObjectName(QStringLiteral("StatusPanel2"));
+    lights->setFixedSize(20, kStatusBarHeight - 4);
+    lights->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Receive on the left, transmit on the right.
+    m_rxLight = new LedWidget(lights);
+    m_rxLight->setObjectName(QStringLiteral("ApdStatusLight1"));
+    m_rxLight->setGeometry(3, 5, 6, 7);
+    m_rxLight->setColours(QColor(0, 255, 0), QColor(0, 64, 0));
+    m_txLight = new LedWidget(lights);
+    m_txLight->setObjectName(QStringLiteral("ApdStatusLight2"));
+    m_txLight->setGeometry(11, 5, 6, 7);
+    m_txLight->setColours(QColor(255, 0, 0), QColor(64, 0, 0));
+    bar->addWidget(lights);
+
+    m_rxTimer = new QTimer(this);
+    m_rxTimer->setSingleShot(true);
+    m_rxTimer->setInterval(kLightFlashMs);
+    connect(m_rxTimer, &QTimer::timeout, this, [this] { m_rxLight->setActive(false); });
+    m_txTimer = new QTimer(this);
+    m_txTimer->setSingleShot(true);
+    m_txTimer->setInterval(kLightFlashMs);
+    connect(m_txTimer, &QTimer::timeout, this, [this] { m_txLight->setActive(false); });
+}
+
+void TfrmMain::CreateNotices()
+{
+    frmComTest();
+    frmDownNotice();
+}
+
+TfrmComTest *TfrmMain::frmComTest()
+{
+    if (!m_frmComTest)
+        m_frmComTest = new TfrmComTest(this);
+    return m_frmComTest;
+}
+
+TfrmDownNotice *TfrmMain::frmDownNotice()
+{
+    if (!m_frmDownNotice)
+        m_frmDownNotice = new TfrmDownNotice(this);
+    return m_frmDownNotice;
+}
+
+void TfrmMain::setPortLister(TfrmComset::PortLister lister)
+{
+    m_portLister = std::move(lister);
+}
+
+void TfrmMain::setExtraPorts(const QStringList &paths)
+{
+    m_extraPorts = paths;
+}
+
+QString TfrmMain::statusText(int panel) const
+{
+    if (panel < 0 || panel > 1)
+        return {};
+    return m_statusPanels[std::size_t(panel)]->text();
+}
+
+void TfrmMain::showReceiveActivity()
+{
+    m_rxLight->setActive(true);
+    m_rxTimer->start();
+}
+
+void TfrmMain::showTransmitActivity()
+{
+    m_txLight->setActive(true);
+    m_txTimer->start();
+}
+
+// ---- State routines
+
+void TfrmMain::setCommandText(QPushButton *button, const QString &text, const QString &hint)
+{
+    button->setText(text);
+    button->setToolTip(hint);
+}
+
+bool TfrmMain::downloadRunning() const
+{
+    return m_link.CommState().Task == TCommTask::ctDownload;
+}
+
+void TfrmMain::DisableCommands()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{
+                 m_btnGrpFirst, m_btnGrpPrev, m_btnGrpNext, m_btnGrpLast, m_btnSave, m_btnDB,
+                 m_btnPrint, m_btnLimit, m_btnClear, m_btnComm, m_btnReadFile, m_btnSetting,
+                 m_btnWaitData})
+        w->setEnabled(false);
+}
+
+void TfrmMain::enableNavigation()
+{
+    // During a download CurGroup counts the records fetched: moving it would break the
+    // download, so the navigation stays off until it ends.
+    const bool free = !downloadRunning();
+    m_btnGrpFirst->setEnabled(free && m_state.CurGroup > 1);
+    m_btnGrpPrev->setEnabled(free && m_state.CurGroup > 1);
+    m_btnGrpLast->setEnabled(free && m_state.CurGroup < m_state.GroupCount);
+    m_btnGrpNext->setEnabled(free && m_state.CurGroup < m_state.GroupCount);
+}
+
+void TfrmMain::EnableCommands()
+{
+    enableNavigation();
+    m_btnDB->setEnabled(true);
+    m_btnLimit->setEnabled(true);
+    m_btnSave->setEnabled(true);
+    if (m_state.GroupCount > 0) {
+        m_btnPrint->setEnabled(true);
+        m_btnClear->setEnabled(true);
+    }
+    m_btnComm->setEnabled(true);
+    const bool connected = m_link.CommState().Connected;
+    m_btnSetting->setEnabled(connected);
+    m_btnReadFile->setEnabled(connected);
+    m_btnWaitData->setEnabled(connected);
+}
+
+void TfrmMain::UpdateGroupCounters()
+{
+    if (m_state.GroupCount > kNearlyFullGroups) {
+        // Stays maroon for the rest of the run.
+        QPalette p = m_cntAll->palette();
+        if (p.color(QPalette::Window) != kMaroon) {
+            p.setColor(QPalette::Window, kMaroon);
+            m_cntAll->setPalette(p);
+        }
+    }
+    m_cntCur->display(int(m_state.CurGroup));
+    m_cntAll->display(int(m_state.GroupCount));
+    enableNavigation();
+}
+
+void TfrmMain::ShowConnected()
+{
+    m_ledConn->setActive(true);
+    setCommandText(m_btnComm, tr("DISCON"), tr("Disconnec"));
+    EnableCommands();
+    m_statusPanels[0]->setText(
+            tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
+    m_activityText.clear();
+    refreshActivityPanel();
+}
+
+void TfrmMain::ShowDisconnected()
+{
+    ShowMeasureStopped();
+    m_ledData->setActive(false);
+    m_ledConn->setActive(false);
+    setCommandText(m_btnComm, tr("CONN"), tr("Connect to the instrument"));
+    EnableCommands();
+    m_statusPanels[0]->setText(tr("  not connected"));
+    m_activityText.clear();
+    refreshActivityPanel();
+}
+
+void TfrmMain::ShowMeasuring()
+{
+    m_ledData->setActive(true);
+    m_btnComm->setEnabled(true);
+    m_btnWaitData->setEnabled(true);
+    setCommandText(m_btnWaitData, tr("STOP"), tr("Stop measurement"));
+    m_activityText = tr("  receiving measurement data...");
+    refreshActivityPanel();
+}
+
+void TfrmMain::ShowMeasureStopped()
+{
+    m_ledData->setActive(false);
+    setCommandText(m_btnWaitData, tr("START"), tr("Start measurement"));
+    m_activityText.clear();
+    refreshActivityPanel();
+}
+
+void TfrmMain::ShowCurGroup()
+{
+    m_display->ShowCurGroup();
+}
+
+void TfrmMain::ShowSetting(const TTestSetting &setting)
+{
+    m_display->ShowSetting(setting);
+}
+
+void TfrmMain::SetActivityText(std::string_view text)
+{
+    const std::string source(text);
+    m_activityText = QCoreApplication::translate("LinkActivity", source.c_str());
+    refreshActivityPanel();
+}
+
+void TfrmMain::refreshActivityPanel()
+{
+    // The running activity first; a group shown in HL for want of its curve says so too.
+    const QString note = m_display->curveNote();
+    QString text = m_activityText;
+    if (!note.isEmpty())
+        text = text.isEmpty() ? QStringLiteral("  ") + note
+                              : tr("%1   (%2)").arg(text, note);
+    m_statusPanels[1]->setText(text);
+    m_statusPanels[1]->setToolTip(note);
+}
+
+void TfrmMain::ShowConnectingNotice()
+{
+    frmComTest()->ShowOver(this);
+}
+
+void TfrmMain::HideConnectingNotice()
+{
+    frmComTest()->hide();
+}
+
+void TfrmMain::ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2)
+{
+    ShowLinkNotice(m_dialogs, this, notice, arg1, arg2);
+}
+
+void TfrmMain::RefreshLimitColours()
+{
+    m_ledLimit->setActive(m_state.LimitOn);
+    m_display->RefreshLimitColours();
+}
+
+// ---- Navigation
+
+void TfrmMain::showGroup(uint16_t group)
+{
+    if (downloadRunning() || group < 1 || group > m_state.GroupCount)
+        return;
+    m_state.CurGroup = group;
+    m_display->ShowCurGroup();
+    m_display->ShowSetting(m_state.CurData.Setting);
+    UpdateGroupCounters();
+}
+
+void TfrmMain::btnGrpFirstClick()
+{
+    showGroup(1);
+}
+
+void TfrmMain::btnGrpPrevClick()
+{
+    if (m_state.CurGroup > 1)
+        showGroup(m_state.CurGroup - 1);
+}
+
+void TfrmMain::btnGrpNextClick()
+{
+    if (m_state.CurGroup < m_state.GroupCount)
+        showGroup(m_state.CurGroup + 1);
+}
+
+void TfrmMain::btnGrpLastClick()
+{
+    showGroup(m_state.GroupCount);
+}
+
+// ---- Commands
+
+void TfrmMain::btnSaveClick()
+{
+#ifdef QUORVAL_HAS_SAVE
+    RunSaveCommand(m_dialogs, m_state, this);
+#endif
+}
+
+void TfrmMain::btnDBClick()
+{
+#ifdef QUORVAL_HAS_BROWSER
+    if (!RunDatabaseBrowser(m_dialogs, m_state, this))
+        return;
+    // A group was loaded: it is on show and the buffer holds at least one group.
+    m_btnPrint->setEnabled(true);
+    m_btnClear->setEnabled(true);
+    m_display->ShowCurGroup();
+    m_display->ShowSetting(m_state.CurData.Setting);
+    UpdateGroupCounters();
+#endif
+}
+
+void TfrmMain::btnPrintClick()
+{
+    RunPrintPreview(m_dialogs, m_state, this);
+}
+
+void TfrmMain::exportReportPdf()
+{
+    if (m_btnPrint->isEnabled())
+        ExportReportPdf(m_dialogs, m_state, this);
+}
+
+void TfrmMain::btnLimitClick()
+{
+    RunLimitDialog(m_dialogs, m_state, this);
+    RefreshLimitColours();
+}
+
+void TfrmMain::btnClearClick()
+{
+    const auto answer = m_dialogs.message(
+            this, DialogHost::Icon::Question, tr("Confirm"),
+            tr("You will remove all the data in the current buffer!\n\nAre you sure?"));
+    if (answer != DialogHost::Answer::Yes)
+        return;
+    m_btnPrint->setEnabled(false);
+    m_btnClear->setEnabled(false);
+    ClearBuffer(m_state);
+    m_display->ResetReadouts();
+    m_display->ResetChart();
+    UpdateGroupCounters();
+}
+
+void TfrmMain::btnCommClick()
+{
+    if (m_link.CommState().Connected) {
+        m_link.CommandDisconnect();
+        return;
+    }
+    TfrmComset dialog(m_portLister, this);
+    if (m_dialogs.exec(dialog) != QDialog::Accepted)
+        return;
+    const QString port = dialog.chosenPort();
+    if (port.isEmpty())
+        return;
+    m_link.CommandConnect(port.toStdString());
+}
+
+void TfrmMain::btnReadFileClick()
+{
+    if (m_state.GroupCount > 0) {
+        TfrmDownNotice *notice = frmDownNotice();
+        notice->FormShow(m_state.GroupCount);
+        if (m_dialogs.exec(*notice) != QDialog::Accepted)
+            return;
+    }
+    if (!m_link.LinkIdle() || !m_link.CommState().Connected)
+        return;
+    // The download clears the buffer: the display is blanked with it.
+    m_display->ResetReadouts();
+    m_display->ResetChart();
+    m_link.CommandDownload();
+}
+
+void TfrmMain::btnSettingClick()
+{
+    if (RunTestConditionsDialog(m_dialogs, m_state, this) != QDialog::Accepted)
+        return;
+    // OK has changed CurSetting; it is written only to a connected instrument.
+    if (m_link.CommState().Connected)
+        m_link.CommandWriteSetting();
+}
+
+void TfrmMain::btnWaitDataClick()
+{
+    const TCommTask task = m_link.CommState().Task;
+    if (task == TCommTask::ctIdle || task == TCommTask::ctMeasuring)
+        m_link.CommandStartStop();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    const uint16_t unsaved = CountUnsaved(m_state);
+    if (unsaved > 0) {
+        const auto answer = m_dialogs.message(
+                this, DialogHost::Icon::Question, tr("Confirm"),
+                tr("There are %1 unsaved data groups in the buffer\n\nAre you sure to exit?")
+                        .arg(unsaved));
+        if (answer != DialogHost::Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    // Sends the disconnect request when connected and closes the port.
+    m_link.CommandExit();
+    if (m_frmComTest)
+        m_frmComTest->hide();
+    event->accept();
+}

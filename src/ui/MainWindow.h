@@ -1,0 +1,140 @@
+#pragma once
+
+#include "PortDialog.h"
+
+#include <DialogHost.h>
+#include <LinkController.h>
+#include <MainState.h>
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class GroupDisplay;
+class LedWidget;
+class QLabel;
+class QLCDNumber;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class TfrmComTest;
+class TfrmDownNotice;
+
+// The main window: the group on show, the nine commands, the group navigation, the counters,
+// the three LEDs and the status bar. It owns the link controller and is the link's window.
+class TfrmMain : public QMainWindow, public LinkView
+{
+    Q_OBJECT
+
+public:
+    TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
+             QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    LinkController &link() { return m_link; }
+    GroupDisplay &display() { return *m_display; }
+
+    // The two notices that live from start-up to exit; created hidden on first use at the
+    // latest.
+    void CreateNotices();
+    TfrmComTest *frmComTest();
+    TfrmDownNotice *frmDownNotice();
+
+    // Where the port dialog takes its list from (the system's ports by default).
+    void setPortLister(TfrmComset::PortLister lister);
+    // Ports offered by path besides those the system lists, e.g. the demo's instrument.
+    void setExtraPorts(const QStringList &paths);
+
+    // The text of status panel 0, 1 or 2.
+    QString statusText(int panel) const;
+
+    // LinkView
+    void ShowConnected() override;
+    void ShowDisconnected() override;
+    void ShowMeasuring() override;
+    void ShowMeasureStopped() override;
+    void DisableCommands() override;
+    void EnableCommands() override;
+    void UpdateGroupCounters() override;
+    void ShowCurGroup() override;
+    void ShowSetting(const TTestSetting &setting) override;
+    void SetActivityText(std::string_view text) override;
+    void ShowConnectingNotice() override;
+    void HideConnectingNotice() override;
+    void ShowNotice(Notice notice, std::string_view arg1 = {},
+                    std::string_view arg2 = {}) override;
+
+    // LIMIT's tail: ledLimit and the colours of the group on show.
+    void RefreshLimitColours();
+
+public slots:
+    // The serial line's activity, for the two lights of status panel 2.
+    void showReceiveActivity();
+    void showTransmitActivity();
+
+    void btnSaveClick();
+    void btnDBClick();
+    void btnPrintClick();
+    void btnLimitClick();
+    void btnClearClick();
+    void btnCommClick();
+    void btnReadFileClick();
+    void btnSettingClick();
+    void btnWaitDataClick();
+    void btnGrpFirstClick();
+    void btnGrpPrevClick();
+    void btnGrpNextClick();
+    void btnGrpLastClick();
+    void exportReportPdf();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildCommands(QWidget *area);
+    void buildNavigation(QWidget *area);
+    void buildCounters(QWidget *area);
+    void buildStatusBar();
+    void enableNavigation();
+    void showGroup(uint16_t group);
+    void refreshActivityPanel();
+    void setCommandText(QPushButton *button, const QString &text, const QString &hint);
+    bool downloadRunning() const;
+
+    MainState &m_state;
+    DialogHost &m_dialogs;
+    LinkController m_link;
+    GroupDisplay *m_display = nullptr;
+    TfrmComTest *m_frmComTest = nullptr;
+    TfrmDownNotice *m_frmDownNotice = nullptr;
+    TfrmComset::PortLister m_portLister;
+    QStringList m_extraPorts;
+
+    QPushButton *m_btnSave = nullptr;
+    QPushButton *m_btnDB = nullptr;
+    QPushButton *m_btnPrint = nullptr;
+    QPushButton *m_btnLimit = nullptr;
+    QPushButton *m_btnClear = nullptr;
+    QPushButton *m_btnComm = nullptr;
+    QPushButton *m_btnReadFile = nullptr;
+    QPushButton *m_btnSetting = nullptr;
+    QPushButton *m_btnWaitData = nullptr;
+    QToolButton *m_btnGrpFirst = nullptr;
+    QToolButton *m_btnGrpPrev = nullptr;
+    QToolButton *m_btnGrpNext = nullptr;
+    QToolButton *m_btnGrpLast = nullptr;
+    QLCDNumber *m_cntCur = nullptr;
+    QLCDNumber *m_cntAll = nullptr;
+    LedWidget *m_ledLimit = nullptr;
+    LedWidget *m_ledConn = nullptr;
+    LedWidget *m_ledData = nullptr;
+    std::array<QLabel *, 2> m_statusPanels{};
+    LedWidget *m_rxLight = nullptr;
+    LedWidget *m_txLight = nullptr;
+    QTimer *m_rxTimer = nullptr;
+    QTimer *m_txTimer = nullptr;
+    QString m_activityText; // what the link reports as running
+};

@@ -1,0 +1,579 @@
+#include <MainWindow.h>
+
+#include <Conversion.h>
+#include <ConnectingNotice.h>
+#include <DownNotice.h>
+#include <GroupDisplay.h>
+#include <LedWidget.h>
+#include <PortDialog.h>
+
+#include "fakes/FakeDialogHost.h"
+#include "fakes/LinkRig.h"
+
+#include <QComboBox>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const char *const kCommands[] = {"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear",
+                                 "btnComm", "btnReadFile", "btnSetting", "btnWaitData",
+                                 "btnGrpFirst", "btnGrpPrev", "btnGrpNext", "btnGrpLast"};
+
+const QColor kTeal(0, 128, 128);
+const QColor kMaroon(128, 0, 0);
+
+// The main window on fake port, timer and dialogs.
+struct Fixture
+{
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost dialogs;
+    std::unique_ptr<MainState> state = std::make_unique<MainState>();
+    TfrmMain window{*state, dialogs, port, timer};
+    QList<SerialPortEntry> ports;
+
+    Fixture()
+    {
+        timer.onExpire = [this] { window.link().ReplyTimedOut(); };
+        window.CreateNotices();
+        window.setPortLister([this] { return ports; });
+        SerialPortEntry usb;
+        usb.name = QStringLiteral("ttyUSB0");
+        usb.systemLocation = QStringLiteral("/dev/ttyUSB0");
+        ports << usb;
+    }
+
+    template<typename T = QWidget>
+    T *get(const char *name) const
+    {
+        T *w = window.findChild<T *>(QLatin1String(name));
+        Q_ASSERT_X(w, "Fixture::get", name);
+        return w;
+    }
+    QPushButton *button(const char *name) const { return get<QPushButton>(name); }
+    void click(const char *name) { get<QAbstractButton>(name)->click(); }
+    bool led(const char *name) const { return get<LedWidget>(name)->isActive(); }
+    void feed(const std::string &text) { window.link().FrameReceived(text); }
+
+    // The commands that can be used now, in the order of kCommands.
+    QStringList enabled() const
+    {
+        QStringList names;
+        for (const char *name : kCommands)
+            if (get(name)->isEnabled())
+                names << QLatin1String(name);
+        return names;
+    }
+
+    // CONN answered with the first listed port and OK, and the instrument's connect reply.
+    void connect()
+    {
+        dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+        click("btnComm");
+        dialogs.onExec = nullptr;
+        feed(wire::text('A', {1, 2, 3, 4, 5, 6}));
+    }
+
+    void measure()
+    {
+        connect();
+        click("btnWaitData");
+        feed(wire::text('C', {0, 5, 1, 5, 2, 3, 0}));
+        feed(wire::text('D', {}));
+    }
+
+    // Puts n more unsaved HL groups into the buffer, group 1 on show. Group g holds the
+    // values 400 + g + k, k = 1..3.
+    void fill(int n, uint8_t groupState = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            TDataGroup *group = AppendGroup(*state);
+            const int g = state->GroupCount;
+            group->State = groupState;
+            group->Count = 3;
+            group->Setting.Num = 3;
+            for (int k = 1; k <= 3; ++k)
+                group->Values[std::size_t(k)] = 400.0f + float(g) + float(k);
+        }
+        state->CurGroup = 1;
+        window.ShowCurGroup();
+        window.ShowSetting(state->CurData.Setting);
+        window.EnableCommands();
+        window.UpdateGroupCounters();
+    }
+};
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QLatin1String(n);
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithTheFormsControlStates();
+    void enablesCommandsByPhase_data();
+    void enablesCommandsByPhase();
+    void connectAndDisconnectShowTheLinkState();
+    void failedConnectHidesTheNoticeAndTellsTheOperator();
+    void clearAnsweredNoChangesNothing();
+    void clearAnsweredYesEmptiesBufferAndDisplay();
+    void closeAsksAboutUnsavedGroups();
+    void closeWhileConnectedDisconnectsAndClosesThePort();
+    void groupCounterTurnsMaroonAbove1490Groups();
+    void navigatesBetweenGroups();
+    void portDialogListsOnlyFreePorts();
+    void portDialogWithoutFreePortsCannotBeConfirmed();
+    void downloadNoticeNamesTheGroupsAndCancelStopsTheDownload();
+    void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
+    void liveGroupsComeOnShow();
+    void groupShownInHLSaysSoInTheStatusBar();
+};
+
+void TestMainWindow::startsWithTheFormsControlStates()
+{
+    Fixture f;
+    QCOMPARE(f.window.objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorval for K4417"));
+    QCOMPARE(f.window.size(), QSize(713, 420));
+    QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
+
+    struct Expected
+    {
+        const char *name;
+        const char *text;
+        const char *hint;
+    };
+    const Expected buttons[] = {
+            {"btnSave", "SAVE", "Save Current Data"},
+            {"btnDB", "LOAD", "Load Data from the Database"},
+            {"btnPrint", "PRINT", "Print Data"},
+            {"btnLimit", "LIMIT", "Limit Setting"},
+            {"btnClear", "CLEAR", "Clear Current Data Cache"},
+            {"btnComm", "CONN", "Connect to the instrument"},
+            {"btnReadFile", "FILE", "Download the Data File from the Device"},
+            {"btnSetting", "CONF", "Set the measurement conditions"},
+            {"btnWaitData", "START", "Start measurement"},
+    };
+    for (const Expected &e : buttons) {
+        QCOMPARE(f.button(e.name)->text(), QLatin1String(e.text));
+        QCOMPARE(f.button(e.name)->toolTip(), QLatin1String(e.hint));
+    }
+    QCOMPARE(f.get<QToolButton>("btnGrpFirst")->toolTip(), QStringLiteral("First Group"));
+    QCOMPARE(f.get<QToolButton>("btnGrpLast")->toolTip(), QStringLiteral("Last Group"));
+    QVERIFY(!f.get<QToolButton>("btnGrpNext")->icon().isNull());
+
+    QCOMPARE(f.window.statusText(0), QStringLiteral("  not connected"));
+    QCOMPARE(f.window.statusText(1), QString());
+    QVERIFY(!f.led("ledLimit") && !f.led("ledConn") && !f.led("ledData"));
+    QVERIFY(!f.led("ApdStatusLight1") && !f.led("ApdStatusLight2"));
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
+    QCOMPARE(f.get<QLabel>("txtMat")->text(), QString());
+    QCOMPARE(f.get<QLabel>("ledAverage")->text(), QStringLiteral("0.0"));
+    QVERIFY(f.window.frmComTest()->isHidden());
+    QVERIFY(f.window.frmDownNotice()->isHidden());
+    QCOMPARE(f.state->UpperLimit, 3000.0f);
+    QCOMPARE(f.state->CurSetting.Num, uint8_t(3));
+}
+
+void TestMainWindow::enablesCommandsByPhase_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a connect task running") << "connecting" << QStringList();
+    QTest::newRow("idle, connected, empty buffer")
+            << "connected"
+            << names({"btnSave", "btnDB", "btnLimit", "btnComm", "btnReadFile", "btnSetting",
+                      "btnWaitData"});
+    QTest::newRow("reading the test conditions before measuring") << "starting" << QStringList();
+    QTest::newRow("measuring") << "measuring" << names({"btnComm", "btnWaitData"});
+    QTest::newRow("idle, connected, group 1 of 3")
+            << "connected with groups"
+            << names({"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear", "btnComm",
+                      "btnReadFile", "btnSetting", "btnWaitData", "btnGrpNext", "btnGrpLast"});
+    QTest::newRow("measuring, second live group")
+            << "measuring with groups" << names({"btnComm", "btnWaitData", "btnGrpFirst", "btnGrpPrev"});
+}
+
+void TestMainWindow::enablesCommandsByPhase()
+{
+    QFETCH(QString, phase);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    if (phase == QLatin1String("connecting")) {
+        f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+        f.click("btnComm");
+        QVERIFY(f.window.frmComTest()->isVisible());
+    } else if (phase == QLatin1String("connected")) {
+        f.connect();
+    } else if (phase == QLatin1String("starting")) {
+        f.connect();
+        f.click("btnWaitData");
+    } else if (phase == QLatin1String("measuring")) {
+        f.measure();
+    } else if (phase == QLatin1String("connected with groups")) {
+        f.connect();
+        f.fill(3);
+    } else if (phase == QLatin1String("measuring with groups")) {
+        f.measure();
+        f.feed(wire::liveRecord({4000, 4100, 4200}));
+        f.feed(wire::liveRecord({4300, 4400, 4500}));
+        QCOMPARE(f.state->GroupCount, uint16_t(2));
+    }
+    QCOMPARE(f.enabled(), expected);
+}
+
+void TestMainWindow::connectAndDisconnectShowTheLinkState()
+{
+    Fixture f;
+    f.connect();
+    QCOMPARE(f.port.events.front(), std::string("open ttyUSB0"));
+    QVERIFY(f.window.frmComTest()->isHidden());
+    QVERIFY(f.led("ledConn"));
+    QCOMPARE(f.button("btnComm")->text(), QStringLiteral("DISCON"));
+    QCOMPARE(f.button("btnComm")->toolTip(), QStringLiteral("Disconnec"));
+    QCOMPARE(f.window.statusText(0), QStringLiteral("  ttyUSB0 connected"));
+
+    f.click("btnWaitData");
+    f.feed(wire::text('C', {0, 5, 1, 5, 2, 3, 0}));
+    f.feed(wire::text('D', {}));
+    QVERIFY(f.led("ledData"));
+    QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("STOP"));
+    QCOMPARE(f.button("btnWaitData")->toolTip(), QStringLiteral("Stop measurement"));
+    QCOMPARE(f.window.statusText(1), QStringLiteral("  receiving measurement data..."));
+
+    // DISCON during measuring ends both.
+    f.click("btnComm");
+    QCOMPARE(f.window.statusText(1), QStringLiteral("  Disconnecting..."));
+    QCOMPARE(f.enabled(), QStringList());
+    f.feed(wire::text('B', {}));
+    QVERIFY(!f.led("ledConn"));
+    QVERIFY(!f.led("ledData"));
+    QCOMPARE(f.button("btnComm")->text(), QStringLiteral("CONN"));
+    QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("START"));
+    QCOMPARE(f.window.statusText(0), QStringLiteral("  not connected"));
+    QCOMPARE(f.window.statusText(1), QString());
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
+    QVERIFY(!f.port.open);
+}
+
+void TestMainWindow::failedConnectHidesTheNoticeAndTellsTheOperator()
+{
+    Fixture f;
+    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.click("btnComm");
+    QVERIFY(f.window.frmComTest()->isVisible());
+    for (int n = 0; n < 3; ++n)
+        QVERIFY(f.timer.Expire());
+    QVERIFY(f.window.frmComTest()->isHidden());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Connection failed"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("No instrument detected at the specified port"));
+    QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Warning);
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
+    QCOMPARE(f.window.statusText(0), QStringLiteral("  not connected"));
+
+    // A port that cannot be opened: the notice goes, the commands come back, the operator
+    // learns why.
+    f.port.openResult = {PortOpenError::PermissionDenied, "Permission denied"};
+    f.click("btnComm");
+    QVERIFY(f.window.frmComTest()->isHidden());
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[1].caption, QStringLiteral("Comm Error"));
+    QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("ttyUSB0")));
+    QVERIFY(!f.dialogs.messages[1].text.contains(QStringLiteral("\r\n")));
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
+}
+
+void TestMainWindow::clearAnsweredNoChangesNothing()
+{
+    Fixture f;
+    f.fill(3);
+    f.dialogs.answers << DialogHost::Answer::No;
+    f.click("btnClear");
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Confirm"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
+    QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Question);
+    QCOMPARE(f.state->GroupCount, uint16_t(3));
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QVERIFY(f.button("btnClear")->isEnabled());
+    QVERIFY(f.button("btnPrint")->isEnabled());
+    QCOMPARE(f.window.display().barCount(), 3);
+}
+
+void TestMainWindow::clearAnsweredYesEmptiesBufferAndDisplay()
+{
+    Fixture f;
+    f.fill(3);
+    f.click("btnGrpNext");
+    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    f.dialogs.answers << DialogHost::Answer::Yes;
+    f.click("btnClear");
+    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.state->CurGroup, uint16_t(0));
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
+    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 0);
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
+    QCOMPARE(f.window.display().barCount(), 0);
+    QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QString());
+    QCOMPARE(f.get<QLabel>("lblMax")->text(), QString());
+    QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 0.0);
+}
+
+void TestMainWindow::closeAsksAboutUnsavedGroups()
+{
+    Fixture f;
+    f.fill(2);
+    f.window.show();
+    f.dialogs.answers << DialogHost::Answer::No;
+    QVERIFY(!f.window.close());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Confirm"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("There are 2 unsaved data groups in the buffer\n\nAre you sure to exit?"));
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.state->GroupCount, uint16_t(2));
+
+    // Saved groups are not counted: nothing is asked.
+    for (uint16_t g = 1; g <= 2; ++g)
+        f.state->GroupBuffer[g].State = 2;
+    QVERIFY(f.window.close());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void TestMainWindow::closeWhileConnectedDisconnectsAndClosesThePort()
+{
+    Fixture f;
+    f.connect();
+    f.window.show();
+    f.port.written.clear();
+    QVERIFY(f.window.close());
+    QCOMPARE(f.port.written.size(), std::size_t(1));
+    QCOMPARE(f.port.written[0].substr(0, 3), std::string(":42"));
+    QVERIFY(!f.port.open);
+    QCOMPARE(f.port.events.back(), std::string("close"));
+}
+
+void TestMainWindow::groupCounterTurnsMaroonAbove1490Groups()
+{
+    Fixture f;
+    f.fill(1490);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
+    f.fill(1);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1491);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+    f.dialogs.answers << DialogHost::Answer::Yes;
+    f.click("btnClear");
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+}
+
+void TestMainWindow::navigatesBetweenGroups()
+{
+    Fixture f;
+    f.fill(1);
+    QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), QStringList());
+    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1);
+
+    f.fill(4);
+    QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpNext", "btnGrpLast"}));
+    f.click("btnGrpLast");
+    QCOMPARE(f.state->CurGroup, uint16_t(5));
+    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 5);
+    QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpFirst", "btnGrpPrev"}));
+    QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 408.0);
+    f.click("btnGrpPrev");
+    QCOMPARE(f.state->CurGroup, uint16_t(4));
+    QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 407.0);
+    f.click("btnGrpFirst");
+    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    f.click("btnGrpNext");
+    QCOMPARE(f.state->CurGroup, uint16_t(2));
+}
+
+void TestMainWindow::portDialogListsOnlyFreePorts()
+{
+    Fixture f;
+    f.ports.clear();
+    SerialPortEntry com3, com17, held;
+    com3.name = QStringLiteral("ttyS3");
+    com3.systemLocation = QStringLiteral("/dev/ttyS3");
+    held.name = QStringLiteral("ttyUSB0");
+    held.systemLocation = QStringLiteral("/dev/ttyUSB0");
+    held.busy = true;
+    com17.name = QStringLiteral("ttyUSB1");
+    com17.systemLocation = QStringLiteral("/dev/ttyUSB1");
+    com17.description = QStringLiteral("FT232R USB UART");
+    com17.vendorId = 0x0403;
+    com17.productId = 0x6001;
+    f.ports << com3 << held << com17;
+
+    QStringList offered;
+    QString hint;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        auto &ports = dynamic_cast<TfrmComset &>(dialog);
+        offered = ports.offeredPorts();
+        auto *list = ports.findChild<QComboBox *>(QStringLiteral("cbComsel"));
+        hint = list->itemData(1, Qt::ToolTipRole).toString();
+        [&] { QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Port")); }();
+        [&] { QCOMPARE(list->currentIndex(), 0); }();
+        list->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    };
+    f.click("btnComm");
+    QCOMPARE(offered, names({"ttyS3", "ttyUSB1"}));
+    QVERIFY(hint.contains(QStringLiteral("FT232R USB UART")));
+    QVERIFY(hint.contains(QStringLiteral("0403:6001")));
+    QCOMPARE(f.port.events.front(), std::string("open ttyUSB1"));
+    QCOMPARE(f.window.link().CommState().PortName, std::string("ttyUSB1"));
+
+    // Cancel connects nothing.
+    Fixture g;
+    g.dialogs.onExec = [](QDialog &) { return int(QDialog::Rejected); };
+    g.click("btnComm");
+    QVERIFY(g.port.events.empty());
+    QVERIFY(g.window.frmComTest()->isHidden());
+}
+
+void TestMainWindow::portDialogWithoutFreePortsCannotBeConfirmed()
+{
+    SerialPortEntry held;
+    held.name = QStringLiteral("COM3");
+    held.busy = true;
+    TfrmComset dialog([&] { return QList<SerialPortEntry>{held}; });
+    QCOMPARE(dialog.offeredPorts(), QStringList());
+    QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->isEnabled());
+    auto *line = dialog.findChild<QLabel *>(QStringLiteral("lblNoPort"));
+    QVERIFY(!line->isHidden());
+    QCOMPARE(line->text(), QStringLiteral("No serial port was found."));
+    QCOMPARE(dialog.chosenPort(), QString());
+}
+
+void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()
+{
+    Fixture f;
+    f.connect();
+    f.fill(10);
+    f.port.written.clear();
+    QString firstLine;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        firstLine = dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        return int(QDialog::Rejected);
+    };
+    f.click("btnReadFile");
+    QCOMPARE(firstLine, QStringLiteral("There are 10 data groups in buffer memory !"));
+    QCOMPARE(f.window.frmDownNotice()->windowTitle(), QStringLiteral("Attention please"));
+    QCOMPARE(f.state->GroupCount, uint16_t(10));
+    QVERIFY(f.port.written.empty());
+    QCOMPARE(f.window.display().barCount(), 3);
+    QVERIFY(f.button("btnReadFile")->isEnabled());
+
+    // Esc is Cancel.
+    f.dialogs.onExec = [](QDialog &dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(10));
+    QVERIFY(f.port.written.empty());
+}
+
+void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
+{
+    Fixture f;
+    f.connect();
+    f.fill(4);
+    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.window.display().barCount(), 0);
+    QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QString());
+    QCOMPARE(f.window.statusText(1),
+             QStringLiteral("  Downloading instrument measurement data files..."));
+    QCOMPARE(f.port.lastWritten(), wire::recordRequest(0));
+
+    f.feed(wire::fileHeader(3));
+    f.feed(wire::fileRecord(1));
+    f.feed(wire::fileRecord(2));
+    // Records arrive: the counters move, the navigation stays off.
+    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QCOMPARE(f.enabled(), QStringList());
+    f.feed(wire::fileRecord(3));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("File Download"));
+    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QCOMPARE(f.window.statusText(1), QString());
+    QCOMPARE(f.enabled(),
+             names({"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear", "btnComm",
+                    "btnReadFile", "btnSetting", "btnWaitData", "btnGrpNext", "btnGrpLast"}));
+    QCOMPARE(f.window.display().barCount(), 2);
+}
+
+void TestMainWindow::liveGroupsComeOnShow()
+{
+    Fixture f;
+    f.measure();
+    f.feed(wire::liveRecord({4000, 4100, 4200}));
+    QCOMPARE(f.state->GroupCount, uint16_t(1));
+    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
+    QCOMPARE(f.window.display().barCount(), 3);
+    // The conditions of the 'C' reply stamp the group: direction 1, 5 impacts.
+    QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QStringLiteral("5"));
+    QCOMPARE(f.get<QLabel>("txtDir")->text(), QStringLiteral("45°Down"));
+
+    f.click("btnWaitData");
+    f.feed(wire::text('D', {}));
+    QVERIFY(!f.led("ledData"));
+    QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("START"));
+    QCOMPARE(f.window.statusText(1), QString());
+    QVERIFY(f.button("btnClear")->isEnabled());
+}
+
+void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
+{
+    if (!CurveMissingOnThisPC(0, 4, 3, 2))
+        QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
+    Fixture f;
+    TDataGroup *group = AppendGroup(*f.state);
+    group->State = 1;
+    group->Count = 2;
+    group->Setting.Dev = 4;
+    group->Setting.Mat = 3;
+    group->Setting.HS = 2;
+    group->Values[1] = 500.0f;
+    group->Values[2] = 520.0f;
+    f.fill(1);
+    f.state->CurGroup = 1;
+    f.click("btnGrpFirst"); // disabled: nothing happens
+    f.window.ShowCurGroup();
+    f.window.ShowSetting(f.state->CurData.Setting);
+    const QString note = QString::fromStdString(MissingCurveNote(0, 4, 3, 2));
+    QCOMPARE(f.window.statusText(1), QStringLiteral("  ") + note);
+    QCOMPARE(f.get<QLabel>("txtHS")->text(), QStringLiteral("HL"));
+
+    f.click("btnGrpNext");
+    QCOMPARE(f.window.statusText(1), QString());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
