@@ -1,0 +1,53 @@
+#include "CsvExportCommand.h"
+
+#include <CsvExport.h>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CsvExportCommand", text);
+}
+
+} // namespace
+
+bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
+{
+    std::string csv = CsvHeaderRow();
+    for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
+        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)]);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)
+        && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())
+        return true;
+    if (error)
+        *error = tr("The groups could not be written to %1.\r\n%2").arg(path, file.errorString());
+    return false;
+}
+
+void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
+{
+    if (state.GroupCount == 0) {
+        host.message(parent, DialogHost::Icon::Information, tr("Export CSV"),
+                     tr("There are no groups in the buffer to export."));
+        return;
+    }
+    QFileDialog dialog(parent, tr("Export groups as CSV"), QString(), tr("CSV files (*.csv)"));
+    dialog.setObjectName(QStringLiteral("dlgExportCsv"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(tr("Quorval groups.csv"));
+    if (host.exec(dialog) != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!WriteBufferCsv(state, path, &error))
+        host.message(parent, DialogHost::Icon::Error, tr("ERROR"), error);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <DialogHost.h>
+#include <MainState.h>
+
+#include <QString>
+
+class QWidget;
+
+// The main window's CSV export (Ctrl+E): every group of the buffer, 1 .. GroupCount, into a
+// file chosen in a file dialog, written by the same CSV writer as the command line. A failed
+// write is told in an error box; Cancel writes nothing.
+void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent);
+
+// Writes the buffer's groups as CSV into path, replacing the file only once it is complete.
+// On failure returns false with the reason in *error.
+bool WriteBufferCsv(const MainState &state, const QString &path, QString *error);
+
+// The shortcut and its hint, for the main window.
+inline constexpr char kExportCsvShortcut[] = "Ctrl+E";
