@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QSaveFile>
+#include <QShortcut>
 
 namespace {
 
@@ -50,4 +52,18 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
     QString error;
     if (!WriteBufferCsv(state, path, &error))
         host.message(parent, DialogHost::Icon::Error, tr("ERROR"), error);
+}
+
+QShortcut *InstallCsvExportShortcut(QWidget &window, QWidget &button, DialogHost &host,
+                                    const MainState &state)
+{
+    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), &window);
+    shortcut->setObjectName(QStringLiteral("scExportCsv"));
+    QObject::connect(shortcut, &QShortcut::activated, &window, [&window, &button, &host, &state] {
+        if (button.isEnabled())
+            ExportBufferCsv(host, state, &window);
+    });
+    const QString hint = tr("Ctrl+E: export all groups as CSV");
+    button.setToolTip(button.toolTip().isEmpty() ? hint : button.toolTip() + '\n' + hint);
+    return shortcut;
 }

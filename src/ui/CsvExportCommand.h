@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QShortcut;
 class QWidget;
 
 // The main window's CSV export (Ctrl+E): every group of the buffer, 1 .. GroupCount, into a
@@ -16,5 +17,9 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent);
 // On failure returns false with the reason in *error.
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error);
 
-// The shortcut and its hint, for the main window.
-inline constexpr char kExportCsvShortcut[] = "Ctrl+E";
+// Ctrl+E on window runs ExportBufferCsv, and the hint "Ctrl+E: export all groups as CSV" is
+// added to the tooltip of button. The shortcut acts only while that button is enabled: the
+// window disables its commands while a link task runs, and during a download GroupCount
+// announces records that have not arrived yet.
+QShortcut *InstallCsvExportShortcut(QWidget &window, QWidget &button, DialogHost &host,
+                                    const MainState &state);
