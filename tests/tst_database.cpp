@@ -262,7 +262,8 @@ void TestDatabase::loadsTheFirst32OfMoreStoredValues()
     Probe probe(path());
     QVERIFY(probe.exec("insert into [Group] values (1, 0, 32, 0, 0, 0, '2010-05-01')"));
     for (int k = 40; k >= 1; --k)
-        QVERIFY(probe.exec(QStringLiteral("insert into Data values (1, %1, %2)").arg(k).arg(300 + k)));
+        QVERIFY(probe.exec(
+                QStringLiteral("insert into Data values (1, %1, %2)").arg(k).arg(300 + k)));
     LoadedGroup loaded;
     QVERIFY(db.loadGroup(1, loaded));
     QCOMPARE(loaded.StoredValues, 40);

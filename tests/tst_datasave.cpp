@@ -177,7 +177,8 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     QCOMPARE(host.messages.size(), 2);
     QCOMPARE(host.messages[0].icon, Icon::Information);
     QCOMPARE(host.messages[0].caption, QStringLiteral("Save Data"));
-    const QString fullPath = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    const QString fullPath =
+            QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
     QVERIFY2(host.messages[0].text.contains(fullPath), qPrintable(host.messages[0].text));
     QCOMPARE(host.messages[1].icon, Icon::Information);
     QCOMPARE(host.messages[1].caption, QStringLiteral("Save Data"));

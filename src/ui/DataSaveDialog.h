@@ -1,5 +1,6 @@
 #pragma once
 
+#include <MeasurementDb.h>
 #include <Records.h>
 
 #include <QDialog>
@@ -25,7 +26,7 @@ public:
     // Builds the dialog for group state.CurGroup and fills its labels (FormCreate).
     // databasePath is resolved against the current directory when OK is pressed.
     TfrmDataSave(DialogHost &host, const MainState &state, QWidget *parent = nullptr,
-                 const QString &databasePath = QString::fromLatin1("QV.mdb"));
+                 const QString &databasePath = QString::fromLatin1(kDatabaseFileName));
 
     // The group number the dialog saves, and the GID it got after a successful save.
     int group() const { return m_group; }

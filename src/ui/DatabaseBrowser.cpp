@@ -141,7 +141,8 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent,
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(line + 4);
     m_grid->horizontalHeader()->setMinimumHeight(2 * line + 6);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setDefaultAlignment(
+            Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // Keep the selected row visible while the grid has no focus.

@@ -53,7 +53,7 @@ public:
     // Opens the database and lists its groups (FormCreate). A database that cannot be opened
     // is reported and leaves the grid empty and Load and Delete disabled.
     TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent = nullptr,
-             const QString &databasePath = QString::fromLatin1("QV.mdb"));
+             const QString &databasePath = QString::fromLatin1(kDatabaseFileName));
     ~TfrmTHDB() override;
 
     // True once a group has been appended to the buffer.
