@@ -68,10 +68,9 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, QWidget *pa
     setText(m_label2, tr("Save the data into database"));
     m_btnOK = placeButton(this, "btnOK", tr("OK"), 61, 150);
     m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), 176, 150);
-    // Enter presses OK; Esc rejects the dialog like Cancel.
+    // Enter presses OK (or Cancel while Cancel has the focus); Esc rejects the dialog like
+    // Cancel.
     m_btnOK->setDefault(true);
-    m_btnOK->setAutoDefault(true);
-    m_btnCancel->setAutoDefault(false);
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmDataSave::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -32,7 +32,6 @@ QPushButton *placeButton(QWidget *parent, const char *objectName, const QString 
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
     button->setGeometry(x, y, 75, 25);
-    button->setAutoDefault(false);
     return button;
 }
 
