@@ -40,6 +40,7 @@ Options parseOptions(int argc, char *argv[])
             "main", "Companion program of the K4417 rebound hardness tester: writes test "
                     "conditions,\ndownloads the instrument's file or receives groups live, "
                     "shows, saves and prints them."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption demo(
@@ -55,6 +56,12 @@ Options parseOptions(int argc, char *argv[])
             QStringLiteral("path"));
     parser.addOption(demo);
     parser.addOption(port);
+    // Options the window system reads itself; accepted here so they pass through.
+    for (const char *name : {"platform", "style", "stylesheet", "display", "geometry"}) {
+        QCommandLineOption windowSystem(QLatin1String(name), QString(), QStringLiteral("value"));
+        windowSystem.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(windowSystem);
+    }
     parser.process(core);
     return {parser.isSet(demo), parser.values(port)};
 }

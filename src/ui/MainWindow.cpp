@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "ConnectingNotice.h"
+#include "DataSaveDialog.h"
+#include "DatabaseBrowser.h"
 #include "DownNotice.h"
 #include "GroupDisplay.h"
 #include "LedWidget.h"
@@ -20,15 +22,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-
-#if __has_include(<DataSaveDialog.h>)
-#include <DataSaveDialog.h>
-#define QUORVAL_HAS_SAVE 1
-#endif
-#if __has_include(<DatabaseBrowser.h>)
-#include <DatabaseBrowser.h>
-#define QUORVAL_HAS_BROWSER 1
-#endif
 
 namespace {
 
@@ -498,23 +491,20 @@ void TfrmMain::btnGrpLastClick()
 
 void TfrmMain::btnSaveClick()
 {
-#ifdef QUORVAL_HAS_SAVE
     RunSaveCommand(m_dialogs, m_state, this);
-#endif
 }
 
 void TfrmMain::btnDBClick()
 {
-#ifdef QUORVAL_HAS_BROWSER
     if (!RunDatabaseBrowser(m_dialogs, m_state, this))
         return;
-    // A group was loaded: it is on show and the buffer holds at least one group.
+    // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);
     m_btnClear->setEnabled(true);
+    m_state.CurGroup = m_state.GroupCount;
     m_display->ShowCurGroup();
     m_display->ShowSetting(m_state.CurData.Setting);
     UpdateGroupCounters();
-#endif
 }
 
 void TfrmMain::btnPrintClick()
