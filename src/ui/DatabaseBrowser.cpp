@@ -89,8 +89,9 @@ QVariant GroupListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (role != Qt::DisplayRole)
         return {};
+    // The row indicator: the row's number.
     if (orientation == Qt::Vertical)
-        return {};
+        return section + 1;
     switch (section) {
     case ColMat:
         return tr("Material");
