@@ -187,6 +187,8 @@ private slots:
     void stopsAndDisconnectsOnSigint();
     void failsWhenNoInstrumentAnswers();
     void checksTheOutputFileBeforeAskingTheInstrument();
+    void exitsWithStatus2OnWrongUsage();
+    void convertsOnStandardOutputOneResultALine();
 };
 
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
@@ -302,6 +304,24 @@ void TestCliE2e::checksTheOutputFileBeforeAskingTheInstrument()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(out), qPrintable(r.err));
     QCOMPARE(sim.log(), QStringList());
+}
+
+void TestCliE2e::exitsWithStatus2OnWrongUsage()
+{
+    const CliRun r = runCli({"live", "--count", "3"});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains("--port"), qPrintable(r.err));
+}
+
+void TestCliE2e::convertsOnStandardOutputOneResultALine()
+{
+    // Curve 3 (probe D, Steel, HRC) at its lower end and at its upper end.
+    const CliRun r = runCli({"convert", "--probe", "D", "--material", "Steel", "--scale", "HRC",
+                             "510", "890"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("20.00229\n68.36678\n"));
+    QCOMPARE(r.err, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliE2e)
