@@ -81,7 +81,7 @@ private slots:
     void showsHelpAndVersionOnStandardOutput();
     void convertsLikeTheProgramIncludingTheRangeEnds_data();
     void convertsLikeTheProgramIncludingTheRangeEnds();
-    void convertsTheSpecsExamplesExactly();
+    void givesTheKnownValuesOfTheGivenCurvesExactly();
     void printsNothingAndFailsForAReadingOutsideTheRange();
     void failsWhereNoCurveExists();
     void failsWhereThisPcLacksTheCoefficients();
@@ -202,7 +202,7 @@ void TestCli::convertsLikeTheProgramIncludingTheRangeEnds()
     QCOMPARE(r.out, programResults(setting, readings));
 }
 
-void TestCli::convertsTheSpecsExamplesExactly()
+void TestCli::givesTheKnownValuesOfTheGivenCurvesExactly()
 {
     const Run hv = run({"convert", "--probe", "D", "--material", "Steel", "--scale", "HV", "300",
                         "500", "890"});
