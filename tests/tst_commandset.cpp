@@ -401,10 +401,10 @@ void TestCommandSet::givesEveryNoticeItsCaptionTextAndIcon()
     QFETCH(QString, caption);
     QFETCH(QString, text);
     QFETCH(int, icon);
-    const NoticeSpec spec = NoticeText(notice);
-    QCOMPARE(QString::fromUtf8(spec.Caption.data(), qsizetype(spec.Caption.size())), caption);
-    QCOMPARE(QString::fromUtf8(spec.Text.data(), qsizetype(spec.Text.size())), text);
-    QCOMPARE(int(spec.Icon), icon);
+    const NoticeSpec given = NoticeText(notice);
+    QCOMPARE(QString::fromUtf8(given.Caption.data(), qsizetype(given.Caption.size())), caption);
+    QCOMPARE(QString::fromUtf8(given.Text.data(), qsizetype(given.Text.size())), text);
+    QCOMPARE(int(given.Icon), icon);
 }
 
 void TestCommandSet::fillsInNoticeArguments()
