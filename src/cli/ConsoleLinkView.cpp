@@ -72,7 +72,7 @@ void ConsoleLinkView::UpdateGroupCounters()
         return;
     const int total = m_state.GroupCount;
     const int done = m_state.CurGroup - 1;
-    if (m_downloadTotal != total || !m_downloadClock.isValid()) {
+    if (m_downloadTotal != total) {
         m_downloadTotal = total;
         m_downloadClock.start();
         m_clockStart = done;

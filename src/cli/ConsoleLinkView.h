@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
 #include <vector>
 
 class LinkController;
@@ -25,8 +26,8 @@ public:
     // Every notice shown so far, in order.
     const std::vector<Notice> &notices() const { return m_notices; }
     bool noticeShown(Notice notice) const;
-    // The record count of the file header of the last download, 0 before it arrived.
-    int downloadTotal() const { return m_downloadTotal; }
+    // The record count of the file header of the download, nothing before it arrived.
+    std::optional<int> downloadTotal() const { return m_downloadTotal; }
     // Wipes the progress line, if one is shown, so that the next message starts clean.
     void endProgress();
 
@@ -50,7 +51,7 @@ private:
     const MainState &m_state;
     const LinkController *m_controller = nullptr;
     std::vector<Notice> m_notices;
-    int m_downloadTotal = 0;
+    std::optional<int> m_downloadTotal;
     QElapsedTimer m_downloadClock; // from the header's arrival
     int m_clockStart = 0;          // records done when the clock started
     bool m_progressShown = false;

@@ -43,6 +43,8 @@ QString liveHelp()
                    "test conditions and today's date. Stops after N groups, or on Ctrl-C or\n"
                    "SIGTERM, and always switches live transmission off and disconnects before it\n"
                    "exits. A second Ctrl-C disconnects at once without waiting for the answers.\n"
+                   "The exit status is 0 when live transmission was switched off and the\n"
+                   "dialogue ended properly, 1 when anything failed.\n"
                    "\n"
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
@@ -127,9 +129,7 @@ protected:
         const int received = m_state->GroupCount;
         const bool written = writeGroups(received);
         if (!complete)
-            PrintError(m_io, QStringLiteral("Download incomplete: %1 of %2 records received.")
-                                     .arg(received)
-                                     .arg(m_view.downloadTotal()));
+            PrintError(m_io, QStringLiteral("Download incomplete: %1.").arg(receivedText(received)));
         disconnectAndFinish(complete && written ? kExitOk : kExitFailure);
     }
 
@@ -142,13 +142,18 @@ protected:
         if (comm.Task == TCommTask::ctDownload)
             received = m_state->CurGroup >= 1 ? m_state->CurGroup - 1 : 0;
         writeGroups(received);
-        PrintError(m_io, QStringLiteral("Interrupted: %1 of %2 records received.")
-                                 .arg(received)
-                                 .arg(m_view.downloadTotal()));
+        PrintError(m_io, QStringLiteral("Interrupted: %1.").arg(receivedText(received)));
         abandon(kExitFailure);
     }
 
 private:
+    QString receivedText(int received) const
+    {
+        if (const auto total = m_view.downloadTotal())
+            return QStringLiteral("%1 of %2 records received").arg(received).arg(*total);
+        return QStringLiteral("the file header did not arrive");
+    }
+
     bool writeGroups(int count)
     {
         m_wrote = true;
