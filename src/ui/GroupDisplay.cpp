@@ -376,8 +376,14 @@ void GroupDisplay::fitLeftAxis()
     qreal highest = 0.0;
     for (qsizetype i = 1; i < m_barValues.size(); ++i)
         highest = std::max(highest, m_barValues[i]);
-    // Room above the highest bar for its callout and value mark.
-    const qreal top = highest > 0.0 ? highest * 1.3 : 1.0;
+    // Room above the highest bar for its callout and value mark, rounded up to a half
+    // decade so that similar groups share one scale and the axis is not laid out anew.
+    qreal top = 1.0;
+    if (highest > 0.0) {
+        const qreal room = highest * 1.3;
+        const qreal step = std::pow(10.0, std::floor(std::log10(room))) / 2.0;
+        top = std::ceil(room / step) * step;
+    }
     if (!qFuzzyCompare(m_axisY->max(), top))
         m_axisY->setRange(0.0, top);
 }
