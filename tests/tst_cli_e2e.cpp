@@ -188,6 +188,7 @@ private slots:
     void failsWhenNoInstrumentAnswers();
     void checksTheOutputFileBeforeAskingTheInstrument();
     void exitsWithStatus2OnWrongUsage();
+    void listsAPortGivenByPath();
     void convertsOnStandardOutputOneResultALine();
 };
 
@@ -201,6 +202,8 @@ void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
 
     const CliRun r = runCli({"download", "--port", sim.port, kReplyInterval});
     QCOMPARE(r.status, 0);
+    // Standard error is no terminal here: no progress lines.
+    QVERIFY2(!r.err.contains("Record"), qPrintable(r.err));
     const QList<QStringList> table = rows(r.out);
     QCOMPARE(groupNumbers(table), oneTo(20));
 
@@ -312,6 +315,23 @@ void TestCliE2e::exitsWithStatus2OnWrongUsage()
     QCOMPARE(r.status, 2);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.contains("--port"), qPrintable(r.err));
+}
+
+void TestCliE2e::listsAPortGivenByPath()
+{
+    Sim sim({});
+    const CliRun r = runCli({"ports", sim.port});
+    QCOMPARE(r.status, 0);
+    // Name, description, USB ids, busy or free: the simulator's end of the line is free.
+    QStringList listed;
+    for (const QString &line : QString::fromUtf8(r.out).split('\n')) {
+        const QStringList columns = line.split('\t');
+        if (columns.first() == sim.port)
+            listed = columns;
+    }
+    QCOMPARE(listed.size(), 4);
+    QCOMPARE(listed[2], QString());
+    QCOMPARE(listed[3], QStringLiteral("free"));
 }
 
 void TestCliE2e::convertsOnStandardOutputOneResultALine()
