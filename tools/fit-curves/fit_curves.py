@@ -286,15 +286,15 @@ def build(rows):
             raise SystemExit(f"evaluation does not reproduce strength {mat} at {x}")
 
     entries = {}
-    for curve, spec in CURVES.items():
+    for curve, info in CURVES.items():
         mine = [r for r in rows if r["curve"] == curve]
-        if any(r["scale"] != spec["scale"] for r in mine):
-            raise SystemExit(f"curve {curve}: rows in another scale than {spec['scale']}")
+        if any(r["scale"] != info["scale"] for r in mine):
+            raise SystemExit(f"curve {curve}: rows in another scale than {info['scale']}")
         fit_rows = [r for r in mine if r["role"] == "fit"]
         exact_rows = [r for r in mine if r["role"] == "exact"]
         check_rows = [r for r in mine if r["role"] == "check"]
-        rng = spec["range"]
-        usable = (max(rng[0], spec.get("usable_from", rng[0])), rng[1])
+        rng = info["range"]
+        usable = (max(rng[0], info.get("usable_from", rng[0])), rng[1])
 
         if curve in GIVEN:
             coef = [single(Fraction(c)) for c in GIVEN[curve]]
@@ -307,7 +307,7 @@ def build(rows):
 
         fit = deviation(coef, usable, fit_rows + exact_rows)
         check = deviation(coef, usable, check_rows)
-        scale = spec["scale"]
+        scale = info["scale"]
         if fit_rows and not within(scale, fit[1], fit[2], FIT_TOLERANCE):
             raise SystemExit(f"curve {curve} misses its fit points")
         if check[0] and not within(scale, check[1], check[2], CHECK_TOLERANCE):
