@@ -384,8 +384,11 @@ void GroupDisplay::fitLeftAxis()
         const qreal step = std::pow(10.0, std::floor(std::log10(room))) / 2.0;
         top = std::ceil(room / step) * step;
     }
-    if (!qFuzzyCompare(m_axisY->max(), top))
-        m_axisY->setRange(0.0, top);
+    if (qFuzzyCompare(m_leftAxisTop, top))
+        return;
+    m_leftAxisTop = top;
+    m_axisY->setRange(0.0, top);
+    m_axisY->applyNiceNumbers();
 }
 
 int GroupDisplay::barCount() const

@@ -96,6 +96,7 @@ private:
     QValueAxis *m_axisY = nullptr;
     BarMarks *m_marks = nullptr;
     QList<qreal> m_barValues; // what the chart shows, index 0 unused
+    qreal m_leftAxisTop = 0.0;
 
     // Readouts[1..10]: seg1 (bottom) .. seg10 (top); element 0 unused.
     std::array<QLCDNumber *, 11> m_readouts{};

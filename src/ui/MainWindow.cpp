@@ -49,7 +49,7 @@ const char *const kCommandStyle =
         "QPushButton {"
         "  background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
         "      stop:0 rgb(240,240,240), stop:1 rgb(170,170,170));"
-        "  border: 2px outset rgb(210,210,210); color: black; font-weight: bold; }"
+        "  border: 2px outset rgb(210,210,210); color: black; padding: 0px; }"
         "QPushButton:pressed { border-style: inset; }"
         "QPushButton:disabled { background: rgb(160,160,160); color: palette(dark); }";
 
