@@ -140,6 +140,9 @@ private slots:
     void downloadNoticeNamesTheGroupsAndCancelStopsTheDownload();
     void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
     void liveGroupsComeOnShow();
+    void confWritesTheConditionsOnlyAfterOkWhileConnected();
+    void limitRecoloursWhateverTheDialogEndedWith();
+    void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
 };
 
@@ -547,6 +550,75 @@ void TestMainWindow::liveGroupsComeOnShow()
     QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("START"));
     QCOMPARE(f.window.statusText(1), QString());
     QVERIFY(f.button("btnClear")->isEnabled());
+}
+
+void TestMainWindow::confWritesTheConditionsOnlyAfterOkWhileConnected()
+{
+    Fixture f;
+    f.connect();
+    f.port.written.clear();
+    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Rejected); };
+    f.click("btnSetting");
+    QVERIFY(f.port.written.empty());
+
+    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.click("btnSetting");
+    QCOMPARE(f.port.written.size(), std::size_t(1));
+    QCOMPARE(f.port.written[0].substr(0, 3), std::string(":44"));
+    QCOMPARE(f.enabled(), QStringList());
+    f.feed(wire::text('D', {}));
+    QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm", "btnReadFile",
+                                 "btnSetting", "btnWaitData"}));
+}
+
+void TestMainWindow::limitRecoloursWhateverTheDialogEndedWith()
+{
+    Fixture f;
+    f.fill(1); // values 402, 403, 404
+    QCOMPARE(f.window.display().barColour(3), QColor(0, 128, 0));
+    // The dialog stores limits 400..403.5 and the window is told it was cancelled.
+    f.dialogs.onExec = [&](QDialog &) {
+        f.state->LimitOn = true;
+        f.state->UpperLimit = 403.5f;
+        f.state->LowerLimit = 400.0f;
+        return int(QDialog::Rejected);
+    };
+    f.click("btnLimit");
+    QVERIFY(f.led("ledLimit"));
+    QCOMPARE(f.window.display().barColour(3), QColor(255, 0, 0));
+    QCOMPARE(f.window.display().readoutColour(10), QColor(255, 0, 0));
+    QCOMPARE(f.window.display().barColour(2), QColor(0, 128, 0));
+
+    f.dialogs.onExec = [&](QDialog &) {
+        f.state->LimitOn = false;
+        return int(QDialog::Rejected);
+    };
+    f.click("btnLimit");
+    QVERIFY(!f.led("ledLimit"));
+}
+
+void TestMainWindow::noticesCarryTheirTexts()
+{
+    Fixture f;
+    TfrmComTest *connecting = f.window.frmComTest();
+    QCOMPARE(connecting->objectName(), QStringLiteral("frmComTest"));
+    QCOMPARE(connecting->windowTitle(), QStringLiteral("Connecting"));
+    QCOMPARE(connecting->findChild<QLabel *>(QStringLiteral("LMDLabel1"))->text(),
+             QStringLiteral("Trying to connect the instrument via serial interface ..."));
+    QVERIFY(connecting->findChildren<QAbstractButton *>().isEmpty());
+
+    TfrmDownNotice *download = f.window.frmDownNotice();
+    QCOMPARE(download->objectName(), QStringLiteral("frmDownNotice"));
+    QCOMPARE(download->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("Select \"Cancel\", save the data in buffer first, then download "
+                            "the new measurement data."));
+    QCOMPARE(download->findChild<QLabel *>(QStringLiteral("Label3"))->text(),
+             QStringLiteral("Select \"Continue\" to download the new measurement data . But ALL "
+                            "data in buffer will be LOST! "));
+    QCOMPARE(download->findChild<QPushButton *>(QStringLiteral("btnOK"))->text(),
+             QStringLiteral("Continue"));
+    QCOMPARE(download->findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(),
+             QStringLiteral("Cancel"));
 }
 
 void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
