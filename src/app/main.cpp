@@ -25,7 +25,9 @@ struct Options
 
 void setApplicationNames()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("quorval"));
+    // The application's title. Not the display name: the window system would append that to
+    // every dialog's caption.
+    QCoreApplication::setApplicationName(QStringLiteral("Quorval for K4417"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAL_VERSION));
 }
 
@@ -74,7 +76,6 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setApplicationNames();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorval for K4417"));
 
     QStringList extraPorts = options.ports;
     DemoInstrument instrument;
