@@ -108,13 +108,10 @@ public:
     {
     }
 
-protected:
-    bool beginWork() override { return m_link->CommandDownload(); }
-
-public:
     bool wroteGroups() const { return m_wrote; }
 
 protected:
+    bool beginWork() override { return m_link->CommandDownload(); }
 
     void workStep() override
     {
