@@ -76,7 +76,7 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
         SerialPortEntry entry;
         entry.name = path;
         entry.systemLocation = path;
-        return QList<SerialPortEntry>{entry};
+        return QList<SerialPortEntry> {entry};
     });
     auto button = [&](const char *name) {
         return window.findChild<QAbstractButton *>(QLatin1String(name));
@@ -87,7 +87,9 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     const TCommState &comm = window.link().CommState();
 
     // CONN: the port dialog offers the simulator's port.
-    dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
     button("btnComm")->click();
     QTRY_VERIFY_WITH_TIMEOUT(led("ledConn"), kWaitMs);
     QCOMPARE(button("btnComm")->text(), QStringLiteral("DISCON"));

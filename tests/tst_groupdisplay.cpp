@@ -51,7 +51,10 @@ struct Fixture
     }
 
     QString text(const char *name) const { return area.findChild<QLabel *>(name)->text(); }
-    QLCDNumber *seg(int i) const { return area.findChild<QLCDNumber *>(QStringLiteral("seg%1").arg(i)); }
+    QLCDNumber *seg(int i) const
+    {
+        return area.findChild<QLCDNumber *>(QStringLiteral("seg%1").arg(i));
+    }
     void press(const char *arrow, int times = 1)
     {
         auto *button = area.findChild<QAbstractButton *>(arrow);
@@ -97,8 +100,8 @@ private slots:
 void TestGroupDisplay::startsBlank()
 {
     Fixture f;
-    for (const char *name : {"txtMat", "txtHS", "txtDev", "txtDir", "txtAvgNum", "txtTime",
-                             "lblMax", "lblMin"})
+    for (const char *name :
+         {"txtMat", "txtHS", "txtDev", "txtDir", "txtAvgNum", "txtTime", "lblMax", "lblMin"})
         QCOMPARE(f.text(name), QString());
     for (const char *name : {"ledAverage", "ledSDEV", "ledMax", "ledMin"})
         QCOMPARE(f.text(name), QStringLiteral("0.0"));
@@ -117,9 +120,12 @@ void TestGroupDisplay::showsAGroupFromTheTopOfTheReadoutColumn_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("lblMax");
     QTest::addColumn<QString>("lblMin");
-    QTest::newRow("3 values") << 3 << "3" << "";
-    QTest::newRow("10 values") << 10 << "10" << "1";
-    QTest::newRow("32 values") << 32 << "10" << "1";
+    QTest::newRow("3 values") << 3 << "3"
+                              << "";
+    QTest::newRow("10 values") << 10 << "10"
+                               << "1";
+    QTest::newRow("32 values") << 32 << "10"
+                               << "1";
 }
 
 void TestGroupDisplay::showsAGroupFromTheTopOfTheReadoutColumn()

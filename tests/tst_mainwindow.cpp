@@ -1,7 +1,7 @@
 #include <MainWindow.h>
 
-#include <Conversion.h>
 #include <ConnectingNotice.h>
+#include <Conversion.h>
 #include <DownNotice.h>
 #include <GroupDisplay.h>
 #include <LedWidget.h>
@@ -21,9 +21,10 @@
 
 namespace {
 
-const char *const kCommands[] = {"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear",
-                                 "btnComm", "btnReadFile", "btnSetting", "btnWaitData",
-                                 "btnGrpFirst", "btnGrpPrev", "btnGrpNext", "btnGrpLast"};
+const char *const kCommands[]
+        = {"btnSave",    "btnDB",       "btnPrint",   "btnLimit",    "btnClear",
+           "btnComm",    "btnReadFile", "btnSetting", "btnWaitData", "btnGrpFirst",
+           "btnGrpPrev", "btnGrpNext",  "btnGrpLast"};
 
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
@@ -35,12 +36,14 @@ struct Fixture
     FakeReplyTimer timer;
     FakeDialogHost dialogs;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    TfrmMain window{*state, dialogs, port, timer};
+    TfrmMain window {*state, dialogs, port, timer};
     QList<SerialPortEntry> ports;
 
     Fixture()
     {
-        timer.onExpire = [this] { window.link().ReplyTimedOut(); };
+        timer.onExpire = [this] {
+            window.link().ReplyTimedOut();
+        };
         window.CreateNotices();
         window.setPortLister([this] { return ports; });
         SerialPortEntry usb;
@@ -74,7 +77,9 @@ struct Fixture
     // CONN answered with the first listed port and OK, and the instrument's connect reply.
     void connect()
     {
-        dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+        dialogs.onExec = [](QDialog &) {
+            return int(QDialog::Accepted);
+        };
         click("btnComm");
         dialogs.onExec = nullptr;
         feed(wire::text('A', {1, 2, 3, 4, 5, 6}));
@@ -210,7 +215,8 @@ void TestMainWindow::enablesCommandsByPhase_data()
             << names({"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear", "btnComm",
                       "btnReadFile", "btnSetting", "btnWaitData", "btnGrpNext", "btnGrpLast"});
     QTest::newRow("measuring, second live group")
-            << "measuring with groups" << names({"btnComm", "btnWaitData", "btnGrpFirst", "btnGrpPrev"});
+            << "measuring with groups"
+            << names({"btnComm", "btnWaitData", "btnGrpFirst", "btnGrpPrev"});
 }
 
 void TestMainWindow::enablesCommandsByPhase()
@@ -219,7 +225,9 @@ void TestMainWindow::enablesCommandsByPhase()
     QFETCH(QStringList, expected);
     Fixture f;
     if (phase == QLatin1String("connecting")) {
-        f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+        f.dialogs.onExec = [](QDialog &) {
+            return int(QDialog::Accepted);
+        };
         f.click("btnComm");
         QVERIFY(f.window.frmComTest()->isVisible());
     } else if (phase == QLatin1String("connected")) {
@@ -278,7 +286,9 @@ void TestMainWindow::connectAndDisconnectShowTheLinkState()
 void TestMainWindow::failedConnectHidesTheNoticeAndTellsTheOperator()
 {
     Fixture f;
-    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
     f.click("btnComm");
     QVERIFY(f.window.frmComTest()->isVisible());
     for (int n = 0; n < 3; ++n)
@@ -312,8 +322,9 @@ void TestMainWindow::clearAnsweredNoChangesNothing()
     f.click("btnClear");
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Confirm"));
-    QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
+    QCOMPARE(
+            f.dialogs.messages[0].text,
+            QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
     QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Question);
     QCOMPARE(f.state->GroupCount, uint16_t(3));
     QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
@@ -351,7 +362,8 @@ void TestMainWindow::closeAsksAboutUnsavedGroups()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Confirm"));
     QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("There are 2 unsaved data groups in the buffer\n\nAre you sure to exit?"));
+             QStringLiteral(
+                     "There are 2 unsaved data groups in the buffer\n\nAre you sure to exit?"));
     QVERIFY(f.window.isVisible());
     QCOMPARE(f.state->GroupCount, uint16_t(2));
 
@@ -437,8 +449,12 @@ void TestMainWindow::portDialogListsOnlyFreePorts()
         offered = ports.offeredPorts();
         auto *list = ports.findChild<QComboBox *>(QStringLiteral("cbComsel"));
         hint = list->itemData(1, Qt::ToolTipRole).toString();
-        [&] { QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Port")); }();
-        [&] { QCOMPARE(list->currentIndex(), 0); }();
+        [&] {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Comm Port"));
+        }();
+        [&] {
+            QCOMPARE(list->currentIndex(), 0);
+        }();
         list->setCurrentIndex(1);
         return int(QDialog::Accepted);
     };
@@ -451,7 +467,9 @@ void TestMainWindow::portDialogListsOnlyFreePorts()
 
     // Cancel connects nothing.
     Fixture g;
-    g.dialogs.onExec = [](QDialog &) { return int(QDialog::Rejected); };
+    g.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Rejected);
+    };
     g.click("btnComm");
     QVERIFY(g.port.events.empty());
     QVERIFY(g.window.frmComTest()->isHidden());
@@ -462,7 +480,7 @@ void TestMainWindow::portDialogWithoutFreePortsCannotBeConfirmed()
     SerialPortEntry held;
     held.name = QStringLiteral("COM3");
     held.busy = true;
-    TfrmComset dialog([&] { return QList<SerialPortEntry>{held}; });
+    TfrmComset dialog([&] { return QList<SerialPortEntry> {held}; });
     QCOMPARE(dialog.offeredPorts(), QStringList());
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->isEnabled());
     auto *line = dialog.findChild<QLabel *>(QStringLiteral("lblNoPort"));
@@ -506,7 +524,9 @@ void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
     Fixture f;
     f.connect();
     f.fill(4);
-    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
     f.click("btnReadFile");
     QCOMPARE(f.state->GroupCount, uint16_t(0));
     QCOMPARE(f.window.display().barCount(), 0);
@@ -557,11 +577,15 @@ void TestMainWindow::confWritesTheConditionsOnlyAfterOkWhileConnected()
     Fixture f;
     f.connect();
     f.port.written.clear();
-    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Rejected); };
+    f.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Rejected);
+    };
     f.click("btnSetting");
     QVERIFY(f.port.written.empty());
 
-    f.dialogs.onExec = [](QDialog &) { return int(QDialog::Accepted); };
+    f.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
     f.click("btnSetting");
     QCOMPARE(f.port.written.size(), std::size_t(1));
     QCOMPARE(f.port.written[0].substr(0, 3), std::string(":44"));

@@ -28,8 +28,8 @@ DemoInstrument::~DemoInstrument()
 
 QString DemoInstrument::locate()
 {
-    const QString beside =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kSimName));
+    const QString beside
+            = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kSimName));
     if (isProgram(beside))
         return beside;
 #ifdef QUORVAL_SIM_BUILD_PATH

@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         SerialPortEntry entry;
         entry.name = instrument.portPath();
         entry.systemLocation = entry.name;
-        return QList<SerialPortEntry>{entry};
+        return QList<SerialPortEntry> {entry};
     });
     connectLink(serial, window.link(), &window);
     window.CreateNotices();

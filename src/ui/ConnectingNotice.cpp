@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-TfrmComTest::TfrmComTest(QWidget *parent) : QDialog(parent)
+TfrmComTest::TfrmComTest(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmComTest"));
     setWindowTitle(tr("Connecting"));

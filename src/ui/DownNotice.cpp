@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmDownNotice::TfrmDownNotice(QWidget *parent) : QDialog(parent)
+TfrmDownNotice::TfrmDownNotice(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDownNotice"));
     setWindowTitle(tr("Attention please"));

@@ -19,8 +19,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,8 @@ class ArrowButton : public QAbstractButton
 {
 public:
     ArrowButton(Qt::ArrowType direction, QWidget *parent)
-        : QAbstractButton(parent), m_direction(direction)
+        : QAbstractButton(parent)
+        , m_direction(direction)
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -82,7 +83,10 @@ class BarMarks : public QGraphicsItem
 {
 public:
     BarMarks(QChart *chart, QAbstractSeries *series, const QList<qreal> &values)
-        : QGraphicsItem(chart), m_chart(chart), m_series(series), m_values(values)
+        : QGraphicsItem(chart)
+        , m_chart(chart)
+        , m_series(series)
+        , m_values(values)
     {
         setZValue(20);
     }
@@ -123,7 +127,9 @@ private:
     const QList<qreal> &m_values;
 };
 
-GroupDisplay::GroupDisplay(MainState &state, QWidget *area) : QObject(area), m_state(state)
+GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
+    : QObject(area)
+    , m_state(state)
 {
     m_barValues.append(0.0);
     buildChartPanel(area);
@@ -453,8 +459,8 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
     }
     m_txtAvgNum->setText(QString::number(setting.Num));
     const TCalendarDate date = DaysToDate(setting.Time);
-    m_txtTime->setText(
-            QLocale::system().toString(QDate(date.Year, date.Month, date.Day), QLocale::ShortFormat));
+    m_txtTime->setText(QLocale::system().toString(QDate(date.Year, date.Month, date.Day),
+                                                  QLocale::ShortFormat));
 }
 
 void GroupDisplay::ShowCurGroup()
@@ -505,8 +511,8 @@ void GroupDisplay::ShowReadouts(unsigned n)
             continue;
         }
         const float shown = float(double(data.Values[std::size_t(k)]) + kReadoutNudge);
-        const bool outside =
-                m_state.LimitOn && (shown > m_state.UpperLimit || shown < m_state.LowerLimit);
+        const bool outside
+                = m_state.LimitOn && (shown > m_state.UpperLimit || shown < m_state.LowerLimit);
         setReadout(i, shown, false, outside ? kRed : kLime);
     }
     m_lblMax->setText(QString::number(n));

@@ -30,10 +30,10 @@ class GroupDisplay : public QObject
     Q_OBJECT
 
 public:
-    static inline const QColor kLime{0, 255, 0};
-    static inline const QColor kRed{255, 0, 0};
-    static inline const QColor kBarGreen{0, 128, 0};
-    static inline const QColor kSilver{192, 192, 192};
+    static inline const QColor kLime {0, 255, 0};
+    static inline const QColor kRed {255, 0, 0};
+    static inline const QColor kBarGreen {0, 128, 0};
+    static inline const QColor kSilver {192, 192, 192};
 
     GroupDisplay(MainState &state, QWidget *area);
     ~GroupDisplay() override;
@@ -68,7 +68,7 @@ public:
     QValueAxis *leftAxis() const { return m_axisY; }
     int barCount() const;
     QColor barColour(unsigned i) const; // 1-based
-    QString barMark(unsigned i) const;  // the value mark above bar i
+    QString barMark(unsigned i) const; // the value mark above bar i
     QLCDNumber *readout(unsigned i) const { return m_readouts[i]; } // 1 = seg1 (bottom)
     QColor readoutColour(unsigned i) const { return m_readoutColour[i]; }
 
@@ -99,9 +99,9 @@ private:
     qreal m_leftAxisTop = 0.0;
 
     // Readouts[1..10]: seg1 (bottom) .. seg10 (top); element 0 unused.
-    std::array<QLCDNumber *, 11> m_readouts{};
-    std::array<QColor, 11> m_readoutColour{};
-    std::array<QString, 11> m_readoutText{};
+    std::array<QLCDNumber *, 11> m_readouts {};
+    std::array<QColor, 11> m_readoutColour {};
+    std::array<QString, 11> m_readoutText {};
     QLabel *m_lblMax = nullptr;
     QLabel *m_lblMin = nullptr;
     QAbstractButton *m_arrowUp = nullptr;

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-LedWidget::LedWidget(QWidget *parent) : QWidget(parent)
+LedWidget::LedWidget(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

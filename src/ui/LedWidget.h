@@ -26,6 +26,6 @@ protected:
 
 private:
     bool m_active = false;
-    QColor m_activeColour{0, 255, 0};
-    QColor m_inactiveColour{0, 80, 0};
+    QColor m_activeColour {0, 255, 0};
+    QColor m_inactiveColour {0, 80, 0};
 };

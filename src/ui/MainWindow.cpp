@@ -35,7 +35,6 @@ constexpr int kLightFlashMs = 60;
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
 
-
 // The port as the system names it: "COM3", "ttyUSB0", "pts/4".
 QString shortPortName(const std::string &name)
 {
@@ -45,19 +44,22 @@ QString shortPortName(const std::string &name)
     return text;
 }
 
-const char *const kCommandStyle =
-        "QPushButton {"
-        "  background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        "      stop:0 rgb(240,240,240), stop:1 rgb(170,170,170));"
-        "  border: 2px outset rgb(210,210,210); color: black; padding: 0px; }"
-        "QPushButton:pressed { border-style: inset; }"
-        "QPushButton:disabled { background: rgb(160,160,160); color: palette(dark); }";
+const char *const kCommandStyle
+        = "QPushButton {"
+          "  background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+          "      stop:0 rgb(240,240,240), stop:1 rgb(170,170,170));"
+          "  border: 2px outset rgb(210,210,210); color: black; padding: 0px; }"
+          "QPushButton:pressed { border-style: inset; }"
+          "QPushButton:disabled { background: rgb(160,160,160); color: palette(dark); }";
 
 } // namespace
 
 TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
                    QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_dialogs(dialogs), m_link(port, timer, *this, state)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , m_link(port, timer, *this, state)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Quorval for K4417"));
@@ -77,7 +79,9 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     buildStatusBar();
     connect(m_display, &GroupDisplay::curveNoteChanged, this, &TfrmMain::refreshActivityPanel);
 
-    m_portLister = [this] { return ListSerialPorts(m_extraPorts); };
+    m_portLister = [this] {
+        return ListSerialPorts(m_extraPorts);
+    };
 
     auto *pdf = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
     connect(pdf, &QShortcut::activated, this, &TfrmMain::exportReportPdf);
@@ -312,10 +316,10 @@ bool TfrmMain::downloadRunning() const
 
 void TfrmMain::DisableCommands()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{
-                 m_btnGrpFirst, m_btnGrpPrev, m_btnGrpNext, m_btnGrpLast, m_btnSave, m_btnDB,
-                 m_btnPrint, m_btnLimit, m_btnClear, m_btnComm, m_btnReadFile, m_btnSetting,
-                 m_btnWaitData})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> {m_btnGrpFirst, m_btnGrpPrev, m_btnGrpNext, m_btnGrpLast,
+                                           m_btnSave, m_btnDB, m_btnPrint, m_btnLimit, m_btnClear,
+                                           m_btnComm, m_btnReadFile, m_btnSetting, m_btnWaitData})
         w->setEnabled(false);
 }
 
@@ -426,8 +430,7 @@ void TfrmMain::refreshActivityPanel()
     const QString note = m_display->curveNote();
     QString text = m_activityText;
     if (!note.isEmpty())
-        text = text.isEmpty() ? QStringLiteral("  ") + note
-                              : tr("%1   (%2)").arg(text, note);
+        text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
     m_statusPanels[1]->setText(text);
     m_statusPanels[1]->setToolTip(note);
 }

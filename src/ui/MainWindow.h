@@ -63,8 +63,7 @@ public:
     void SetActivityText(std::string_view text) override;
     void ShowConnectingNotice() override;
     void HideConnectingNotice() override;
-    void ShowNotice(Notice notice, std::string_view arg1 = {},
-                    std::string_view arg2 = {}) override;
+    void ShowNotice(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {}) override;
 
     // LIMIT's tail: ledLimit and the colours of the group on show.
     void RefreshLimitColours();
@@ -131,7 +130,7 @@ private:
     LedWidget *m_ledLimit = nullptr;
     LedWidget *m_ledConn = nullptr;
     LedWidget *m_ledData = nullptr;
-    std::array<QLabel *, 2> m_statusPanels{};
+    std::array<QLabel *, 2> m_statusPanels {};
     LedWidget *m_rxLight = nullptr;
     LedWidget *m_txLight = nullptr;
     QTimer *m_rxTimer = nullptr;

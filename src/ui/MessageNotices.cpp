@@ -43,7 +43,8 @@ void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice, std::strin
     // The texts keep the instrument program's CR LF line breaks; a message box wants LF.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.contains(QLatin1String("%2")))
-        text = text.arg(fromUtf8(arg1), fromUtf8(arg2).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        text = text.arg(fromUtf8(arg1),
+                        fromUtf8(arg2).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     else if (text.contains(QLatin1String("%1")))
         text = text.arg(fromUtf8(arg1));
     host.message(parent, iconOf(spec.Icon), translated(spec.Caption), text);

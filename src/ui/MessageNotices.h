@@ -9,5 +9,5 @@ class QWidget;
 
 // Shows one of the link's operator notices as a message box through the dialog host, with
 // the notice's caption, text and icon; %1 and %2 take the arguments.
-void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice,
-                    std::string_view arg1 = {}, std::string_view arg2 = {});
+void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice, std::string_view arg1 = {},
+                    std::string_view arg2 = {});

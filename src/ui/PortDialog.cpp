@@ -21,7 +21,8 @@ QString portHint(const SerialPortEntry &entry)
 
 } // namespace
 
-TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent) : QDialog(parent)
+TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmComset"));
     setWindowTitle(tr("Comm Port"));
