@@ -71,6 +71,8 @@ bool DemoInstrument::start()
         }
     }
     m_portPath = QString::fromLocal8Bit(m_process->readLine()).trimmed();
+    // Nothing more is read from it: a full pipe must never stall the instrument.
+    m_process->closeReadChannel(QProcess::StandardOutput);
     return !m_portPath.isEmpty();
 }
 

@@ -137,7 +137,7 @@ GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
     buildConditionLabels(area);
     buildStatistics(area);
     for (unsigned i = 1; i <= kReadouts; ++i)
-        setReadout(i, 0.0f, true, kLime);
+        setReadout(i, 0.0f, kLime);
 }
 
 GroupDisplay::~GroupDisplay() = default;
@@ -344,10 +344,10 @@ void GroupDisplay::buildStatistics(QWidget *area)
     }
 }
 
-void GroupDisplay::setReadout(unsigned i, float value, bool zero, const QColor &colour)
+void GroupDisplay::setReadout(unsigned i, float value, const QColor &colour)
 {
     QLCDNumber *seg = m_readouts[i];
-    const QString text = zero ? QStringLiteral("0") : oneDecimal(double(value));
+    const QString text = oneDecimal(double(value));
     if (text != m_readoutText[i]) {
         m_readoutText[i] = text;
         seg->display(text);
@@ -426,7 +426,7 @@ void GroupDisplay::ResetChart()
     fitLeftAxis();
     m_marks->update();
     for (unsigned i = 1; i <= kReadouts; ++i)
-        setReadout(i, 0.0f, true, kLime);
+        setReadout(i, 0.0f, kLime);
     // No group is on show: the arrows have nothing to move.
     m_state.CurData.ShownLast = 0;
 }
@@ -507,13 +507,13 @@ void GroupDisplay::ShowReadouts(unsigned n)
     for (unsigned i = 1; i <= kReadouts; ++i) {
         const int k = int(n) + int(i) - kReadouts;
         if (k <= 0 || k > kMaxValues) {
-            setReadout(i, 0.0f, true, kLime);
+            setReadout(i, 0.0f, kLime);
             continue;
         }
         const float shown = float(double(data.Values[std::size_t(k)]) + kReadoutNudge);
         const bool outside
                 = m_state.LimitOn && (shown > m_state.UpperLimit || shown < m_state.LowerLimit);
-        setReadout(i, shown, false, outside ? kRed : kLime);
+        setReadout(i, shown, outside ? kRed : kLime);
     }
     m_lblMax->setText(QString::number(n));
     m_lblMin->setText(n >= kReadouts ? QString::number(n - (kReadouts - 1)) : QString());

@@ -81,7 +81,7 @@ private:
     void buildValuePanel(QWidget *area);
     void buildConditionLabels(QWidget *area);
     void buildStatistics(QWidget *area);
-    void setReadout(unsigned i, float value, bool zero, const QColor &colour);
+    void setReadout(unsigned i, float value, const QColor &colour);
     void setStatistic(QLabel *label, float value);
     void setCurveNote(const QString &note);
     void fitLeftAxis();
