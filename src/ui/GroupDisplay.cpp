@@ -270,7 +270,7 @@ void GroupDisplay::buildValuePanel(QWidget *area)
 
 void GroupDisplay::buildConditionLabels(QWidget *area)
 {
-    struct Spec
+    struct Control
     {
         QLabel *GroupDisplay::*member;
         const char *name;
@@ -278,7 +278,7 @@ void GroupDisplay::buildConditionLabels(QWidget *area)
         int width;
         const char *hint;
     };
-    const Spec specs[] = {
+    const Control controls[] = {
             {&GroupDisplay::m_txtMat, "txtMat", 20, 120, QT_TR_NOOP("Material")},
             {&GroupDisplay::m_txtHS, "txtHS", 140, 60, QT_TR_NOOP("Display system")},
             {&GroupDisplay::m_txtDev, "txtDev", 200, 50, QT_TR_NOOP("Impact device")},
@@ -287,17 +287,17 @@ void GroupDisplay::buildConditionLabels(QWidget *area)
              QT_TR_NOOP("Number of measurements")},
             {&GroupDisplay::m_txtTime, "txtTime", 380, 120, QT_TR_NOOP("Measurement time")},
     };
-    for (const Spec &spec : specs) {
+    for (const Control &control : controls) {
         auto *label = new QLabel(area);
-        label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(spec.left, 270, spec.width, 21);
+        label->setObjectName(QLatin1String(control.name));
+        label->setGeometry(control.left, 270, control.width, 21);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
-        label->setToolTip(tr(spec.hint));
+        label->setToolTip(tr(control.hint));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
         label->setPalette(p);
-        this->*spec.member = label;
+        this->*control.member = label;
     }
 }
 
@@ -308,27 +308,27 @@ void GroupDisplay::buildStatistics(QWidget *area)
     frame->setGeometry(20, 295, 481, 51);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    struct Spec
+    struct Control
     {
         QLabel *GroupDisplay::*member;
         const char *name;
         int left;
         const char *caption;
     };
-    const Spec specs[] = {
+    const Control controls[] = {
             {&GroupDisplay::m_ledAverage, "ledAverage", 55, QT_TR_NOOP("Average")},
             {&GroupDisplay::m_ledSDEV, "ledSDEV", 165, QT_TR_NOOP("StdDev")},
             {&GroupDisplay::m_ledMax, "ledMax", 275, QT_TR_NOOP("Maximum")},
             {&GroupDisplay::m_ledMin, "ledMin", 385, QT_TR_NOOP("Minimum")},
     };
-    for (const Spec &spec : specs) {
-        auto *caption = new QLabel(tr(spec.caption), frame);
-        caption->setGeometry(spec.left - 20, 2, 90, 15);
+    for (const Control &control : controls) {
+        auto *caption = new QLabel(tr(control.caption), frame);
+        caption->setGeometry(control.left - 20, 2, 90, 15);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
         auto *display = new QLabel(frame);
-        display->setObjectName(QLatin1String(spec.name));
-        display->setGeometry(spec.left - 20, 18, 80, 22);
+        display->setObjectName(QLatin1String(control.name));
+        display->setGeometry(control.left - 20, 18, 80, 22);
         display->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         display->setAutoFillBackground(true);
         display->setIndent(4);
@@ -340,7 +340,7 @@ void GroupDisplay::buildStatistics(QWidget *area)
         p.setColor(QPalette::Window, Qt::black);
         p.setColor(QPalette::WindowText, QColor(0, 255, 255));
         display->setPalette(p);
-        this->*spec.member = display;
+        this->*control.member = display;
     }
 }
 

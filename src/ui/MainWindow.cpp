@@ -102,7 +102,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::buildCommands(QWidget *area)
 {
-    struct Spec
+    struct Control
     {
         QPushButton *TfrmMain::*member;
         const char *name;
@@ -112,7 +112,7 @@ void TfrmMain::buildCommands(QWidget *area)
         bool enabled;
         void (TfrmMain::*handler)();
     };
-    const Spec specs[] = {
+    const Control controls[] = {
             {&TfrmMain::m_btnSave, "btnSave", 15, QT_TR_NOOP("SAVE"),
              QT_TR_NOOP("Save Current Data"), true, &TfrmMain::btnSaveClick},
             {&TfrmMain::m_btnDB, "btnDB", 70, QT_TR_NOOP("LOAD"),
@@ -133,16 +133,16 @@ void TfrmMain::buildCommands(QWidget *area)
             {&TfrmMain::m_btnWaitData, "btnWaitData", 455, QT_TR_NOOP("START"),
              QT_TR_NOOP("Start measurement"), false, &TfrmMain::btnWaitDataClick},
     };
-    for (const Spec &spec : specs) {
-        auto *button = new QPushButton(tr(spec.text), area);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(spec.left, 363, 50, 25);
-        button->setToolTip(tr(spec.hint));
+    for (const Control &control : controls) {
+        auto *button = new QPushButton(tr(control.text), area);
+        button->setObjectName(QLatin1String(control.name));
+        button->setGeometry(control.left, 363, 50, 25);
+        button->setToolTip(tr(control.hint));
         button->setStyleSheet(QLatin1String(kCommandStyle));
-        button->setEnabled(spec.enabled);
+        button->setEnabled(control.enabled);
         button->setFocusPolicy(Qt::TabFocus);
-        connect(button, &QPushButton::clicked, this, spec.handler);
-        this->*spec.member = button;
+        connect(button, &QPushButton::clicked, this, control.handler);
+        this->*control.member = button;
     }
 
     auto makeLed = [area](const char *name, QPushButton *under) {
@@ -158,7 +158,7 @@ void TfrmMain::buildCommands(QWidget *area)
 
 void TfrmMain::buildNavigation(QWidget *area)
 {
-    struct Spec
+    struct Control
     {
         QToolButton *TfrmMain::*member;
         const char *name;
@@ -167,7 +167,7 @@ void TfrmMain::buildNavigation(QWidget *area)
         const char *hint;
         void (TfrmMain::*handler)();
     };
-    const Spec specs[] = {
+    const Control controls[] = {
             {&TfrmMain::m_btnGrpFirst, "btnGrpFirst", 555, QStyle::SP_MediaSkipBackward,
              QT_TR_NOOP("First Group"), &TfrmMain::btnGrpFirstClick},
             {&TfrmMain::m_btnGrpPrev, "btnGrpPrev", 585, QStyle::SP_MediaSeekBackward,
@@ -177,16 +177,16 @@ void TfrmMain::buildNavigation(QWidget *area)
             {&TfrmMain::m_btnGrpLast, "btnGrpLast", 645, QStyle::SP_MediaSkipForward,
              QT_TR_NOOP("Last Group"), &TfrmMain::btnGrpLastClick},
     };
-    for (const Spec &spec : specs) {
+    for (const Control &control : controls) {
         auto *button = new QToolButton(area);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(spec.left, 370, 30, 16);
-        button->setIcon(style()->standardIcon(spec.glyph));
+        button->setObjectName(QLatin1String(control.name));
+        button->setGeometry(control.left, 370, 30, 16);
+        button->setIcon(style()->standardIcon(control.glyph));
         button->setIconSize(QSize(12, 12));
-        button->setToolTip(tr(spec.hint));
+        button->setToolTip(tr(control.hint));
         button->setEnabled(false);
-        connect(button, &QToolButton::clicked, this, spec.handler);
-        this->*spec.member = button;
+        connect(button, &QToolButton::clicked, this, control.handler);
+        this->*control.member = button;
     }
 }
 

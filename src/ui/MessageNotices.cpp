@@ -38,8 +38,8 @@ DialogHost::Icon iconOf(NoticeIcon icon)
 void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice, std::string_view arg1,
                     std::string_view arg2)
 {
-    const NoticeSpec spec = NoticeText(notice);
-    QString text = translated(spec.Text);
+    const NoticeSpec shown = NoticeText(notice);
+    QString text = translated(shown.Text);
     // The texts keep the instrument program's CR LF line breaks; a message box wants LF.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.contains(QLatin1String("%2")))
@@ -47,5 +47,5 @@ void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice, std::strin
                         fromUtf8(arg2).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     else if (text.contains(QLatin1String("%1")))
         text = text.arg(fromUtf8(arg1));
-    host.message(parent, iconOf(spec.Icon), translated(spec.Caption), text);
+    host.message(parent, iconOf(shown.Icon), translated(shown.Caption), text);
 }
