@@ -57,17 +57,28 @@ std::string oneDecimal(float value)
 
 std::string CsvGroupRows(int groupNumber, const TDataGroup &record)
 {
+    return CsvGroupRows(groupNumber, record, BuiltInCurves());
+}
+
+std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveSet &curves)
+{
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)
         return {};
-    TDataGroup shown = MakeWorkingCopy(record);
+    TDataGroup shown = MakeWorkingCopy(record, curves);
     CalcStatistics(shown, shown.Average, shown.StdDev, shown.Maximum, shown.Minimum);
 
     const TTestSetting &s = shown.Setting;
+    // The scale, and after it the origin of an operator's curve: the column count and the
+    // header stay as they are, and a value from a lab's own curve is never taken for one of
+    // the program's.
+    std::string scale(HSName(shown.ShownInHL ? 0 : s.HS));
+    if (shown.OperatorCurve)
+        scale += " (" + OperatorCurveNote(*shown.OperatorCurve) + ")";
     // Fields shared by every reading of the group, from "date" to "scale".
     std::string conditions = isoDate(s.Time);
     for (std::string_view name : {DevName(s.Dev), DirName(s.Dir), MaterialName(s.Mode, s.Mat),
-                                  HSName(shown.ShownInHL ? 0 : s.HS)}) {
+                                  std::string_view(scale)}) {
         conditions += ',';
         conditions += CsvField(name);
     }

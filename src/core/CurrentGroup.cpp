@@ -9,29 +9,40 @@ float ConvertHardness(const TTestSetting &setting, float x)
     return ConvertHardness(setting.Mode, setting.Dev, setting.Mat, setting.HS, x);
 }
 
-TDataGroup MakeWorkingCopy(const TDataGroup &record)
+TDataGroup MakeWorkingCopy(const TDataGroup &record, const CurveSet &curves)
 {
     TDataGroup cur = record;
     cur.Setting.Mode = cur.Setting.HS == kStrengthScale ? 1 : 0;
     cur.ShownInHL = false;
+    cur.OperatorCurve = nullptr;
     if (cur.Setting.HS == 0)
         return cur;
     // A curve the tables list but whose coefficients this PC lacks would turn every reading
     // into 0: the readings stay in HL and the working copy says so.
     const TTestSetting &s = cur.Setting;
-    if (CurveMissingOnThisPC(s.Mode, s.Dev, s.Mat, s.HS)) {
+    if (curves.MissingOnThisPC(s.Mode, s.Dev, s.Mat, s.HS)) {
         cur.ShownInHL = true;
         return cur;
     }
-    for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i)
-        cur.Values[static_cast<std::size_t>(i)] =
-                ConvertHardness(cur.Setting, cur.Values[static_cast<std::size_t>(i)]);
+    const TCurveEntry *entry = curves.Find(s.Mode, s.Dev, s.Mat, s.HS);
+    if (entry && entry->Installed)
+        cur.OperatorCurve = &entry->Operator;
+    for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i) {
+        float &value = cur.Values[static_cast<std::size_t>(i)];
+        value = curves.Convert(s.Mode, s.Dev, s.Mat, s.HS, value);
+    }
     return cur;
+}
+
+TDataGroup MakeWorkingCopy(const TDataGroup &record)
+{
+    return MakeWorkingCopy(record, BuiltInCurves());
 }
 
 void LoadCurGroup(MainState &state)
 {
-    state.CurData = MakeWorkingCopy(state.GroupBuffer[state.CurGroup]);
+    const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
+    state.CurData = MakeWorkingCopy(state.GroupBuffer[state.CurGroup], curves);
 }
 
 void CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,

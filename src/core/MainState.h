@@ -2,6 +2,8 @@
 
 #include "Records.h"
 
+#include <CurveSet.h>
+
 // The process-wide measurement state: the group buffer, the group on show, the current test
 // conditions and the limits. One instance is created by the application and handed down by
 // reference; nothing here is global.
@@ -16,6 +18,9 @@ struct MainState
     bool LimitOn = false;
     float UpperLimit = 0.0f;
     float LowerLimit = 0.0f;
+    // The curves groups are converted with: the built-in ones unless the application installed
+    // an operator's curve file into a set it owns for the whole run.
+    const CurveSet *Curves = &BuiltInCurves();
 };
 
 // Forgets all groups: GroupCount, CurGroup and CurData.Count become 0. The records stay in

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+struct TOperatorCurve;
+
 // The measurement records shared by every layer: a group's test conditions and the group.
 
 inline constexpr int kMaxValues = 32;   // readings in one group
@@ -39,6 +41,9 @@ struct TDataGroup
     // Working copy only: the group names a curve whose coefficients this PC lacks, so its
     // readings stay in HL. Never set in the buffer.
     bool ShownInHL = false;
+    // Working copy only: the operator's curve (from a curve file) that converted the readings;
+    // nullptr for a built-in curve or no conversion. Points into the application's CurveSet.
+    const TOperatorCurve *OperatorCurve = nullptr;
 
     bool operator==(const TDataGroup &) const = default;
 };

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Conversion.h"
+#include "CurveProvenance.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The conversion curves a program converts with: the built-in curves, and the curves an
+// operator installed from a curve file (curves.csv) on top of them. The built-in tables stay
+// constant; a CurveSet holds its own copy of every curve. The application owns the one set it
+// installs into and hands it down by reference (MainState::Curves).
+
+// How an operator's row gave its curve.
+enum class TCurveKind : uint8_t {
+    Coefficients, // five coefficients with an HL range
+    Points, // reference points (HL, value) the program fitted the curve to
+    Offset, // a built-in curve shifted by a constant
+    TwoPoint, // a built-in curve scaled and shifted through two reference points
+};
+
+// Where an operator's curve came from.
+struct TOperatorCurve
+{
+    std::string File; // the file's name as given (path included)
+    std::string FileName; // its last component, e.g. "curves.csv"
+    int Line = 0; // line number in the file, from 1
+    TCurveKind Kind = TCurveKind::Coefficients;
+    int Points = 0; // points fitted (Points only)
+    float FitMaxUnits = 0.0f; // largest |curve - point| over the points (Points only)
+    double Scale = 1.0; // the correction value' = Scale * value + Shift (Offset, TwoPoint)
+    double Shift = 0.0;
+    TCurveSource Base = TCurveSource::NoData; // the corrected curve's own source
+};
+
+// One curve as a CurveSet converts with it.
+struct TCurveEntry
+{
+    TCurveRange Listed {0, 0}; // the range of the availability table
+    TCurveRange Usable {0, 0}; // the range converted in; inside Listed
+    TCurveCoef Coef {};
+    bool HasCoefficients = false;
+    TCurveSource Source = TCurveSource::NoData; // the built-in curve's source
+    bool Installed = false; // an operator's row gave or corrected this curve
+    TOperatorCurve Operator; // when Installed
+};
+
+// A fault of one row of a curve file; the row was skipped.
+struct TCurveFault
+{
+    int Line = 0; // 0: the file as a whole
+    std::string Text; // "curves.csv line 3: unknown probe \"F\""
+};
+
+class CurveSet
+{
+public:
+    // The built-in curves only.
+    CurveSet();
+
+    // Installs the rows of a curve file's text (UTF-8). `file` names the file in every message
+    // and origin. Faulty rows are skipped and returned; the other rows are installed in order.
+    // A row for a curve an earlier row of the same file installed is a fault.
+    std::vector<TCurveFault> Install(std::string_view file, std::string_view text);
+
+    // The value of HL reading x as ConvertHardness gives it, with this set's curves: 0 outside
+    // the curve's usable range, where no curve exists or its coefficients are missing.
+    float Convert(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x) const;
+
+    // The curve these codes choose (the strength material's in strength mode), or nullptr when
+    // the availability table lists none.
+    const TCurveEntry *Find(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs) const;
+    // Curve 1..52 (0 gives the empty entry); strength material 0..9.
+    const TCurveEntry &Curve(int curve) const;
+    const TCurveEntry &Strength(int mat) const;
+
+    // True when the codes name a listed curve that this set lacks coefficients for.
+    bool MissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs) const;
+
+    // True when some curve came from an operator's file.
+    bool AnyInstalled() const;
+
+private:
+    std::array<TCurveEntry, kCurves> m_curves;
+    std::array<TCurveEntry, kStrengthCurves> m_strength;
+};
+
+// The set of the built-in curves, constant for the life of the process.
+const CurveSet &BuiltInCurves();
+
+// Evaluates an entry at x: the range test, the polynomial term by term (EvaluateCurve), then
+// an operator's correction rounded once to single precision.
+float EvaluateEntry(const TCurveEntry &entry, float x);
+
+// The short origin of an operator's curve for the report and the CSV, e.g.
+// "operator curve, curves.csv line 3" or "corrected by the operator, curves.csv line 4".
+std::string OperatorCurveNote(const TOperatorCurve &origin);
+
+// The note for the window, e.g. "HB curve for probe G, GC. Iron: operator curve, curves.csv
+// line 3".
+std::string OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev,
+                                  uint8_t mat, uint8_t hs);
+
+// One line of the curves view: every curve of the availability table, hardness curves by
+// probe, material and scale (probes sharing a curve on one line), then the strength materials.
+struct TCurveListing
+{
+    std::string Curve; // "42", "S0" for strength material 0
+    std::string Probe; // "D, DC"; "any" for strength
+    std::string Material;
+    std::string Scale;
+    std::string Status; // "given", "fitted from public data", "operator curve", "corrected",
+                        // "no data"
+    std::string Range; // "300-890 HL"; the listed range for "no data"
+    std::string Source; // where the numbers come from
+};
+
+std::vector<TCurveListing> ListCurves(const CurveSet &curves);
+
+// The degree-4 least-squares polynomial through points (hl, value), rounded to single
+// precision. Needs at least five distinct HL values; returns false otherwise.
+struct TCurvePoint
+{
+    double HL;
+    double Value;
+};
+bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef);

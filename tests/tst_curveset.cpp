@@ -1,0 +1,444 @@
+#include <Conversion.h>
+#include <CsvExport.h>
+#include <CurrentGroup.h>
+#include <CurveSet.h>
+#include <MainState.h>
+
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+// Codes restated here rather than taken from the code under test.
+namespace {
+constexpr uint8_t kHV = 1, kHB = 2, kHRC = 3, kStrength = 7;
+constexpr uint8_t kProbeD = 0, kProbeDC = 1, kProbeG = 4;
+constexpr uint8_t kSteel = 0, kGreyCastIron = 3;
+
+// A rising quadratic in HL, exact at every reading, that a degree-4 fit must give back.
+double sample42(double hl)
+{
+    return 120.0 + 0.45 * (hl - 340.0) + 0.0005 * (hl - 340.0) * (hl - 340.0);
+}
+
+// Points of sample42 from 340 to 600 HL every 20 HL, written as a curve file row.
+std::string pointsRow42()
+{
+    std::string row = "G, GC. Iron, HB, points";
+    for (int hl = 340; hl <= 600; hl += 20)
+        row += ", " + std::to_string(hl) + " " + std::to_string(sample42(hl));
+    return row;
+}
+
+std::vector<TCurveFault> install(CurveSet &set, const std::string &text)
+{
+    return set.Install("curves.csv", text);
+}
+
+QString faultTexts(const std::vector<TCurveFault> &faults)
+{
+    QStringList texts;
+    for (const TCurveFault &f : faults)
+        texts << QString::fromStdString(f.Text);
+    return texts.join('\n');
+}
+
+// Every hardness code and strength material the tables know, at readings across all ranges.
+template<typename Check>
+void forEveryCurveAndReading(Check check)
+{
+    for (int mode = 0; mode <= 1; ++mode)
+        for (int dev = 0; dev < 7; ++dev)
+            for (int mat = 0; mat < 10; ++mat)
+                for (int hs = 0; hs <= 7; ++hs)
+                    for (float hl = 150.0f; hl <= 980.0f; hl += 2.5f)
+                        check(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
+}
+
+TDataGroup group(uint8_t dev, uint8_t mat, uint8_t hs, std::initializer_list<float> values)
+{
+    TDataGroup g;
+    g.State = 1;
+    g.Setting.Dev = dev;
+    g.Setting.Mat = mat;
+    g.Setting.HS = hs;
+    g.Setting.Num = uint8_t(values.size());
+    g.Setting.Time = 46000.0;
+    for (float v : values)
+        g.Values[++g.Count] = v;
+    return g;
+}
+} // namespace
+
+class TestCurveSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtInSetConvertsExactlyLikeTheTables();
+    void pointsRowAddsCurve42AndGroupsConvertWithIt();
+    void fitGivesBackAKnownCurve();
+    void fileThatCorrectsNothingLeavesTheBuiltInCurvesAlone();
+    void coefficientRowReplacesTheCurveInsideItsRange();
+    void offsetRowShiftsOnlyItsCurve_data();
+    void offsetRowShiftsOnlyItsCurve();
+    void twoPointRowPassesThroughBothPoints();
+    void probesDAndDcShareAnInstalledCurve();
+    void strengthCurveByMaterial_data();
+    void strengthCurveByMaterial();
+    void faultyRowIsSkippedAndNamed_data();
+    void faultyRowIsSkippedAndNamed();
+    void commentsBlankLinesByteOrderMarkAndCrLfAreRead();
+    void csvNamesTheOperatorCurveInTheScaleField();
+    void curvesViewListsEveryCurveWithItsStatus();
+};
+
+void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
+{
+    const CurveSet &builtIn = BuiltInCurves();
+    QVERIFY(!builtIn.AnyInstalled());
+    forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
+        if (builtIn.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
+            QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
+                                     .arg(m).arg(d).arg(t).arg(s).arg(double(x))));
+        QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), CurveMissingOnThisPC(m, d, t, s));
+    });
+}
+
+void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
+{
+    // Before: the tables list curve 42, but this PC has no coefficients; groups stay in HL.
+    auto state = std::make_unique<MainState>();
+    state->GroupBuffer[1] = group(kProbeG, kGreyCastIron, kHB, {340.0f, 450.0f, 600.0f});
+    state->GroupCount = 1;
+    state->CurGroup = 1;
+    LoadCurGroup(*state);
+    QVERIFY(state->CurData.ShownInHL);
+
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, "# lab blocks\n" + pointsRow42() + "\n")), QString());
+    QVERIFY(!curves.MissingOnThisPC(0, kProbeG, kGreyCastIron, kHB));
+    const TCurveEntry &entry = curves.Curve(42);
+    QVERIFY(entry.Installed);
+    QCOMPARE(entry.Operator.Kind, TCurveKind::Points);
+    QCOMPARE(entry.Operator.Line, 2);
+    QCOMPARE(entry.Operator.Points, 14);
+    QCOMPARE(entry.Usable.Lower, 340);
+    QCOMPARE(entry.Usable.Upper, 600);
+
+    state->Curves = &curves;
+    LoadCurGroup(*state);
+    const TDataGroup &shown = state->CurData;
+    QVERIFY(!shown.ShownInHL);
+    QCOMPARE(shown.OperatorCurve, &entry.Operator);
+    for (int i = 1; i <= 3; ++i) {
+        const double expected = sample42(state->GroupBuffer[1].Values[std::size_t(i)]);
+        QVERIFY2(std::fabs(shown.Values[std::size_t(i)] - expected) < 0.01,
+                 qPrintable(QString::number(double(shown.Values[std::size_t(i)]))));
+        // The fitted polynomial, evaluated term by term like every curve.
+        QCOMPARE(shown.Values[std::size_t(i)],
+                 EvaluateCurve(entry.Coef, state->GroupBuffer[1].Values[std::size_t(i)]));
+    }
+    // Outside the points' range the curve gives 0, like every curve.
+    QCOMPARE(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 339.9f), 0.0f);
+    QCOMPARE(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 600.1f), 0.0f);
+    // The buffer keeps its HL readings.
+    QCOMPARE(state->GroupBuffer[1].Values[1], 340.0f);
+}
+
+void TestCurveSet::fitGivesBackAKnownCurve()
+{
+    // Points of given curve 1 (HV) every 10 HL: the fit must reproduce the curve closely
+    // although x^4 reaches 6e11 over this range.
+    const TCurveCoef given {290.852f, -2.41133f, 0.00823997f, -1.00563e-5f, 5.37546e-9f};
+    std::vector<TCurvePoint> points;
+    for (int hl = 300; hl <= 890; hl += 10)
+        points.push_back({double(hl), double(EvaluateCurve(given, float(hl)))});
+    TCurveCoef fitted {};
+    QVERIFY(FitCurve(points, fitted));
+    for (int hl = 300; hl <= 890; hl += 5) {
+        const float a = EvaluateCurve(fitted, float(hl));
+        const float b = EvaluateCurve(given, float(hl));
+        QVERIFY2(std::fabs(a - b) < 0.02f, qPrintable(QStringLiteral("%1 HL: %2 against %3")
+                                                               .arg(hl).arg(a).arg(b)));
+    }
+    // Four distinct readings cannot fix five coefficients.
+    QVERIFY(!FitCurve({{300, 1}, {400, 2}, {500, 3}, {600, 4}, {600, 4.5}}, fitted));
+}
+
+void TestCurveSet::fileThatCorrectsNothingLeavesTheBuiltInCurvesAlone()
+{
+    CurveSet curves;
+    QVERIFY(install(curves, pointsRow42() + "\n").empty());
+    forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
+        if (m == 0 && CurveNumber(d, t, s) == 42)
+            return;
+        if (curves.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
+            QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
+                                     .arg(m).arg(d).arg(t).arg(s).arg(double(x))));
+    });
+}
+
+void TestCurveSet::coefficientRowReplacesTheCurveInsideItsRange()
+{
+    CurveSet curves;
+    const TCurveCoef coef {-50.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+    QCOMPARE(faultTexts(install(curves, "D, Steel, HV, coefficients, 400, 800, -50, 0.5, 0, 0, 0")),
+             QString());
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 500.0f), EvaluateCurve(coef, 500.0f));
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 500.0f), 200.0f);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 400.0f), 150.0f);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 800.0f), 350.0f);
+    // Outside the row's range, even where the built-in curve converted.
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 399.9f), 0.0f);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 850.0f), 0.0f);
+    // The other scales of the same probe and material keep their curves.
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), 34.5029f);
+    QCOMPARE(curves.Curve(1).Operator.Kind, TCurveKind::Coefficients);
+    QCOMPARE(QString::fromStdString(OperatorCurveNote(curves.Curve(1).Operator)),
+             QStringLiteral("operator curve, curves.csv line 1"));
+}
+
+void TestCurveSet::offsetRowShiftsOnlyItsCurve_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<double>("shift");
+    QTest::newRow("a value to add") << "D, Steel, HRC, offset, 0.8" << 0.8;
+    QTest::newRow("a negative value") << "0, 0, 3, offset, -1.25" << -1.25;
+    // Curve 3 gives 34.5029 HRC at 600 HL; the block is known to be 35.2 HRC.
+    QTest::newRow("a reading and its value") << "curve 3, offset, 600, 35.2"
+                                             << 35.2 - double(34.5029f);
+}
+
+void TestCurveSet::offsetRowShiftsOnlyItsCurve()
+{
+    QFETCH(QString, row);
+    QFETCH(double, shift);
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, row.toStdString())), QString());
+    for (float hl = 510.0f; hl <= 890.0f; hl += 0.5f) {
+        const float builtIn = ConvertHardness(0, kProbeD, kSteel, kHRC, hl);
+        QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, hl), float(double(builtIn) + shift));
+        QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, hl),
+                 ConvertHardness(0, kProbeD, kSteel, kHV, hl));
+    }
+    // The range stays the built-in curve's.
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 509.9f), 0.0f);
+    QCOMPARE(curves.Curve(3).Operator.Kind, TCurveKind::Offset);
+    QCOMPARE(QString::fromStdString(OperatorCurveNote(curves.Curve(3).Operator)),
+             QStringLiteral("corrected by the operator, curves.csv line 1"));
+}
+
+void TestCurveSet::twoPointRowPassesThroughBothPoints()
+{
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, "D, Steel, HRC, two-point, 550, 27.0, 800, 60.0")),
+             QString());
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 550.0f), 27.0f);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 800.0f), 60.0f);
+    // In between, the built-in value scaled and shifted by the same line.
+    const double f1 = ConvertHardness(0, kProbeD, kSteel, kHRC, 550.0f);
+    const double f2 = ConvertHardness(0, kProbeD, kSteel, kHRC, 800.0f);
+    const double a = (60.0 - 27.0) / (f2 - f1);
+    const double f = ConvertHardness(0, kProbeD, kSteel, kHRC, 650.0f);
+    QVERIFY(std::fabs(curves.Convert(0, kProbeD, kSteel, kHRC, 650.0f) - (27.0 + a * (f - f1)))
+            < 1e-4);
+    QCOMPARE(curves.Curve(3).Operator.Kind, TCurveKind::TwoPoint);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 650.0f),
+             ConvertHardness(0, kProbeD, kSteel, kHV, 650.0f));
+}
+
+void TestCurveSet::probesDAndDcShareAnInstalledCurve()
+{
+    CurveSet curves;
+    QVERIFY(install(curves, "DC, Steel, HB, offset, 5").empty());
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHB, 500.0f),
+             float(double(ConvertHardness(0, kProbeD, kSteel, kHB, 500.0f)) + 5.0));
+    QCOMPARE(curves.Convert(0, kProbeDC, kSteel, kHB, 500.0f),
+             curves.Convert(0, kProbeD, kSteel, kHB, 500.0f));
+    // A second row for the same curve through the other probe is refused.
+    const auto faults = install(curves, "DC, Steel, HB, offset, 5\nD, Steel, HB, offset, 2");
+    QCOMPARE(faults.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(faults[0].Text),
+             QStringLiteral("curves.csv line 2: curve 2 was installed by line 1 already"));
+}
+
+void TestCurveSet::strengthCurveByMaterial_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("strength and a name") << "strength, Cr-V, coefficients, 500, 750, 100, 1, 0, 0, 0";
+    QTest::newRow("strength and a code") << "strength, 3, coefficients, 500, 750, 100, 1, 0, 0, 0";
+    QTest::newRow("curve S3") << "curve S3, coefficients, 500, 750, 100, 1, 0, 0, 0";
+    QTest::newRow("a probe and σb") << "E, Cr-V, σb, coefficients, 500, 750, 100, 1, 0, 0, 0";
+}
+
+void TestCurveSet::strengthCurveByMaterial()
+{
+    QFETCH(QString, row);
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, row.toStdString())), QString());
+    for (uint8_t dev = 0; dev < 7; ++dev)
+        QCOMPARE(curves.Convert(1, dev, 3, kStrength, 600.0f), 700.0f);
+    QVERIFY(!curves.MissingOnThisPC(1, kProbeD, 3, kStrength));
+    QVERIFY(curves.MissingOnThisPC(1, kProbeD, 4, kStrength));
+}
+
+void TestCurveSet::faultyRowIsSkippedAndNamed_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown probe") << "F, Steel, HV, offset, 1" << "unknown probe \"F\"";
+    QTest::newRow("unknown material") << "D, Brass, HB, offset, 1" << "unknown material \"Brass\"";
+    QTest::newRow("unknown scale") << "D, Steel, HK, offset, 1" << "unknown scale \"HK\"";
+    QTest::newRow("HL") << "D, Steel, HL, offset, 1"
+                        << "HL is the readings' own scale: it takes no curve";
+    QTest::newRow("unknown curve number") << "curve 53, offset, 1"
+                                          << "unknown curve \"53\": curves are numbered 1 to 52";
+    QTest::newRow("curve of no pair") << "curve 51, offset, 1"
+                                      << "curve 51 is used by no probe and material: it cannot "
+                                         "be installed";
+    QTest::newRow("a pair the tables lack")
+            << "D, Steel, HRA, coefficients, 500, 800, 1, 0.1, 0, 0, 0"
+            << "the instrument has no HRA curve for probe D, Steel: a curve file cannot add one";
+    QTest::newRow("unknown kind") << "D, Steel, HV, polynomial, 1"
+                                  << "unknown kind of curve \"polynomial\": coefficients, points, "
+                                     "offset or two-point";
+    QTest::newRow("no kind") << "D, Steel, HV" << "the kind of curve is missing: coefficients, "
+                                                  "points, offset or two-point";
+    QTest::newRow("not a number") << "D, Steel, HV, offset, 1,5x"
+                                  << "\"5x\" is not a number";
+    QTest::newRow("too few coefficients")
+            << "D, Steel, HV, coefficients, 300, 890, 1, 2, 3"
+            << "coefficients need an HL range and five coefficients: lower, upper, c0, c1, c2, "
+               "c3, c4 (5 numbers given)";
+    QTest::newRow("range outside the table's")
+            << "G, GC. Iron, HB, coefficients, 300, 600, 10, 0.5, 0, 0, 0"
+            << "the HL range 300-600 HL lies outside curve 42's range 340-600 HL";
+    QTest::newRow("empty range") << "G, GC. Iron, HB, coefficients, 500, 400, 10, 0.5, 0, 0, 0"
+                                 << "the HL range 500-400 is empty";
+    QTest::newRow("points outside the table's range")
+            << "G, GC. Iron, HB, points, 340 100, 400 120, 450 140, 500 160, 610 200"
+            << "the points from 340 to 610 HL reach outside curve 42's range 340-600 HL";
+    QTest::newRow("fewer points than needed")
+            << "G, GC. Iron, HB, points, 340 100, 400 120, 450 140, 450 141"
+            << "fewer points than needed: a degree-4 curve needs at least 5 points of different "
+               "HL, this row has 3";
+    QTest::newRow("a point without its value")
+            << "G, GC. Iron, HB, points, 340 100, 400, 450 140, 500 160, 600 200"
+            << "\"400\" is not a point: give the HL reading and its value separated by a blank, "
+               "e.g. 450 182.5";
+    QTest::newRow("not rising")
+            << "G, GC. Iron, HB, coefficients, 340, 600, 300, -0.2, 0, 0, 0"
+            << "the curve does not rise over its range 340-600 HL: 232.00 HB at 340 HL, 231.80 "
+               "HB at 341 HL";
+    QTest::newRow("negative values")
+            << "G, GC. Iron, HB, coefficients, 340, 600, -200, 0.5, 0, 0, 0"
+            << "the curve gives -30.00 HB at 340 HL: its values must be above 0 over its range "
+               "340-600 HL";
+    QTest::newRow("negative after an offset")
+            << "D, Steel, HRC, offset, -25"
+            << "the curve gives -5.00 HRC at 510 HL: its values must be above 0 over its range "
+               "510-890 HL";
+    QTest::newRow("correcting a curve without coefficients")
+            << "G, GC. Iron, HB, offset, 2"
+            << "curve 42 has no built-in coefficients to correct: give its coefficients or points";
+    QTest::newRow("correction point outside the range")
+            << "D, Steel, HRC, offset, 500, 20"
+            << "the reading 500 HL lies outside the range 510-890 HL curve 3 converts in";
+    QTest::newRow("two points at one reading") << "D, Steel, HRC, two-point, 600, 34, 600, 35"
+                                               << "the two points need different HL readings";
+    QTest::newRow("two-point that turns the curve round")
+            << "D, Steel, HRC, two-point, 550, 60, 800, 27"
+            << "the curve does not rise over its range 510-890 HL: 67.05 HRC at 510 HL, 66.86 "
+               "HRC at 511 HL";
+}
+
+void TestCurveSet::faultyRowIsSkippedAndNamed()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, message);
+    // A good row before and after the faulty one: both are installed.
+    CurveSet curves;
+    const std::string text = "curve 4, offset, 1\n" + row.toStdString() + "\ncurve 5, offset, 1\n";
+    const auto faults = install(curves, text);
+    QCOMPARE(faultTexts(faults), QStringLiteral("curves.csv line 2: ") + message);
+    QCOMPARE(faults[0].Line, 2);
+    QVERIFY(curves.Curve(4).Installed);
+    QVERIFY(curves.Curve(5).Installed);
+    QVERIFY(!curves.Curve(3).Installed);
+    QVERIFY(!curves.Curve(42).Installed);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), 34.5029f);
+}
+
+void TestCurveSet::commentsBlankLinesByteOrderMarkAndCrLfAreRead()
+{
+    CurveSet curves;
+    const std::string text = "\xEF\xBB\xBF# Our blocks, checked 2026-11-02\r\n"
+                             "\r\n"
+                             "   # indented comment\r\n"
+                             "cwt.steel is no probe\r\n"
+                             "D, STAIN. Steel, HV, coefficients, 300, 800, 10, 0.5, 0, 0, 0 # ok\r\n"
+                             "curve 3, offset, 0.5";
+    const auto faults = install(curves, text);
+    QCOMPARE(faults.size(), std::size_t(1));
+    QCOMPARE(faults[0].Line, 4);
+    QCOMPARE(curves.Curve(8).Operator.Line, 5);
+    QCOMPARE(curves.Convert(0, kProbeD, 2, kHV, 400.0f), 210.0f);
+    QCOMPARE(curves.Curve(3).Operator.Line, 6);
+}
+
+void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()
+{
+    CurveSet curves;
+    QVERIFY(install(curves, "\n" + pointsRow42()).empty());
+    const TDataGroup g = group(kProbeG, kGreyCastIron, kHB, {450.0f});
+    const QString rows = QString::fromStdString(CsvGroupRows(1, g, curves));
+    const QString value = QString::fromStdString(
+            ShortestDecimal(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 450.0f)));
+    QCOMPARE(rows, QStringLiteral("1,1,2025-12-09,G,Down,GC. Iron,\"HB (operator curve, "
+                                  "curves.csv line 2)\",450.0,%1,%1,%1,%1,%1\r\n")
+                           .arg(value));
+    // The built-in curves leave the scale field as it was.
+    QVERIFY(QString::fromStdString(CsvGroupRows(1, group(kProbeD, kSteel, kHV, {500.0f}), curves))
+                    .contains(",Steel,HV,500.0,"));
+    // Without the file, the group is in HL.
+    QVERIFY(QString::fromStdString(CsvGroupRows(1, g)).contains(",GC. Iron,HL,450.0,450,"));
+}
+
+void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
+{
+    CurveSet curves;
+    QVERIFY(curves.Install("/lab/curves.csv", "\n" + pointsRow42() + "\ncurve 3, offset, 0.5")
+                    .empty());
+    const std::vector<TCurveListing> list = ListCurves(curves);
+    QCOMPARE(list.size(), std::size_t(51 + 10)); // curve 51 serves no probe
+    const auto find = [&](const std::string &curve) {
+        for (const TCurveListing &item : list)
+            if (item.Curve == curve)
+                return item;
+        return TCurveListing {};
+    };
+    const TCurveListing c1 = find("1");
+    QCOMPARE(QString::fromStdString(c1.Probe), QStringLiteral("D, DC"));
+    QCOMPARE(QString::fromStdString(c1.Status), QStringLiteral("given"));
+    QCOMPARE(QString::fromStdString(c1.Range), QStringLiteral("300-890 HL"));
+    QCOMPARE(QString::fromStdString(find("2").Status), QStringLiteral("fitted from public data"));
+    QCOMPARE(QString::fromStdString(find("19").Range), QStringLiteral("500-880 HL (listed 300-880)"));
+    const TCurveListing c42 = find("42");
+    QCOMPARE(QString::fromStdString(c42.Status), QStringLiteral("operator curve"));
+    QVERIFY(QString::fromStdString(c42.Source).startsWith("/lab/curves.csv line 2: fitted to 14 "
+                                                          "points within "));
+    QCOMPARE(QString::fromStdString(c42.Range), QStringLiteral("340-600 HL"));
+    QCOMPARE(QString::fromStdString(find("3").Status), QStringLiteral("corrected"));
+    QCOMPARE(QString::fromStdString(find("3").Source),
+             QStringLiteral("/lab/curves.csv line 3: offset +0.50 HRC on the given curve"));
+    QCOMPARE(QString::fromStdString(find("43").Status), QStringLiteral("no data"));
+    QCOMPARE(QString::fromStdString(find("43").Range), QStringLiteral("360-600 HL (listed)"));
+    const TCurveListing s0 = find("S0");
+    QCOMPARE(QString::fromStdString(s0.Material), QStringLiteral("Mild Steel"));
+    QCOMPARE(QString::fromStdString(s0.Scale), QStringLiteral("σb"));
+    QCOMPARE(QString::fromStdString(s0.Status), QStringLiteral("given"));
+}
+
+QTEST_APPLESS_MAIN(TestCurveSet)
+#include "tst_curveset.moc"
