@@ -136,7 +136,8 @@ void TestCsvExportCommand::ctrlEExportsOnlyWhileTheCommandsAreEnabled()
     save->setToolTip(QStringLiteral("Save Current Data"));
     QShortcut *shortcut = InstallCsvExportShortcut(window, *save, host, *state);
     QCOMPARE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+E")));
-    QCOMPARE(save->toolTip(), QStringLiteral("Save Current Data\nCtrl+E: export all groups as CSV"));
+    QCOMPARE(save->toolTip(), QStringLiteral("Save Current Data"));
+    QCOMPARE(window.toolTip(), QStringLiteral("Ctrl+E: export all groups as CSV"));
 
     save->setEnabled(false);
     emit shortcut->activated();

@@ -14,6 +14,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 
@@ -149,6 +150,7 @@ private slots:
     void limitRecoloursWhateverTheDialogEndedWith();
     void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
+    void ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled();
 };
 
 void TestMainWindow::startsWithTheFormsControlStates()
@@ -669,6 +671,34 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
 
     f.click("btnGrpNext");
     QCOMPARE(f.window.statusText(1), QString());
+}
+
+void TestMainWindow::ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled()
+{
+    Fixture f;
+    f.fill(2);
+    auto *shortcut = f.window.findChild<QShortcut *>(QStringLiteral("scExportCsv"));
+    QVERIFY(shortcut);
+    QCOMPARE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QVERIFY(f.get("clientArea")->toolTip().contains(QStringLiteral("Ctrl+E")));
+    QCOMPARE(f.button("btnSave")->toolTip(), QStringLiteral("Save Current Data"));
+
+    int fileDialogs = 0;
+    f.dialogs.onExec = [&fileDialogs](QDialog &) {
+        ++fileDialogs;
+        return int(QDialog::Rejected);
+    };
+    emit shortcut->activated();
+    QCOMPARE(fileDialogs, 1);
+
+    // While measuring the buffer is being filled: no export.
+    f.measure();
+    f.dialogs.onExec = [&fileDialogs](QDialog &) {
+        ++fileDialogs;
+        return int(QDialog::Rejected);
+    };
+    emit shortcut->activated();
+    QCOMPARE(fileDialogs, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

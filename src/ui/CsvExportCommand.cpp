@@ -19,9 +19,10 @@ QString tr(const char *text)
 
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
 {
+    const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
     std::string csv = CsvHeaderRow();
     for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
-        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)]);
+        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)
         && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())
@@ -63,7 +64,8 @@ QShortcut *InstallCsvExportShortcut(QWidget &window, QWidget &button, DialogHost
         if (button.isEnabled())
             ExportBufferCsv(host, state, &window);
     });
+    // The hint goes on the window itself, so every command keeps its own hint.
     const QString hint = tr("Ctrl+E: export all groups as CSV");
-    button.setToolTip(button.toolTip().isEmpty() ? hint : button.toolTip() + '\n' + hint);
+    window.setToolTip(window.toolTip().isEmpty() ? hint : window.toolTip() + '\n' + hint);
     return shortcut;
 }

@@ -18,7 +18,7 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent);
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error);
 
 // Ctrl+E on window runs ExportBufferCsv, and the hint "Ctrl+E: export all groups as CSV" is
-// added to the tooltip of button. The shortcut acts only while that button is enabled: the
+// added to the window's own tooltip. The shortcut acts only while that button is enabled: the
 // window disables its commands while a link task runs, and during a download GroupCount
 // announces records that have not arrived yet.
 QShortcut *InstallCsvExportShortcut(QWidget &window, QWidget &button, DialogHost &host,

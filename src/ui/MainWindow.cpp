@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ConnectingNotice.h"
+#include "CsvExportCommand.h"
 #include "DataSaveDialog.h"
 #include "DatabaseBrowser.h"
 #include "DownNotice.h"
@@ -83,8 +84,12 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
         return ListSerialPorts(m_extraPorts);
     };
 
+    // Two additions to the window's commands, told in the client area's own hint so that every
+    // button keeps its hint: the report as PDF, and every group of the buffer as CSV.
     auto *pdf = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
     connect(pdf, &QShortcut::activated, this, &TfrmMain::exportReportPdf);
+    area->setToolTip(tr("Ctrl+Shift+P: save the report as PDF"));
+    InstallCsvExportShortcut(*area, *m_btnSave, m_dialogs, m_state);
 
     FormCreate();
 }
