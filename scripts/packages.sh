@@ -9,6 +9,8 @@ QUORVAL_PACKAGES=(
     poppler-utils     # pdftotext, to read the report's PDF back in the tests
     xvfb xauth        # a virtual display for screenshots
 )
+# Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
+QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 quorval_install_packages() {
     local missing=()

@@ -1,0 +1,92 @@
+// The database loader fed a database file of any contents: the file is opened as "QV.mdb",
+// its groups listed and each loaded into the group buffer and put on show, as the database
+// browser does. Codes out of range, text where numbers belong, values beyond 32, missing
+// tables or a damaged file must come back as failures or bounded records, never as a read or
+// write past an array.
+
+#include <CurrentGroup.h>
+#include <MainState.h>
+#include <MeasurementDb.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+QString g_path;
+std::unique_ptr<MainState> g_state;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    // One file per fuzzing process, on a memory file system where there is one.
+    const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                  : QDir::tempPath();
+    g_path = QStringLiteral("%1/quorval-fuzz-%2-QV.mdb").arg(dir).arg(getpid());
+    g_state = std::make_unique<MainState>();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(g_path + QLatin1String(suffix));
+    {
+        QFile file(g_path);
+        check(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    MainState &state = *g_state;
+    InitMainState(state);
+    {
+        MeasurementDb db(g_path);
+        const MeasurementDb::OpenResult opened = db.open();
+        if (opened == MeasurementDb::OpenResult::Opened
+            || opened == MeasurementDb::OpenResult::Created) {
+            QList<StoredGroup> rows;
+            if (db.listGroups(rows)) {
+                int loads = 0;
+                for (const StoredGroup &row : rows) {
+                    if (++loads > 64)
+                        break;
+                    LoadedGroup group;
+                    if (!db.loadGroup(row.GID, group))
+                        continue;
+                    check(group.Record.Count <= kMaxValues);
+                    check(group.StoredValues >= group.Record.Count);
+                    TDataGroup *slot = AppendGroup(state);
+                    if (!slot)
+                        break;
+                    *slot = group.Record;
+                    // On show: converted into its scale with its stored codes.
+                    state.CurGroup = state.GroupCount;
+                    LoadCurGroup(state);
+                    check(state.CurData.Count <= kMaxValues);
+                    if (state.CurData.Count >= 1) {
+                        float average, stdDev, maximum, minimum;
+                        CalcStatistics(state.CurData, average, stdDev, maximum, minimum);
+                    }
+                }
+            }
+        }
+    }
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(g_path + QLatin1String(suffix));
+    return 0;
+}

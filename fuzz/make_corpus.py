@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora into fuzz/corpus/<target>/: valid frames of every
+reply, event sequences that walk the link through each task, and small database files, valid
+and hostile. Run it again after changing it; the files are committed."""
+
+import os
+import shutil
+import sqlite3
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def text(cmd, data=b""):
+    """A frame's text between ':' and CR LF: Cmd, length field, data, checksum."""
+    body = bytes([cmd, 2 * len(data)]).hex().upper() + data.hex().upper()
+    return body + "%02X" % (sum(body.encode()) & 0xFF)
+
+
+def frame(cmd, data=b""):
+    return (":" + text(cmd, data) + "\r\n").encode()
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def live(values):
+    return bytes([0, 0, 0]) + b"".join(u16(v) for v in values)
+
+
+def file_record(number, values, codes=(0, 0, 0, 1)):
+    data = bytes([1]) + u16(number) + u16(len(values))
+    data += bytes([0x12, 0, 0x31, 0, 0x07, 0])
+    data += b"".join(u16(c) for c in codes) + u16(0)
+    return data + b"".join(u16(v) for v in values)
+
+
+def write(target, name, content):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def frames():
+    write("fuzz_frame", "connect", frame(ord("A"), bytes([0x4B, 0x44, 0x17, 2, 1, 0x10])))
+    write("fuzz_frame", "ack", frame(ord("D")) + frame(ord("B")))
+    write("fuzz_frame", "setting", frame(ord("C"), bytes([0, 5, 1, 5, 2, 3, 0])))
+    write("fuzz_frame", "live", frame(ord("Q"), live([4000 + i for i in range(32)])))
+    write("fuzz_frame", "header", frame(ord("Q"), bytes([1]) + u16(20)))
+    write("fuzz_frame", "record", frame(ord("Q"), file_record(1, [4001, 4101])))
+    write("fuzz_frame", "noise-between",
+          b"\x00\xff~" + frame(ord("D")) + b"xx:\r" + frame(ord("B")))
+    bad = bytearray(frame(ord("D")))
+    bad[-3] ^= 1
+    write("fuzz_frame", "bad-checksum", bytes(bad))
+
+
+# Event codes of fuzz_link: see its LLVMFuzzerTestOneInput.
+RAW, REPLY, EXPIRE, COMMAND, LOST, BURST, PORTSIDE = 0, 2, 5, 6, 7, 8, 9
+CONNECT, DISCONNECT, WRITE, STARTSTOP, DOWNLOAD, EXIT = 0, 1, 2, 3, 4, 5
+
+
+def cmd(c):
+    return bytes([COMMAND, c])
+
+
+def reply_connect():
+    return bytes([REPLY, 0, 0x4B, 0x44, 0x17, 2, 1, 0x10])
+
+
+def links():
+    connected = cmd(CONNECT) + reply_connect()
+    write("fuzz_link", "connect", connected)
+    write("fuzz_link", "connect-silent", cmd(CONNECT) + bytes([EXPIRE] * 4))
+    write("fuzz_link", "disconnect", connected + cmd(DISCONNECT) + bytes([REPLY, 1]))
+    write("fuzz_link", "write", connected + cmd(WRITE) + bytes([REPLY, 3, 0]))
+    measuring = connected + cmd(STARTSTOP) + bytes([REPLY, 2, 0, 5, 1, 5, 2, 3, 0, REPLY, 3, 0])
+    write("fuzz_link", "measure", measuring + bytes([REPLY, 4, 3]) + b"\xa0\x0f" * 3
+          + cmd(STARTSTOP) + bytes([REPLY, 3, 0]))
+    write("fuzz_link", "measure-full", measuring + bytes([BURST, 4, 2, 0xa0, 0x0f, 0xa1, 0x0f, 200]))
+    # A header of 3 records, then each record as asked for.
+    record = bytes([REPLY, 6, 1, 2, 0xa0, 0x0f, 0xa5, 0x0f, 0x12, 0x31, 0x07, 0, 0, 0, 1])
+    write("fuzz_link", "download", connected + cmd(DOWNLOAD) + bytes([REPLY, 5, 3, 0])
+          + record * 3)
+    write("fuzz_link", "download-long", connected + cmd(DOWNLOAD) + bytes([REPLY, 5, 0xdc, 0x05])
+          + bytes([BURST, 6, 1, 1, 0xa0, 0x0f, 0x12, 0x31, 0x07, 0, 0, 0, 1, 190]))
+    write("fuzz_link", "download-lost", connected + cmd(DOWNLOAD) + bytes([REPLY, 5, 3, 0])
+          + record + bytes([LOST]))
+    write("fuzz_link", "raw", connected + bytes([RAW, 6]) + b"4400C8")
+
+
+def database(name, statements, page_size=512):
+    path = os.path.join(CORPUS, "fuzz_db", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size=%d" % page_size)
+    for s in statements:
+        db.execute(s)
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
+
+
+SCHEMA = [
+    "CREATE TABLE [Group] ([GID] INTEGER NOT NULL PRIMARY KEY, [Dir] INTEGER, [Num] INTEGER,"
+    " [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT)",
+    "CREATE TABLE [Data] ([GID] INTEGER NOT NULL, [DID] INTEGER NOT NULL, [Data] REAL)",
+    "CREATE INDEX [DataByGroup] ON [Data] ([GID], [DID])",
+]
+
+
+def values(gid, n, start=1):
+    return ["INSERT INTO Data VALUES (%d, %d, %s)" % (gid, k, 400 + k) for k in range(start, start + n)]
+
+
+def databases():
+    database("valid", SCHEMA
+             + ["INSERT INTO [Group] VALUES (1, 0, 5, 0, 1, 0, '2026-12-12')"] + values(1, 5)
+             + ["INSERT INTO [Group] VALUES (2, 1, 3, 12, 7, 2, '2026-01-31')"] + values(2, 3))
+    database("text-in-integers", SCHEMA
+             + ["INSERT INTO [Group] VALUES (1, 'up', 'five', 'steel', 'HV', 'D', 'yesterday')",
+                "INSERT INTO Data VALUES (1, 'one', 'four hundred')"])
+    database("huge-and-negative-codes", SCHEMA
+             + ["INSERT INTO [Group] VALUES (1, -1, -32, 2147483648, 9223372036854775807,"
+                " -9223372036854775808, '2026-12-12')"] + values(1, 4)
+             + ["INSERT INTO [Group] VALUES (2, 255, 256, 19, 7, 300, '0001-01-01')"] + values(2, 2)
+             + ["INSERT INTO [Group] VALUES (3, 9, 1, 9, 6, 4, '9999-12-31')"] + values(3, 1))
+    database("dids-out-of-range", SCHEMA
+             + ["INSERT INTO [Group] VALUES (1, 0, 5, 0, 1, 0, '2026-12-12')",
+                "INSERT INTO Data VALUES (1, -5, 400)", "INSERT INTO Data VALUES (1, 0, 401)",
+                "INSERT INTO Data VALUES (1, 33, 402)", "INSERT INTO Data VALUES (1, 100000, 403)",
+                "INSERT INTO Data VALUES (1, 1, 1e308)", "INSERT INTO Data VALUES (1, 2, -1e308)",
+                "INSERT INTO Data VALUES (1, 3, NULL)"])
+    database("forty-values", SCHEMA
+             + ["INSERT INTO [Group] VALUES (1, 0, 40, 0, 1, 0, '2026-12-12')"] + values(1, 40))
+    database("no-data-table", SCHEMA[:1]
+             + ["INSERT INTO [Group] VALUES (1, 0, 5, 0, 1, 0, '2026-12-12')"])
+    database("no-group-table", SCHEMA[1:] + values(1, 3))
+    database("values-without-group", SCHEMA + values(7, 3)
+             + ["INSERT INTO [Group] VALUES (8, 0, 0, 0, 1, 0, '2026-12-12')"])
+    write("fuzz_db", "empty", b"")
+    write("fuzz_db", "not-a-database", b"QV.mdb is not this\n" * 4)
+    write("fuzz_db", "access-header", b"\x00\x01\x00\x00Standard Jet DB\x00" + bytes(44))
+
+
+def main():
+    if os.path.isdir(CORPUS):
+        shutil.rmtree(CORPUS)
+    frames()
+    links()
+    databases()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/, clang with libFuzzer, address and undefined-behaviour
+# sanitizers) in build-fuzz/ and runs each for the given number of seconds, starting from its
+# committed seed corpus. New inputs go to build-fuzz/corpus/<target>/, never into the source
+# tree; a crash leaves its input in build-fuzz/ and ends the script with a failure.
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(fuzz_frame fuzz_link fuzz_db)
+fi
+
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
+
+# Qt's own allocations that live until the process ends (plugin loader, SQL driver registry).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+for target in "${targets[@]}"; do
+    work="build-fuzz/corpus/$target"
+    mkdir -p "$work"
+    log="build-fuzz/$target.log"
+    echo "Fuzzing $target for $seconds s"
+    if ! build-fuzz/"$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" \
+            -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="build-fuzz/$target-" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "$target: failed, see $log" >&2
+        exit 1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "$target: $runs executions ($rate/s), no failure"
+done
