@@ -401,7 +401,7 @@ void TestCommandSet::givesEveryNoticeItsCaptionTextAndIcon()
     QFETCH(QString, caption);
     QFETCH(QString, text);
     QFETCH(int, icon);
-    const NoticeSpec given = NoticeText(notice);
+    const NoticeWording given = NoticeText(notice);
     QCOMPARE(QString::fromUtf8(given.Caption.data(), qsizetype(given.Caption.size())), caption);
     QCOMPARE(QString::fromUtf8(given.Text.data(), qsizetype(given.Text.size())), text);
     QCOMPARE(int(given.Icon), icon);

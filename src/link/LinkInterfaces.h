@@ -83,7 +83,7 @@ enum class Notice {
 
 enum class NoticeIcon { Error, Warning, Information };
 
-struct NoticeSpec
+struct NoticeWording
 {
     std::string_view Caption;
     std::string_view Text; // may hold %1 and %2, replaced by the notice's arguments

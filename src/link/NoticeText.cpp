@@ -1,6 +1,6 @@
 #include "NoticeText.h"
 
-NoticeSpec NoticeText(Notice notice)
+NoticeWording NoticeText(Notice notice)
 {
     constexpr std::string_view commError = "Comm Error";
     constexpr std::string_view error = "ERROR";

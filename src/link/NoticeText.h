@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-NoticeSpec NoticeText(Notice notice);
+NoticeWording NoticeText(Notice notice);
 
 // The notice's text with %1 and %2 replaced by the arguments (plain text, "\r\n" kept).
 std::string NoticeMessage(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {});

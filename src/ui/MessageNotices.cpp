@@ -38,7 +38,7 @@ DialogHost::Icon iconOf(NoticeIcon icon)
 void ShowLinkNotice(DialogHost &host, QWidget *parent, Notice notice, std::string_view arg1,
                     std::string_view arg2)
 {
-    const NoticeSpec shown = NoticeText(notice);
+    const NoticeWording shown = NoticeText(notice);
     QString text = translated(shown.Text);
     // The texts keep the instrument program's CR LF line breaks; a message box wants LF.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
