@@ -100,7 +100,11 @@ void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
     forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
         if (builtIn.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
             QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
-                                     .arg(m).arg(d).arg(t).arg(s).arg(double(x))));
+                                     .arg(m)
+                                     .arg(d)
+                                     .arg(t)
+                                     .arg(s)
+                                     .arg(double(x))));
         QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), CurveMissingOnThisPC(m, d, t, s));
     });
 }
@@ -159,8 +163,8 @@ void TestCurveSet::fitGivesBackAKnownCurve()
     for (int hl = 300; hl <= 890; hl += 5) {
         const float a = EvaluateCurve(fitted, float(hl));
         const float b = EvaluateCurve(given, float(hl));
-        QVERIFY2(std::fabs(a - b) < 0.02f, qPrintable(QStringLiteral("%1 HL: %2 against %3")
-                                                               .arg(hl).arg(a).arg(b)));
+        QVERIFY2(std::fabs(a - b) < 0.02f,
+                 qPrintable(QStringLiteral("%1 HL: %2 against %3").arg(hl).arg(a).arg(b)));
     }
     // Four distinct readings cannot fix five coefficients.
     QVERIFY(!FitCurve({{300, 1}, {400, 2}, {500, 3}, {600, 4}, {600, 4.5}}, fitted));
@@ -175,7 +179,11 @@ void TestCurveSet::fileThatCorrectsNothingLeavesTheBuiltInCurvesAlone()
             return;
         if (curves.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
             QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
-                                     .arg(m).arg(d).arg(t).arg(s).arg(double(x))));
+                                     .arg(m)
+                                     .arg(d)
+                                     .arg(t)
+                                     .arg(s)
+                                     .arg(double(x))));
     });
 }
 
@@ -206,8 +214,8 @@ void TestCurveSet::offsetRowShiftsOnlyItsCurve_data()
     QTest::newRow("a value to add") << "D, Steel, HRC, offset, 0.8" << 0.8;
     QTest::newRow("a negative value") << "0, 0, 3, offset, -1.25" << -1.25;
     // Curve 3 gives 34.5029 HRC at 600 HL; the block is known to be 35.2 HRC.
-    QTest::newRow("a reading and its value") << "curve 3, offset, 600, 35.2"
-                                             << 35.2 - double(34.5029f);
+    QTest::newRow("a reading and its value")
+            << "curve 3, offset, 600, 35.2" << 35.2 - double(34.5029f);
 }
 
 void TestCurveSet::offsetRowShiftsOnlyItsCurve()
@@ -266,7 +274,8 @@ void TestCurveSet::probesDAndDcShareAnInstalledCurve()
 void TestCurveSet::strengthCurveByMaterial_data()
 {
     QTest::addColumn<QString>("row");
-    QTest::newRow("strength and a name") << "strength, Cr-V, coefficients, 500, 750, 100, 1, 0, 0, 0";
+    QTest::newRow("strength and a name")
+            << "strength, Cr-V, coefficients, 500, 750, 100, 1, 0, 0, 0";
     QTest::newRow("strength and a code") << "strength, 3, coefficients, 500, 750, 100, 1, 0, 0, 0";
     QTest::newRow("curve S3") << "curve S3, coefficients, 500, 750, 100, 1, 0, 0, 0";
     QTest::newRow("a probe and σb") << "E, Cr-V, σb, coefficients, 500, 750, 100, 1, 0, 0, 0";
@@ -287,9 +296,12 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown probe") << "F, Steel, HV, offset, 1" << "unknown probe \"F\"";
-    QTest::newRow("unknown material") << "D, Brass, HB, offset, 1" << "unknown material \"Brass\"";
-    QTest::newRow("unknown scale") << "D, Steel, HK, offset, 1" << "unknown scale \"HK\"";
+    QTest::newRow("unknown probe") << "F, Steel, HV, offset, 1"
+                                   << "unknown probe \"F\"";
+    QTest::newRow("unknown material") << "D, Brass, HB, offset, 1"
+                                      << "unknown material \"Brass\"";
+    QTest::newRow("unknown scale") << "D, Steel, HK, offset, 1"
+                                   << "unknown scale \"HK\"";
     QTest::newRow("HL") << "D, Steel, HL, offset, 1"
                         << "HL is the readings' own scale: it takes no curve";
     QTest::newRow("unknown curve number") << "curve 53, offset, 1"
@@ -303,8 +315,9 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
     QTest::newRow("unknown kind") << "D, Steel, HV, polynomial, 1"
                                   << "unknown kind of curve \"polynomial\": coefficients, points, "
                                      "offset or two-point";
-    QTest::newRow("no kind") << "D, Steel, HV" << "the kind of curve is missing: coefficients, "
-                                                  "points, offset or two-point";
+    QTest::newRow("no kind") << "D, Steel, HV"
+                             << "the kind of curve is missing: coefficients, "
+                                "points, offset or two-point";
     QTest::newRow("not a number") << "D, Steel, HV, offset, 1,5x"
                                   << "\"5x\" is not a number";
     QTest::newRow("too few coefficients")
@@ -373,12 +386,13 @@ void TestCurveSet::faultyRowIsSkippedAndNamed()
 void TestCurveSet::commentsBlankLinesByteOrderMarkAndCrLfAreRead()
 {
     CurveSet curves;
-    const std::string text = "\xEF\xBB\xBF# Our blocks, checked 2026-11-02\r\n"
-                             "\r\n"
-                             "   # indented comment\r\n"
-                             "cwt.steel is no probe\r\n"
-                             "D, STAIN. Steel, HV, coefficients, 300, 800, 10, 0.5, 0, 0, 0 # ok\r\n"
-                             "curve 3, offset, 0.5";
+    const std::string text
+            = "\xEF\xBB\xBF# Our blocks, checked 2026-11-02\r\n"
+              "\r\n"
+              "   # indented comment\r\n"
+              "cwt.steel is no probe\r\n"
+              "D, STAIN. Steel, HV, coefficients, 300, 800, 10, 0.5, 0, 0, 0 # ok\r\n"
+              "curve 3, offset, 0.5";
     const auto faults = install(curves, text);
     QCOMPARE(faults.size(), std::size_t(1));
     QCOMPARE(faults[0].Line, 4);
@@ -423,11 +437,13 @@ void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
     QCOMPARE(QString::fromStdString(c1.Status), QStringLiteral("given"));
     QCOMPARE(QString::fromStdString(c1.Range), QStringLiteral("300-890 HL"));
     QCOMPARE(QString::fromStdString(find("2").Status), QStringLiteral("fitted from public data"));
-    QCOMPARE(QString::fromStdString(find("19").Range), QStringLiteral("500-880 HL (listed 300-880)"));
+    QCOMPARE(QString::fromStdString(find("19").Range),
+             QStringLiteral("500-880 HL (listed 300-880)"));
     const TCurveListing c42 = find("42");
     QCOMPARE(QString::fromStdString(c42.Status), QStringLiteral("operator curve"));
-    QVERIFY(QString::fromStdString(c42.Source).startsWith("/lab/curves.csv line 2: fitted to 14 "
-                                                          "points within "));
+    QVERIFY(QString::fromStdString(c42.Source)
+                    .startsWith("/lab/curves.csv line 2: fitted to 14 "
+                                "points within "));
     QCOMPARE(QString::fromStdString(c42.Range), QStringLiteral("340-600 HL"));
     QCOMPARE(QString::fromStdString(find("3").Status), QStringLiteral("corrected"));
     QCOMPARE(QString::fromStdString(find("3").Source),

@@ -2,6 +2,8 @@
 
 #include "Commands.h"
 
+#include <CurveSet.h>
+
 #ifndef QUORVAL_VERSION
 #define QUORVAL_VERSION "unknown"
 #endif
@@ -21,22 +23,74 @@ QString helpText()
                    "  download  download the instrument's measurement file as CSV\n"
                    "  live      capture groups as CSV while testing\n"
                    "  export    write the groups stored in the database as CSV\n"
+                   "  curves    list the conversion curves and where they come from, or check a\n"
+                   "            curve file\n"
                    "\n"
                    "Options:\n"
+                   "  --curves FILE  convert with the curve file FILE instead of the per-user\n"
+                   "                 one (%2); may stand anywhere on the line\n"
                    "  -h, --help     show this help\n"
                    "  --version      show the program's version\n"
                    "\n"
                    "Run '%1 COMMAND --help' for the options of a command.\n"
                    "Exit status: 0 success, 1 failure, 2 wrong usage.\n")
-            .arg(kProgramName);
+            .arg(kProgramName, DefaultCurveFilePath());
+}
+
+// Takes "--curves FILE" or "--curves=FILE" out of the arguments. Returns false when the option
+// lacks its file.
+bool takeCurvesOption(QStringList &arguments, CliIo &io)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--"))
+            break;
+        if (a.startsWith(QLatin1String("--curves="))) {
+            io.curveFile = a.mid(9);
+            io.curveFileGiven = true;
+            arguments.removeAt(i--);
+        } else if (a == QLatin1String("--curves")) {
+            if (i + 1 >= arguments.size())
+                return false;
+            io.curveFile = arguments[i + 1];
+            io.curveFileGiven = true;
+            arguments.remove(i, 2);
+            --i;
+        }
+    }
+    if (io.curveFileGiven && io.curveFile.isEmpty())
+        return false;
+    if (!io.curveFileGiven)
+        io.curveFile = DefaultCurveFilePath();
+    return true;
 }
 
 } // namespace
 
-int RunCli(const QStringList &arguments, CliIo &io)
+int RunCli(const QStringList &givenArguments, CliIo &givenIo)
 {
+    CliIo io = givenIo;
+    QStringList arguments = givenArguments;
+    if (!takeCurvesOption(arguments, io)) {
+        PrintError(io, QStringLiteral("--curves needs the name of a curve file"));
+        PrintError(io, QStringLiteral("Try '%1 --help'.").arg(kProgramName));
+        return kExitUsage;
+    }
     const QStringList rest = arguments.mid(2);
     const QString command = arguments.value(1);
+
+    // The commands that convert readings do so with the curve file installed on top of the
+    // program's own curves; a faulty row is told and skipped, a missing per-user file is no
+    // fault, a file named by --curves must be there.
+    CurveSet curves;
+    const QStringList converting {QStringLiteral("convert"), QStringLiteral("download"),
+                                  QStringLiteral("live"), QStringLiteral("export")};
+    if (converting.contains(command)) {
+        int faults = 0;
+        if (!InstallCurveFile(io, io.curveFile, io.curveFileGiven, curves, faults))
+            return kExitFailure;
+        io.curves = &curves;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         PrintOut(io, helpText());
         return kExitOk;
@@ -55,6 +109,8 @@ int RunCli(const QStringList &arguments, CliIo &io)
         return RunLive(rest, io);
     if (command == QLatin1String("export"))
         return RunExport(rest, io);
+    if (command == QLatin1String("curves"))
+        return RunCurves(rest, io);
 
     if (command.isEmpty())
         PrintError(io, QStringLiteral("no command given"));

@@ -1,5 +1,11 @@
 #include "CliIo.h"
 
+#include <CurveSet.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
 void PrintError(CliIo &io, const QString &text)
 {
     io.err->write((QString(kProgramName) + QStringLiteral(": ") + text + '\n').toUtf8());
@@ -14,4 +20,40 @@ void PrintOut(CliIo &io, const QString &text)
 void PrintOut(CliIo &io, const std::string &bytes)
 {
     io.out->write(bytes.data(), qint64(bytes.size()));
+}
+
+const CurveSet &Curves(const CliIo &io)
+{
+    return io.curves ? *io.curves : BuiltInCurves();
+}
+
+QString DefaultCurveFilePath()
+{
+    // The generic folder rather than the application's own, whose name differs between the
+    // window and the command line.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("Quorval/curves.csv"));
+}
+
+bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &curves, int &faults)
+{
+    faults = 0;
+    QFile file(path);
+    if (!file.exists()) {
+        if (mustExist)
+            PrintError(io, QStringLiteral("no curve file %1").arg(path));
+        return !mustExist;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintError(
+                io,
+                QStringLiteral("cannot read the curve file %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    for (const TCurveFault &fault : curves.Install(path.toStdString(), text.toStdString())) {
+        PrintError(io, QString::fromStdString(fault.Text));
+        ++faults;
+    }
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CurveSet;
+
 // Exit status of every command.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
@@ -16,11 +18,37 @@ inline constexpr char kProgramName[] = "quorval-cli";
 // the process's standard output and error; the tests hand in buffers.
 struct CliIo
 {
+    CliIo(QIODevice *out, QIODevice *err, bool errIsTerminal)
+        : out(out)
+        , err(err)
+        , errIsTerminal(errIsTerminal)
+    { }
+
     QIODevice *out = nullptr;
     QIODevice *err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
+    // The curve file: the one of --curves (curveFileGiven), else the per-user one. RunCli sets
+    // both before running a command.
+    QString curveFile;
+    bool curveFileGiven = false;
+    // The curves the commands convert with: the built-in ones plus the curve file's; nullptr
+    // means the built-in ones.
+    const CurveSet *curves = nullptr;
 };
+
+// The curves of io: io.curves, or the built-in ones.
+const CurveSet &Curves(const CliIo &io);
+
+// The per-user curve file: curves.csv in the "Quorval" folder of the user's configuration
+// folder, the same file the window reads.
+QString DefaultCurveFilePath();
+
+// Installs the curve file at `path` into `curves` and tells every skipped row on standard
+// error. Returns false when the file cannot be read, or is missing and `mustExist`; a missing
+// file is no fault otherwise. Sets `faults` to the number of skipped rows.
+bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &curves,
+                      int &faults);
 
 // One line on standard error: "quorval-cli: <text>".
 void PrintError(CliIo &io, const QString &text);

@@ -11,3 +11,4 @@ int RunConvert(const QStringList &arguments, CliIo &io);
 int RunDownload(const QStringList &arguments, CliIo &io);
 int RunLive(const QStringList &arguments, CliIo &io);
 int RunExport(const QStringList &arguments, CliIo &io);
+int RunCurves(const QStringList &arguments, CliIo &io);

@@ -5,6 +5,7 @@
 
 #include <Conversion.h>
 #include <CsvExport.h>
+#include <CurveSet.h>
 #include <NameTables.h>
 
 #include <cmath>
@@ -87,6 +88,9 @@ QString helpText()
                    "Probes: %2\n"
                    "Materials: %3\n"
                    "Strength materials: %4\n"
+                   "\n"
+                   "A curve from the curve file (see '%1 curves') converts in place of the\n"
+                   "program's own, and a line on standard error names it.\n"
                    "\n"
                    "A reading outside the curve's range, or a probe, material and scale without a\n"
                    "curve on this PC, is an error: nothing is printed on standard output, the\n"
@@ -196,14 +200,15 @@ int RunConvert(const QStringList &arguments, CliIo &io)
         PrintError(io, QStringLiteral("There is no %1.").arg(curveName(mode, dev, mat, hs)));
         return kExitFailure;
     }
-    if (!CurveHasCoefficients(m, d, t, s)) {
+    const CurveSet &curves = Curves(io);
+    const TCurveEntry *curve = curves.Find(m, d, t, s);
+    if (!curve || !curve->HasCoefficients) {
         PrintError(io, QStringLiteral("The coefficients of the %1 are not on this PC.")
                                .arg(curveName(mode, dev, mat, hs)));
         return kExitFailure;
     }
-    const TCurveRange range = mode != 0
-            ? StrengthRange[std::size_t(mat)]
-            : CurveRange[std::size_t(CurveNumber(dev, mat, hs))];
+    // The range the curve converts in: the table's, or the part of it the curve's data cover.
+    const TCurveRange range = curve->Usable;
     bool outside = false;
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const float x = readings[i];
@@ -219,8 +224,11 @@ int RunConvert(const QStringList &arguments, CliIo &io)
     }
     if (outside)
         return kExitFailure;
+    // A value from an operator's curve is never taken for one of the program's own.
+    if (curve->Installed)
+        PrintError(io, QString::fromStdString(OperatorCurveLongNote(curve->Operator, m, d, t, s)));
     for (float x : readings)
-        results += ShortestDecimal(ConvertHardness(m, d, t, s, x)) + '\n';
+        results += ShortestDecimal(curves.Convert(m, d, t, s, x)) + '\n';
     PrintOut(io, results);
     return kExitOk;
 }

@@ -75,7 +75,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
                                    .arg(row.GID)
                                    .arg(group.StoredValues)
                                    .arg(group.Record.Count));
-        csv += CsvGroupRows(row.GID, group.Record);
+        csv += CsvGroupRows(row.GID, group.Record, Curves(io));
     }
     db.close();
 

@@ -156,7 +156,7 @@ private:
         m_wrote = true;
         std::string csv = CsvHeaderRow();
         for (int k = 1; k <= count; ++k)
-            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)]);
+            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves);
         return m_out.write(csv);
     }
 
@@ -238,7 +238,8 @@ private:
         for (int k = 1; k <= m_state->GroupCount; ++k) {
             if (m_count && m_written >= *m_count)
                 break;
-            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)]);
+            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)],
+                                *m_state->Curves);
         }
         ClearBuffer(*m_state);
         if (!csv.empty())

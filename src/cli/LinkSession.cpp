@@ -14,6 +14,7 @@ LinkSession::LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> rep
     , m_adapter(std::make_unique<SerialPortAdapter>())
 {
     InitMainState(*m_state);
+    m_state->Curves = &Curves(io);
     if (replyInterval)
         m_adapter->setReplyInterval(*replyInterval);
     m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, m_view, *m_state);

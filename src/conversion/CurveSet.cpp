@@ -13,7 +13,9 @@ namespace {
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
@@ -52,8 +54,7 @@ std::optional<int> wholeNumber(std::string_view text, int min, int max)
     int value = 0;
     const char *end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < min
-        || value > max)
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < min || value > max)
         return std::nullopt;
     return value;
 }
@@ -249,8 +250,8 @@ std::optional<Target> readTarget(const std::vector<std::string_view> &f, std::si
     return Target {false, n, *hs};
 }
 
-std::optional<std::vector<double>> numbers(const std::vector<std::string_view> &f,
-                                           std::size_t from, std::string &fault)
+std::optional<std::vector<double>> numbers(const std::vector<std::string_view> &f, std::size_t from,
+                                           std::string &fault)
 {
     std::vector<double> values;
     for (std::size_t i = from; i < f.size(); ++i) {
@@ -380,7 +381,9 @@ bool CurveSet::MissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t h
 
 bool CurveSet::AnyInstalled() const
 {
-    const auto installed = [](const TCurveEntry &e) { return e.Installed; };
+    const auto installed = [](const TCurveEntry &e) {
+        return e.Installed;
+    };
     return std::any_of(m_curves.begin(), m_curves.end(), installed)
            || std::any_of(m_strength.begin(), m_strength.end(), installed);
 }
@@ -388,6 +391,7 @@ bool CurveSet::AnyInstalled() const
 std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_view text)
 {
     std::vector<TCurveFault> faults;
+    m_files.emplace_back(file);
     const std::string shortName = fileNameOf(file);
     // A byte order mark some editors write.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -416,8 +420,8 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
 
         std::string fault;
         const auto report = [&] {
-            faults.push_back({line, std::string(file) + " line " + std::to_string(line) + ": "
-                                            + fault});
+            faults.push_back(
+                    {line, std::string(file) + " line " + std::to_string(line) + ": " + fault});
         };
 
         const std::vector<std::string_view> f = splitFields(row);
@@ -448,9 +452,8 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
         // An earlier file's curve is replaced, never corrected: corrections apply to the
         // built-in curve.
         if (candidate.Installed) {
-            const TCurveEntry &builtIn = target->Strength
-                    ? BuiltInCurves().Strength(target->Index)
-                    : BuiltInCurves().Curve(target->Index);
+            const TCurveEntry &builtIn = target->Strength ? BuiltInCurves().Strength(target->Index)
+                                                          : BuiltInCurves().Curve(target->Index);
             candidate = builtIn;
         }
         std::vector<TCurvePoint> points;
@@ -468,16 +471,18 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
             }
             if (values->size() != 7) {
                 fault = "coefficients need an HL range and five coefficients: lower, upper, "
-                        "c0, c1, c2, c3, c4 (" + std::to_string(values->size()) + " numbers "
-                        "given)";
+                        "c0, c1, c2, c3, c4 ("
+                        + std::to_string(values->size())
+                        + " numbers "
+                          "given)";
                 report();
                 continue;
             }
             const auto lower = wholeNumber(f[next + 1], -1000000, 1000000);
             const auto upper = wholeNumber(f[next + 2], -1000000, 1000000);
             if (!lower || !upper) {
-                fault = "the HL range " + std::string(f[next + 1]) + "-"
-                        + std::string(f[next + 2]) + " must be given in whole HL";
+                fault = "the HL range " + std::string(f[next + 1]) + "-" + std::string(f[next + 2])
+                        + " must be given in whole HL";
                 report();
                 continue;
             }
@@ -489,8 +494,8 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
                 continue;
             }
             if (range.Lower < candidate.Listed.Lower || range.Upper > candidate.Listed.Upper) {
-                fault = "the HL range " + rangeText(range) + " lies outside "
-                        + targetName(*target) + "'s range " + rangeText(candidate.Listed);
+                fault = "the HL range " + rangeText(range) + " lies outside " + targetName(*target)
+                        + "'s range " + rangeText(candidate.Listed);
                 report();
                 continue;
             }
@@ -504,11 +509,11 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
                 const std::string_view pair = f[i];
                 const std::size_t blank = pair.find_first_of(" \t");
                 const auto hl = blank == std::string_view::npos
-                        ? std::nullopt
-                        : number(trimmed(pair.substr(0, blank)));
+                                        ? std::nullopt
+                                        : number(trimmed(pair.substr(0, blank)));
                 const auto value = blank == std::string_view::npos
-                        ? std::nullopt
-                        : number(trimmed(pair.substr(blank)));
+                                           ? std::nullopt
+                                           : number(trimmed(pair.substr(blank)));
                 if (!hl || !value) {
                     fault = quoted(pair)
                             + " is not a point: give the HL reading and its value separated "
@@ -640,8 +645,7 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
 
 std::string OperatorCurveNote(const TOperatorCurve &origin)
 {
-    const bool corrected
-            = origin.Kind == TCurveKind::Offset || origin.Kind == TCurveKind::TwoPoint;
+    const bool corrected = origin.Kind == TCurveKind::Offset || origin.Kind == TCurveKind::TwoPoint;
     return std::string(corrected ? "corrected by the operator, " : "operator curve, ")
            + origin.FileName + " line " + std::to_string(origin.Line);
 }

@@ -82,8 +82,11 @@ public:
 
     // True when some curve came from an operator's file.
     bool AnyInstalled() const;
+    // The files installed from, in order.
+    const std::vector<std::string> &Files() const { return m_files; }
 
 private:
+    std::vector<std::string> m_files;
     std::array<TCurveEntry, kCurves> m_curves;
     std::array<TCurveEntry, kStrengthCurves> m_strength;
 };

@@ -1,6 +1,7 @@
 #include "ReportVariables.h"
 
 #include <Conversion.h>
+#include <CurveSet.h>
 #include <DateTime.h>
 #include <NameTables.h>
 
@@ -30,13 +31,18 @@ QString statistic(const QString &label, float value)
     return label + QString::asprintf("%-8.1f", double(value));
 }
 
-// The scale line. A group whose curve this PC lacks is shown in HL, and the line says why.
+// The scale line. A group whose curve this PC lacks is shown in HL, and the line says why; a
+// group converted by an operator's curve names the curve's origin.
 QString scaleText(const TDataGroup &group)
 {
     const QString label = tr("Hardness system: ");
     if (group.ShownInHL) {
         return label + fromTable(HSName(0)) + QLatin1Char(' ')
                + QString::fromStdString(MissingCurveShortNote(group.Setting.HS));
+    }
+    if (group.OperatorCurve) {
+        return label + fromTable(HSName(group.Setting.HS)) + QStringLiteral(" (")
+               + QString::fromStdString(OperatorCurveNote(*group.OperatorCurve)) + QLatin1Char(')');
     }
     return label + fromTable(HSName(group.Setting.HS));
 }

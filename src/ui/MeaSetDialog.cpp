@@ -1,8 +1,10 @@
 #include "MeaSetDialog.h"
 
+#include "CurvesDialog.h"
 #include "DialogHost.h"
 
 #include <Conversion.h>
+#include <CurveSet.h>
 #include <MainState.h>
 
 #include <QButtonGroup>
@@ -112,6 +114,10 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
     m_cbHard = makeList(this, "cbHard");
     m_btnOK = makeButton(this, "btnOK", tr("OK"));
     m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+    // The curves view: where each scale's numbers come from on this PC.
+    m_btnCurves = makeButton(this, "btnCurves", tr("Curves..."));
+    m_btnCurves->setAutoDefault(false);
+    m_btnCurves->setEnabled(false);
 
     // Each label ends a few pixels before the list to its right; each radio button has half
     // of the group's width.
@@ -135,6 +141,7 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
     m_cbHard->setGeometry(scaled(280, 132, 56, 19, scale));
     m_btnOK->setGeometry(scaled(200, 25, 60, 22, scale));
     m_btnCancel->setGeometry(scaled(280, 25, 60, 22, scale));
+    m_btnCurves->setGeometry(scaled(280, 54, 60, 22, scale));
 
     setTabOrder(m_rbHardness, m_rbIntensity);
     setTabOrder(m_rbIntensity, m_cbDir);
@@ -143,6 +150,7 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
     setTabOrder(m_cbMat, m_cbHard);
     setTabOrder(m_cbHard, m_btnOK);
     setTabOrder(m_btnOK, m_btnCancel);
+    setTabOrder(m_btnCancel, m_btnCurves);
 
     // The change events fire whether the operator or the program changes the selection, so
     // choosing another mode refills the materials, and the new material refills the scales.
@@ -153,6 +161,7 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
     connect(m_cbMat, &QComboBox::currentIndexChanged, this, [this](int) { cbMatChange(); });
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmMeaSet::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TfrmMeaSet::btnCancelClick);
+    connect(m_btnCurves, &QPushButton::clicked, this, &TfrmMeaSet::btnCurvesClick);
 
     FormCreate();
 
@@ -253,6 +262,19 @@ void TfrmMeaSet::btnCancelClick()
     reject();
 }
 
+void TfrmMeaSet::setDialogHost(DialogHost *host)
+{
+    m_host = host;
+    m_btnCurves->setEnabled(host != nullptr);
+}
+
+void TfrmMeaSet::btnCurvesClick()
+{
+    if (!m_host)
+        return;
+    RunCurvesDialog(*m_host, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+}
+
 int TfrmMeaSet::selectedMode() const
 {
     return m_modeButtons->checkedId() == kModeStrength ? kModeStrength : kModeHardness;
@@ -261,5 +283,6 @@ int TfrmMeaSet::selectedMode() const
 int RunTestConditionsDialog(DialogHost &host, MainState &state, QWidget *parent)
 {
     TfrmMeaSet dialog(state, parent);
+    dialog.setDialogHost(&host);
     return host.exec(dialog) == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }

@@ -31,6 +31,9 @@ public:
     // The scale code (HS) of each entry of cbHard by list position; 0 beyond the list.
     std::array<uint8_t, kScaleCodes> ScaleMap {};
 
+    // The host that runs the curves view (btnCurves); without one the button is disabled.
+    void setDialogHost(DialogHost *host);
+
 private:
     void FormCreate();
     void FillDirections();
@@ -40,6 +43,7 @@ private:
     void cbMatChange();
     void btnOKClick();
     void btnCancelClick();
+    void btnCurvesClick();
 
     // The selected position of rgMode: 0 hardness, 1 strength.
     int selectedMode() const;
@@ -59,6 +63,8 @@ private:
     QComboBox *m_cbHard = nullptr;
     QPushButton *m_btnOK = nullptr;
     QPushButton *m_btnCancel = nullptr;
+    QPushButton *m_btnCurves = nullptr;
+    DialogHost *m_host = nullptr;
 };
 
 // Runs the test conditions dialog modally through host. Returns QDialog::Accepted when the

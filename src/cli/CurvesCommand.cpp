@@ -1,0 +1,107 @@
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include <CurveSet.h>
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+QString curvesHelp()
+{
+    return QStringLiteral(
+                   "Usage: %1 curves\n"
+                   "       %1 curves --check FILE\n"
+                   "\n"
+                   "Lists every conversion curve of the instrument's tables, by probe, material\n"
+                   "and scale, and every tensile-strength material, with its status on this PC\n"
+                   "(given, fitted from public data, operator curve, corrected, no data), the HL\n"
+                   "range it converts in and where its numbers come from. The curve file\n"
+                   "(--curves FILE, else %2) is installed first;\n"
+                   "its faulty rows go to standard error.\n"
+                   "\n"
+                   "Options:\n"
+                   "  --check FILE  check the curve file FILE without installing it: every faulty\n"
+                   "                row is named on standard error, and the exit status is 1 when\n"
+                   "                there is one or the file cannot be read\n"
+                   "  -h, --help    show this help\n")
+            .arg(kProgramName, DefaultCurveFilePath());
+}
+
+// The table in aligned columns, the last column unpadded.
+QString table(const std::vector<TCurveListing> &list)
+{
+    std::vector<QStringList> rows;
+    rows.push_back({QStringLiteral("Curve"), QStringLiteral("Probe"), QStringLiteral("Material"),
+                    QStringLiteral("Scale"), QStringLiteral("Status"), QStringLiteral("HL range"),
+                    QStringLiteral("Source")});
+    for (const TCurveListing &item : list) {
+        QStringList row;
+        for (const std::string *field : {&item.Curve, &item.Probe, &item.Material, &item.Scale,
+                                         &item.Status, &item.Range, &item.Source})
+            row << QString::fromStdString(*field);
+        rows.push_back(row);
+    }
+    std::vector<qsizetype> widths(rows.front().size(), 0);
+    for (const QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], row[c].size());
+    }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c + 1 < row.size())
+                line += row[c].leftJustified(widths[std::size_t(c)] + 2);
+            else
+                line += row[c];
+        }
+        text += line.trimmed() + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+int RunCurves(const QStringList &arguments, CliIo &io)
+{
+    CommandLine line(QStringLiteral("curves"), curvesHelp());
+    QCommandLineParser &p = line.parser();
+    p.addOption(QCommandLineOption("check", QString(), "FILE"));
+    if (const auto done = line.parse(arguments, io))
+        return *done;
+    if (!p.positionalArguments().isEmpty())
+        return line.usageError(
+                io,
+                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+
+    if (p.isSet("check")) {
+        // Checked against the program's own curves, as the file would be installed at start.
+        CurveSet curves;
+        int faults = 0;
+        if (!InstallCurveFile(io, p.value("check"), true, curves, faults))
+            return kExitFailure;
+        if (faults > 0) {
+            PrintError(io, QStringLiteral("%1: %2 faulty row(s) would be skipped")
+                                   .arg(p.value("check"))
+                                   .arg(faults));
+            return kExitFailure;
+        }
+        int installed = 0;
+        for (const TCurveListing &item : ListCurves(curves))
+            installed += (item.Status == "operator curve" || item.Status == "corrected") ? 1 : 0;
+        PrintOut(io, QStringLiteral("%1: every row is good; %2 curve(s) installed or corrected\n")
+                             .arg(p.value("check"))
+                             .arg(installed));
+        return kExitOk;
+    }
+
+    CurveSet curves;
+    int faults = 0;
+    if (!InstallCurveFile(io, io.curveFile, io.curveFileGiven, curves, faults))
+        return kExitFailure;
+    PrintOut(io, table(ListCurves(curves)));
+    return kExitOk;
+}

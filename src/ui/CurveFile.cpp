@@ -1,0 +1,55 @@
+#include "CurveFile.h"
+
+#include "DialogHost.h"
+
+#include <CurveSet.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CurveFile", text);
+}
+
+} // namespace
+
+QString DefaultCurveFilePath()
+{
+    // The generic folder rather than the application's own, whose name differs between the
+    // window and the command line.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("Quorval/curves.csv"));
+}
+
+QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (!mustExist)
+            return {};
+        return {tr("%1: no such file; the program's own curves are used").arg(path)};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {tr("%1: cannot be read (%2); the program's own curves are used")
+                        .arg(path, file.errorString())};
+    const QByteArray text = file.readAll();
+    QStringList messages;
+    for (const TCurveFault &fault : curves.Install(path.toStdString(), text.toStdString()))
+        messages << QString::fromStdString(fault.Text);
+    return messages;
+}
+
+void ShowCurveFileMessages(DialogHost &host, QWidget *parent, const QStringList &messages)
+{
+    if (messages.isEmpty())
+        return;
+    host.message(parent, DialogHost::Icon::Warning, tr("Conversion curves"),
+                 tr("The curve file could not be used in full:") + QStringLiteral("\n\n")
+                         + messages.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CurveSet;
+class DialogHost;
+class QWidget;
+
+// The operator's curve file as the window reads it at start-up.
+
+// The per-user curve file: curves.csv in the "Quorval" folder of the user's configuration
+// folder (~/.config/Quorval/curves.csv on Linux), shared by the window and quorval-cli.
+QString DefaultCurveFilePath();
+
+// Installs the curve file at `path` into `curves`. Returns what the operator is told: one line
+// per skipped row, naming the file, the line and the fault, and a line for a file that cannot
+// be read. A missing file is no fault unless `mustExist` (a file named on the command line).
+QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves);
+
+// Tells the operator, once, what LoadCurveFile reported; nothing when it reported nothing.
+void ShowCurveFileMessages(DialogHost &host, QWidget *parent, const QStringList &messages);

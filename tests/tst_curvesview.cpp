@@ -1,0 +1,203 @@
+#include <CurveFile.h>
+#include <CurvesDialog.h>
+#include <MeaSetDialog.h>
+
+#include <CurrentGroup.h>
+#include <CurveSet.h>
+#include <MainState.h>
+#include <ReportVariables.h>
+#include <fakes/FakeDialogHost.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Curve 42 (probe G, GC. Iron, HB) from six points, on line 2 of the file.
+const char kCurve42[] = "# our blocks\n"
+                        "G, GC. Iron, HB, points, 340 118, 400 150, 450 178, 500 205, 550 236, "
+                        "600 270\n";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+// The row of tblCurves for a curve, as its seven texts.
+QStringList rowOf(QTableWidget *table, const QString &curve)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, TfrmCurves::ColCurve)->text() == curve) {
+            QStringList texts;
+            for (int col = 0; col < table->columnCount(); ++col)
+                texts << table->item(row, col)->text();
+            return texts;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCurvesView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void curvesButtonOpensTheViewOfTheInstalledCurves();
+    void viewWithoutCurveFileSaysWhereItGoes();
+    void reportScaleLineNamesTheOperatorCurve();
+    void curveFileMessagesAreShownOnce_data();
+    void curveFileMessagesAreShownOnce();
+};
+
+void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "curves.csv", kCurve42);
+    CurveSet curves;
+    QCOMPARE(LoadCurveFile(path, false, curves), QStringList());
+    auto state = std::make_unique<MainState>();
+    InitMainState(*state);
+    state->Curves = &curves;
+
+    FakeDialogHost host;
+    QStringList shown;
+    QStringList row42;
+    QString fileText;
+    int curvesRows = 0;
+    host.onExec = [&](QDialog &dialog) {
+        shown << dialog.objectName();
+        if (dialog.objectName() == QLatin1String("frmMeaSet")) {
+            auto *button = dialog.findChild<QPushButton *>("btnCurves");
+            if (!button || !button->isEnabled())
+                return int(QDialog::Rejected);
+            QTest::mouseClick(button, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }
+        auto *table = dialog.findChild<QTableWidget *>("tblCurves");
+        if (table) {
+            curvesRows = table->rowCount();
+            row42 = rowOf(table, "42");
+        }
+        if (auto *label = dialog.findChild<QLabel *>("lblFile"))
+            fileText = label->text();
+        return int(QDialog::Accepted);
+    };
+    QCOMPARE(RunTestConditionsDialog(host, *state, nullptr), int(QDialog::Rejected));
+    QCOMPARE(shown, QStringList({"frmMeaSet", "frmCurves"}));
+    // Curves 1 to 52 but curve 51, which no probe uses, and the ten strength materials.
+    QCOMPARE(curvesRows, 61);
+    QCOMPARE(row42.mid(0, 6),
+             QStringList({"42", "G", "GC. Iron", "HB", "operator curve", "340-600 HL"}));
+    QVERIFY2(row42.value(6).startsWith(path + " line 2: fitted to 6 points within "),
+             qPrintable(row42.value(6)));
+    QCOMPARE(fileText, QStringLiteral("Curve file: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void TestCurvesView::viewWithoutCurveFileSaysWhereItGoes()
+{
+    TfrmCurves dialog(BuiltInCurves());
+    auto *table = dialog.findChild<QTableWidget *>("tblCurves");
+    QVERIFY(table);
+    QCOMPARE(rowOf(table, "1").mid(0, 6),
+             QStringList({"1", "D, DC", "Steel", "HV", "given", "300-890 HL"}));
+    QCOMPARE(rowOf(table, "42").mid(4, 2), QStringList({"no data", "340-600 HL (listed)"}));
+    QCOMPARE(rowOf(table, "S0").mid(0, 5),
+             QStringList({"S0", "any", "Mild Steel", QString::fromUtf8("σb"), "given"}));
+    auto *label = dialog.findChild<QLabel *>("lblFile");
+    QVERIFY(label->text().startsWith("No curve file is installed."));
+    QVERIFY(label->text().contains(QDir::toNativeSeparators(DefaultCurveFilePath())));
+}
+
+void TestCurvesView::reportScaleLineNamesTheOperatorCurve()
+{
+    CurveSet curves;
+    QVERIFY(curves.Install("/lab/curves.csv", kCurve42).empty());
+    QVERIFY(curves.Install("/lab/curves.csv", "\n\ncurve 3, two-point, 550, 27, 800, 60").empty());
+    TDataGroup record;
+    record.Count = 1;
+    record.Values[1] = 450.0f;
+    record.Setting.Dev = 4;
+    record.Setting.Mat = 3;
+    record.Setting.HS = 2;
+
+    const auto scaleLine = [](const TDataGroup &shown) {
+        const ReportVariables v = BuildReportVariables(shown, QString());
+        return FindReportVariable(v, "HS")->value;
+    };
+    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)),
+             QStringLiteral("Hardness system: HB (operator curve, curves.csv line 2)"));
+    // Without the file, the same group is in HL for want of its curve.
+    QCOMPARE(scaleLine(MakeWorkingCopy(record)),
+             QStringLiteral("Hardness system: HL (no HB curve on this PC)"));
+    record.Setting.Dev = 0;
+    record.Setting.Mat = 0;
+    record.Setting.HS = 3;
+    record.Values[1] = 600.0f;
+    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)),
+             QStringLiteral("Hardness system: HRC (corrected by the operator, curves.csv line 3)"));
+    record.Setting.HS = 1;
+    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)), QStringLiteral("Hardness system: HV"));
+}
+
+void TestCurvesView::curveFileMessagesAreShownOnce_data()
+{
+    QTest::addColumn<QByteArray>("text"); // empty: no file
+    QTest::addColumn<bool>("mustExist");
+    QTest::addColumn<QStringList>("messages"); // %1 stands for the file's path
+    QTest::newRow("no per-user file") << QByteArray() << false << QStringList();
+    QTest::newRow("no file named on the command line")
+            << QByteArray() << true
+            << QStringList({"%1: no such file; the program's own curves are used"});
+    QTest::newRow("a good file") << QByteArray(kCurve42) << false << QStringList();
+    QTest::newRow("two faulty rows")
+            << (QByteArray(kCurve42) + "D, Steel, HRA, offset, 1\ncurve 3, offset\n") << false
+            << QStringList({"%1 line 3: the instrument has no HRA curve for probe D, Steel: a "
+                            "curve file cannot add one",
+                            "%1 line 4: an offset needs the value to add, or an HL reading and "
+                            "the value it should give"});
+}
+
+void TestCurvesView::curveFileMessagesAreShownOnce()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, mustExist);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    const QString path
+            = text.isEmpty() ? dir.filePath("curves.csv") : writeFile(dir, "curves.csv", text);
+    for (QString &m : messages)
+        m = m.arg(path);
+
+    CurveSet curves;
+    const QStringList told = LoadCurveFile(path, mustExist, curves);
+    QCOMPARE(told, messages);
+    // The good rows are in use whatever else the file holds.
+    QCOMPARE(curves.Curve(42).Installed, !text.isEmpty());
+
+    FakeDialogHost host;
+    ShowCurveFileMessages(host, nullptr, told);
+    if (messages.isEmpty()) {
+        QCOMPARE(host.messages.size(), 0);
+        return;
+    }
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, DialogHost::Icon::Warning);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Conversion curves"));
+    QCOMPARE(host.messages[0].text,
+             "The curve file could not be used in full:\n\n" + messages.join('\n'));
+}
+
+QTEST_MAIN(TestCurvesView)
+#include "tst_curvesview.moc"
