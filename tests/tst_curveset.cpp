@@ -4,6 +4,7 @@
 #include <CurveSet.h>
 #include <MainState.h>
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -91,6 +92,7 @@ private slots:
     void commentsBlankLinesByteOrderMarkAndCrLfAreRead();
     void csvNamesTheOperatorCurveInTheScaleField();
     void curvesViewListsEveryCurveWithItsStatus();
+    void exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented();
 };
 
 void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
@@ -454,6 +456,33 @@ void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
     QCOMPARE(QString::fromStdString(s0.Material), QStringLiteral("Mild Steel"));
     QCOMPARE(QString::fromStdString(s0.Scale), QStringLiteral("σb"));
     QCOMPARE(QString::fromStdString(s0.Status), QStringLiteral("given"));
+}
+
+void TestCurveSet::exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented()
+{
+    QFile file(QStringLiteral(QUORVAL_SOURCE_DIR "/docs/curves-example.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    CurveSet asItIs;
+    QVERIFY(asItIs.Install("curves-example.csv", text.toStdString()).empty());
+    QVERIFY(!asItIs.AnyInstalled());
+
+    // Its example rows are commented out with "# > ".
+    std::string rows;
+    int count = 0;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("# > ")) {
+            rows += line.mid(4).toStdString() + "\n";
+            ++count;
+        }
+    }
+    QVERIFY(count >= 5);
+    CurveSet uncommented;
+    QCOMPARE(faultTexts(uncommented.Install("curves.csv", rows)), QString());
+    int installed = 0;
+    for (const TCurveListing &item : ListCurves(uncommented))
+        installed += item.Status == "operator curve" || item.Status == "corrected";
+    QCOMPARE(installed, count);
 }
 
 QTEST_APPLESS_MAIN(TestCurveSet)
