@@ -1,5 +1,6 @@
 #include <CurveFile.h>
 #include <CurvesDialog.h>
+#include <GroupDisplay.h>
 #include <MeaSetDialog.h>
 
 #include <CurrentGroup.h>
@@ -57,6 +58,7 @@ private slots:
     void curvesButtonOpensTheViewOfTheInstalledCurves();
     void viewWithoutCurveFileSaysWhereItGoes();
     void reportScaleLineNamesTheOperatorCurve();
+    void scaleHintAndNoteNameTheOperatorCurve();
     void curveFileMessagesAreShownOnce_data();
     void curveFileMessagesAreShownOnce();
 };
@@ -149,6 +151,49 @@ void TestCurvesView::reportScaleLineNamesTheOperatorCurve()
              QStringLiteral("Hardness system: HRC (corrected by the operator, curves.csv line 3)"));
     record.Setting.HS = 1;
     QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)), QStringLiteral("Hardness system: HV"));
+}
+
+void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
+{
+    CurveSet curves;
+    QVERIFY(curves.Install("/lab/curves.csv", kCurve42).empty());
+    auto state = std::make_unique<MainState>();
+    InitMainState(*state);
+    state->Curves = &curves;
+    QWidget area;
+    area.resize(713, 399);
+    auto *display = new GroupDisplay(*state, &area);
+    display->ResetReadouts();
+
+    TDataGroup *group = AppendGroup(*state);
+    group->State = 1;
+    group->Count = 2;
+    group->Values[1] = 450.0f;
+    group->Values[2] = 500.0f;
+    group->Setting.Dev = 4;
+    group->Setting.Mat = 3;
+    group->Setting.HS = 2;
+    state->CurGroup = 1;
+    display->ShowCurGroup();
+    display->ShowSetting(state->CurData.Setting);
+
+    QVERIFY(!state->CurData.ShownInHL);
+    QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
+    const QString note = QStringLiteral("HB curve for probe G, GC. Iron: operator curve, "
+                                        "curves.csv line 2");
+    QCOMPARE(display->curveNote(), note);
+    auto *txtHS = area.findChild<QLabel *>("txtHS");
+    QVERIFY(txtHS);
+    QCOMPARE(txtHS->text(), QStringLiteral("HB"));
+    QCOMPARE(txtHS->toolTip(), QStringLiteral("Display system\n") + note);
+
+    // A group on a built-in curve has neither.
+    group->Setting.Dev = 0;
+    group->Setting.Mat = 0;
+    display->ShowCurGroup();
+    display->ShowSetting(state->CurData.Setting);
+    QCOMPARE(display->curveNote(), QString());
+    QCOMPARE(txtHS->toolTip(), QStringLiteral("Display system"));
 }
 
 void TestCurvesView::curveFileMessagesAreShownOnce_data()

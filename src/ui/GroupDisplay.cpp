@@ -453,6 +453,10 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
         // This PC lacks the curve of the group's scale: its values are shown in HL.
         m_txtHS->setText(fromUtf8(HSName(0)));
         m_txtHS->setToolTip(tr("Display system") + QLatin1Char('\n') + m_curveNote);
+    } else if (shown.OperatorCurve && setting == shown.Setting) {
+        // Converted by a curve from the operator's curve file: the hint names it.
+        m_txtHS->setText(fromUtf8(HSName(setting.HS)));
+        m_txtHS->setToolTip(tr("Display system") + QLatin1Char('\n') + m_curveNote);
     } else {
         m_txtHS->setText(fromUtf8(HSName(setting.HS)));
         m_txtHS->setToolTip(tr("Display system"));
@@ -470,6 +474,10 @@ void GroupDisplay::ShowCurGroup()
     if (data.ShownInHL) {
         const TTestSetting &s = data.Setting;
         setCurveNote(QString::fromStdString(MissingCurveNote(s.Mode, s.Dev, s.Mat, s.HS)));
+    } else if (data.OperatorCurve) {
+        const TTestSetting &s = data.Setting;
+        setCurveNote(QString::fromStdString(
+                OperatorCurveLongNote(*data.OperatorCurve, s.Mode, s.Dev, s.Mat, s.HS)));
     } else {
         setCurveNote(QString());
     }

@@ -58,8 +58,8 @@ public:
     // group is on show; otherwise leaves them as they are.
     void RefreshLimitColours();
 
-    // The note about a curve this PC lacks, for the group on show; empty when its values
-    // are in its own scale.
+    // The note about the curve of the group on show: one this PC lacks, or one from the
+    // operator's curve file; empty when a built-in curve converted it or it is in HL.
     QString curveNote() const { return m_curveNote; }
 
     // Read by tests and the screenshot tool.
