@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QScreen>
 #include <QTextStream>
 
@@ -21,6 +22,35 @@ struct Options
 {
     bool demo = false;
     QStringList ports;
+    bool quitAfterFirstPaint = false;
+};
+
+// Ends the program once the window it watches has painted its first frame, telling so on
+// standard output: the start-up benchmark times the program up to that line.
+class QuitAfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // Queued: the rest of the frame is painted and flushed first.
+            QMetaObject::invokeMethod(
+                    this,
+                    [] {
+                        QTextStream(stdout) << "first frame painted" << Qt::endl;
+                        QCoreApplication::quit();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = false;
 };
 
 void setApplicationNames()
@@ -64,8 +94,12 @@ Options parseOptions(int argc, char *argv[])
         windowSystem.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(windowSystem);
     }
+    // For the start-up benchmark only.
+    QCommandLineOption quitAfterFirstPaint(QStringLiteral("quit-after-first-paint"));
+    quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(quitAfterFirstPaint);
     parser.process(core);
-    return {parser.isSet(demo), parser.values(port)};
+    return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint)};
 }
 
 } // namespace
@@ -105,6 +139,9 @@ int main(int argc, char *argv[])
         const QRect desk = screen->availableGeometry();
         frmMain.move(desk.center() - frmMain.rect().center());
     }
+    QuitAfterFirstPaint quitAfterFirstPaint;
+    if (options.quitAfterFirstPaint)
+        frmMain.installEventFilter(&quitAfterFirstPaint);
     frmMain.show();
     return app.exec();
 }

@@ -238,7 +238,10 @@ void Instrument::MakeFile()
     for (int n = 0; n < m_options.Records; ++n) {
         FileGroup group;
         // Most groups keep the usual five impacts; some have anything from 1 to 32.
-        group.Count = uint8_t(pick(m_random) < 60 ? 5 : anyCount(m_random));
+        if (m_options.Values > 0)
+            group.Count = uint8_t(m_options.Values);
+        else
+            group.Count = uint8_t(pick(m_random) < 60 ? 5 : anyCount(m_random));
         // Mostly the D probe, downwards, on steel, in HV or HB; now and then anything.
         group.Dev = uint8_t(pick(m_random) < 70 ? 0 : pick(m_random) % 7);
         group.Dir = uint8_t(pick(m_random) < 60 ? 0 : pick(m_random) % 6);

@@ -29,6 +29,8 @@ SIGINT) or the program that started it ends. SIGUSR1 makes it send "B" of its ow
 Instrument:
   --port-file PATH        write the port's path to PATH instead of standard output
   --records N             groups in the instrument's file (default 20, at most 1500)
+  --values N              every group of the file holds N values (1..32; by default
+                          most hold 5 and some anything from 1 to 32)
   --seed N                seed for the groups' values (default 4417)
   --live-interval MS      a live group every MS ms while live transmission is on
                           (default 1000)
@@ -47,9 +49,13 @@ Faults:
                           (may be given several times)
   --garbage               send noise bytes before every frame
   --chunks N[:MS]         write frames in pieces of N bytes, MS ms apart (default 3)
-  --pace                  send no faster than 9600 baud (10 bits a character)
+  --pace                  run the line at 9600 baud (10 bits a character): a character
+                          sent leaves when its bits are through, and a request is
+                          answered once its last character would have arrived
   --hangup-after N        close the line after sending N frames (the cable pulled)
   --log PATH              append every frame received to PATH, one a line
+  --line-stats PATH       on exit, write to PATH the characters and frames the line
+                          carried: "sent CHARS FRAMES received CHARS FRAMES"
   --exit-delay MS         on exit or hang-up, wait at most MS ms for the program to
                           read what was sent (default 500)
   --help                  show this text
@@ -134,6 +140,15 @@ ParseResult ParseSimOptions(int argc, char **argv, SimOptions &options, std::str
             if (!value(v))
                 return ParseResult::Error;
             options.LogFile = v;
+        } else if (arg == "--line-stats") {
+            if (!value(v))
+                return ParseResult::Error;
+            options.LineStatsFile = v;
+        } else if (arg == "--values") {
+            if (!value(v))
+                return ParseResult::Error;
+            if (!parseInt(v, options.Values, 1, 32))
+                return bad(v);
         } else if (arg == "--records") {
             if (!value(v))
                 return ParseResult::Error;

@@ -61,13 +61,15 @@ public:
     bool Empty() const { return m_queue.empty(); }
     std::size_t Pieces() const { return m_queue.size(); }
     int FramesSent() const { return m_framesSent; }
+    long long CharsSent() const { return m_charsSent; }
 
     // When the next piece is due, if anything waits.
     std::optional<Clock::time_point> NextDue() const
     {
         if (m_queue.empty() || m_blocked)
             return std::nullopt;
-        return m_lineFreeAt;
+        // At 9600 baud a character is through once its ten bits are.
+        return m_options.Pace ? m_lineFreeAt + kCharTime : m_lineFreeAt;
     }
     bool Blocked() const { return m_blocked; }
 
@@ -81,8 +83,11 @@ public:
             std::size_t count = piece.Bytes.size() - m_offset;
             if (m_options.ChunkBytes > 0)
                 count = std::min(count, std::size_t(m_options.ChunkBytes));
-            if (m_options.Pace)
-                count = std::min<std::size_t>(count, 1 + (now - m_lineFreeAt) / kCharTime);
+            if (m_options.Pace) {
+                count = std::min<std::size_t>(count, (now - m_lineFreeAt) / kCharTime);
+                if (count == 0)
+                    return;
+            }
             const ssize_t written = write(fd, piece.Bytes.data() + m_offset, count);
             if (written < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -90,6 +95,7 @@ public:
                 return;
             }
             m_offset += std::size_t(written);
+            m_charsSent += written;
             if (m_options.Pace)
                 m_lineFreeAt += kCharTime * written;
             if (m_options.ChunkBytes > 0)
@@ -115,8 +121,71 @@ private:
     std::size_t m_offset = 0;
     Clock::time_point m_lineFreeAt {};
     int m_framesSent = 0;
+    long long m_charsSent = 0;
     bool m_blocked = false;
 };
+
+// The characters from the program as a line at 9600 baud hands them over: each one no
+// sooner than its ten bits would have come through after the one before.
+class PacedInput
+{
+public:
+    void Received(std::string_view bytes, Clock::time_point now)
+    {
+        Clock::time_point at = std::max(m_lineFreeAt, now);
+        for (char c : bytes) {
+            at += kCharTime;
+            m_queue.push_back({at, c});
+        }
+        m_lineFreeAt = at;
+    }
+
+    std::optional<Clock::time_point> NextDue() const
+    {
+        if (m_queue.empty())
+            return std::nullopt;
+        return m_queue.front().At;
+    }
+
+    // The characters that have come through by now.
+    std::string Take(Clock::time_point now)
+    {
+        std::string bytes;
+        while (!m_queue.empty() && m_queue.front().At <= now) {
+            bytes += m_queue.front().Char;
+            m_queue.pop_front();
+        }
+        return bytes;
+    }
+
+private:
+    struct Arrival
+    {
+        Clock::time_point At;
+        char Char;
+    };
+    std::deque<Arrival> m_queue;
+    Clock::time_point m_lineFreeAt {};
+};
+
+// What the line carried, for --line-stats.
+struct LineStats
+{
+    long long CharsReceived = 0;
+    long long FramesReceived = 0;
+};
+
+bool WriteLineStats(const std::string &path, long long charsSent, int framesSent,
+                    const LineStats &stats)
+{
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fprintf(file, "sent %lld %d received %lld %lld\n", charsSent,
+                                      framesSent, stats.CharsReceived, stats.FramesReceived)
+            > 0;
+    return std::fclose(file) == 0 && written;
+}
 
 // A few bytes of line noise. Never a ":", which would start a frame.
 std::string Noise(std::mt19937 &random)
@@ -212,6 +281,8 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     const pid_t parent = getppid();
     std::mt19937 noiseRandom(options.Seed);
     LineWriter writer(options);
+    PacedInput input;
+    LineStats stats;
     FrameSplitter splitter;
     int connectsSeen = 0;
     bool liveWasOn = false;
@@ -225,11 +296,25 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             writer.Queue(Noise(noiseRandom), false);
         writer.Queue(std::move(frame), true);
     };
+    // The program's characters as the instrument hears them: each frame is answered.
+    auto hear = [&](std::string_view bytes) {
+        splitter.Feed(bytes, [&](std::string_view text) {
+            ++stats.FramesReceived;
+            if (log) {
+                std::fprintf(log, ":%.*s\n", int(text.size()), text.data());
+                std::fflush(log);
+            }
+            for (std::string &frame : instrument.Answer(text))
+                send(std::move(frame));
+        });
+    };
 
     while (running) {
         Clock::time_point now = Clock::now();
         Clock::time_point wake = now + kLongestWait;
         if (auto due = writer.NextDue())
+            wake = std::min(wake, *due);
+        if (auto due = input.NextDue())
             wake = std::min(wake, *due);
         if (instrument.LiveOn())
             wake = std::min(wake, nextLive);
@@ -266,16 +351,15 @@ int RunLine(const SimOptions &options, Instrument &instrument)
                 break;
             }
             if (n > 0) {
-                splitter.Feed(std::string_view(bytes, std::size_t(n)), [&](std::string_view text) {
-                    if (log) {
-                        std::fprintf(log, ":%.*s\n", int(text.size()), text.data());
-                        std::fflush(log);
-                    }
-                    for (std::string &frame : instrument.Answer(text))
-                        send(std::move(frame));
-                });
+                stats.CharsReceived += n;
+                if (options.Pace)
+                    input.Received(std::string_view(bytes, std::size_t(n)), now);
+                else
+                    hear(std::string_view(bytes, std::size_t(n)));
             }
         }
+        if (options.Pace)
+            hear(input.Take(now));
 
         if (instrument.Connects() != connectsSeen) {
             connectsSeen = instrument.Connects();
@@ -321,6 +405,11 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     close(slave);
     if (log)
         std::fclose(log);
+    if (!options.LineStatsFile.empty()
+        && !WriteLineStats(options.LineStatsFile, writer.CharsSent(), writer.FramesSent(), stats)) {
+        std::perror("instrument-sim: line stats");
+        return 1;
+    }
     return 0;
 }
 

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""Runs Quorval's benchmarks and prints each figure beside its yardstick, measured in the same
+run, with the ratio and the target. Started by bench/run, which builds the programs first.
+
+The benchmarks:
+  download  quorval-cli downloads the simulated instrument's file over a pseudo-terminal:
+            paced at 9600 baud against the wire time of every character exchanged, and
+            unpaced for the program's own CPU time per record
+  startup   the program up to its main window's first painted frame, and its peak memory,
+            beside a bare Qt Widgets window timed the same way (offscreen platform)
+  groups    1500 groups of 32 values shown in turn in the main window (offscreen)
+  database  saving 1500 groups, the browser over 100,000 stored groups, loading one group,
+            each beside the sqlite3 command running the same statements
+"""
+
+import argparse
+import os
+import resource
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BAUD = 9600
+BITS_PER_CHAR = 10  # start bit, 8 data bits, stop bit
+
+
+class Programs:
+    def __init__(self, build):
+        self.cli = os.path.join(build, "quorval/src/cli/quorval-cli")
+        self.program = os.path.join(build, "quorval/src/app/quorval")
+        self.sim = os.path.join(build, "quorval/tools/instrument-sim/instrument-sim")
+        self.bare = os.path.join(build, "bench-bare-window")
+        self.groups = os.path.join(build, "bench-groups")
+        self.database = os.path.join(build, "bench-database")
+
+
+class Results:
+    """The figures of one run, printed as they come and summed up at the end."""
+
+    def __init__(self):
+        self.rows = []  # (name, figure text, ratio text, target text, met or None)
+
+    def add(self, name, figure, ratio="", target="", met=None):
+        self.rows.append((name, figure, ratio, target, met))
+        verdict = "" if met is None else ("met" if met else "MISSED")
+        print(f"  {name:<34} {figure:<42} {ratio:<14} {target:<16} {verdict}", flush=True)
+
+    def missed(self):
+        return [r[0] for r in self.rows if r[4] is False]
+
+
+def env_for_gui(tmp):
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    runtime = os.path.join(tmp, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env["XDG_RUNTIME_DIR"] = runtime
+    return env
+
+
+def run_child(argv, env=None, cwd=None, first_line=False, stdout_file=None):
+    """Runs argv to its end: wall time (s), time to its first line of output (s, or None),
+    CPU time (s) and peak resident memory (KiB) of the child alone."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, cwd=cwd,
+                            stdout=subprocess.PIPE if first_line else (stdout_file or subprocess.DEVNULL),
+                            stderr=subprocess.PIPE)
+    line_at = None
+    if first_line:
+        line = proc.stdout.readline()
+        line_at = time.perf_counter() - start if line else None
+        proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError(f"{os.path.basename(argv[0])} exited with {proc.returncode}: {err.strip()}")
+    return wall, line_at, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+class Simulator:
+    """The simulated instrument on a pseudo-terminal, for one download."""
+
+    def __init__(self, programs, tmp, records, paced):
+        self.port_file = os.path.join(tmp, "sim-port")
+        self.stats_file = os.path.join(tmp, "sim-line")
+        for f in (self.port_file, self.stats_file):
+            if os.path.exists(f):
+                os.remove(f)
+        argv = [programs.sim, "--records", str(records), "--values", "32",
+                "--port-file", self.port_file, "--line-stats", self.stats_file,
+                "--exit-delay", "0"]
+        if paced:
+            argv.append("--pace")
+        self.proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(self.port_file):
+            if time.monotonic() > deadline or self.proc.poll() is not None:
+                raise RuntimeError("the simulated instrument did not start")
+            time.sleep(0.01)
+        with open(self.port_file) as f:
+            self.port = f.read().strip()
+
+    def stop(self):
+        """Ends the simulator; the characters and frames the line carried."""
+        self.proc.send_signal(signal.SIGTERM)
+        self.proc.wait(timeout=10)
+        with open(self.stats_file) as f:
+            words = f.read().split()
+        # "sent CHARS FRAMES received CHARS FRAMES"
+        return {"sent_chars": int(words[1]), "sent_frames": int(words[2]),
+                "received_chars": int(words[4]), "received_frames": int(words[5])}
+
+
+def download_once(programs, tmp, records, paced):
+    sim = Simulator(programs, tmp, records, paced)
+    out = os.path.join(tmp, "download.csv")
+    try:
+        wall, _, cpu, rss = run_child([programs.cli, "download", "--port", sim.port, "--out", out])
+    finally:
+        line = sim.stop()
+    with open(out) as f:
+        rows = sum(1 for _ in f) - 1
+    if rows != records * 32:
+        raise RuntimeError(f"the download wrote {rows} rows instead of {records * 32}")
+    return wall, cpu, rss, line
+
+
+def bench_download(programs, tmp, results, paced_records, repeats):
+    print(f"Download through quorval-cli ({paced_records} records of 32 values paced at 9600 baud; "
+          f"1500 unpaced)", flush=True)
+    ratios = []
+    walls = []
+    wires = []
+    for _ in range(repeats):
+        wall, _, _, line = download_once(programs, tmp, paced_records, paced=True)
+        chars = line["sent_chars"] + line["received_chars"]
+        wire = chars * BITS_PER_CHAR / BAUD
+        walls.append(wall)
+        wires.append(wire)
+        ratios.append(wall / wire)
+    ratio = statistics.median(ratios)
+    results.add("download paced: time / wire time",
+                f"{statistics.median(walls):.3f} s vs wire {statistics.median(wires):.3f} s "
+                f"({chars} chars, {line['sent_frames'] + line['received_frames']} frames)",
+                f"{ratio:.4f} x", "<= 1.01 x", ratio <= 1.01)
+
+    full = []
+    small = []
+    for _ in range(repeats):
+        _, cpu_full, rss, _ = download_once(programs, tmp, 1500, paced=False)
+        _, cpu_small, _, _ = download_once(programs, tmp, 1, paced=False)
+        full.append(cpu_full)
+        small.append(cpu_small)
+    per_record = statistics.median(full) / 1500 * 1000
+    marginal = (statistics.median(full) - statistics.median(small)) / 1499 * 1000
+    results.add("download unpaced: CPU per record",
+                f"{statistics.median(full) * 1000:.0f} ms CPU for 1500 records, start-up included",
+                f"{per_record:.4f} ms", "<= 0.2 ms", per_record <= 0.2)
+    results.add("download unpaced: CPU per extra record",
+                f"start-up taken off (1500 records less 1)", f"{marginal:.4f} ms")
+
+
+def bench_startup(programs, tmp, results, repeats):
+    print(f"Start-up to the first painted frame, offscreen ({repeats} runs each, medians)", flush=True)
+    env = env_for_gui(tmp)
+    cwd = os.path.join(tmp, "startup")
+    os.makedirs(cwd, exist_ok=True)
+    runs = {"program": [], "bare": []}
+    argv = {"program": [programs.program, "--quit-after-first-paint"], "bare": [programs.bare]}
+    # One unmeasured run of each fills the page cache; then they take turns.
+    for name in runs:
+        run_child(argv[name], env=env, cwd=cwd, first_line=True)
+    for _ in range(repeats):
+        for name in runs:
+            wall, painted, _, rss = run_child(argv[name], env=env, cwd=cwd, first_line=True)
+            if painted is None:
+                raise RuntimeError(f"{name} told of no painted frame")
+            runs[name].append((painted, wall, rss))
+
+    def med(name, k):
+        return statistics.median(r[k] for r in runs[name])
+
+    ratio = med("program", 0) / med("bare", 0)
+    results.add("start-up: time to first frame",
+                f"{med('program', 0) * 1000:.1f} ms vs bare window {med('bare', 0) * 1000:.1f} ms",
+                f"{ratio:.3f} x", "<= 1.3 x", ratio <= 1.3)
+    results.add("start-up: time to exit",
+                f"{med('program', 1) * 1000:.1f} ms vs bare window {med('bare', 1) * 1000:.1f} ms",
+                f"{med('program', 1) / med('bare', 1):.3f} x")
+    mem = med("program", 2) / med("bare", 2)
+    results.add("start-up: peak memory",
+                f"{med('program', 2) / 1024:.1f} MiB vs bare window {med('bare', 2) / 1024:.1f} MiB",
+                f"{mem:.3f} x", "<= 1.5 x", mem <= 1.5)
+
+
+def parse_figures(text):
+    figures = {}
+    for line in text.splitlines():
+        parts = line.split()
+        if len(parts) == 2:
+            try:
+                figures[parts[0]] = float(parts[1])
+            except ValueError:
+                pass
+    return figures
+
+
+def run_figures(argv, env):
+    proc = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if proc.returncode != 0:
+        raise RuntimeError(f"{os.path.basename(argv[0])} failed: {proc.stderr.strip()}")
+    return parse_figures(proc.stdout)
+
+
+def bench_groups(programs, tmp, results):
+    print("Showing groups in the main window, offscreen (1500 groups of 32 values)", flush=True)
+    f = run_figures([programs.groups], env_for_gui(tmp))
+    results.add("groups: show, painted (median)",
+                f"{f['painted_median_ms']:.3f} ms; p90 {f['painted_p90_ms']:.3f} ms, "
+                f"mean {f['painted_mean_ms']:.3f} ms", "", "<= 2 ms",
+                f["painted_median_ms"] <= 2.0)
+    results.add("groups: show without repaint (median)",
+                f"{f['work_median_ms']:.3f} ms; p90 {f['work_p90_ms']:.3f} ms")
+
+
+def bench_database(programs, tmp, results, stored, sqlite3):
+    print(f"The database (1500 groups saved; browser over {stored} stored groups), "
+          f"beside {sqlite3}", flush=True)
+    f = run_figures([programs.database, "--dir", os.path.join(tmp, "db"), "--stored", str(stored),
+                     "--sqlite3", sqlite3], env_for_gui(tmp))
+    ratio = f["save_program_ms"] / f["save_sqlite3_ms"]
+    results.add("database: save 1500 groups",
+                f"{f['save_program_ms']:.0f} ms vs sqlite3 {f['save_sqlite3_ms']:.0f} ms",
+                f"{ratio:.3f} x", "<= 1.2 x", ratio <= 1.2)
+    results.add("database: browser open to first rows",
+                f"{f['browse_open_ms']:.1f} ms ({int(f['browse_rows'])} rows)",
+                f"{f['browse_open_ms'] / f['browse_sqlite3_ms']:.3f} x", "<= 150 ms",
+                f["browse_open_ms"] <= 150.0)
+    results.add("database: the listing alone / sqlite3",
+                f"{f['browse_list_ms']:.1f} ms vs sqlite3 {f['browse_sqlite3_ms']:.1f} ms",
+                f"{f['browse_list_ms'] / f['browse_sqlite3_ms']:.3f} x")
+    results.add("database: load one group (median)",
+                f"{f['load_program_ms'] * 1000:.0f} us vs sqlite3 {f['load_sqlite3_ms'] * 1000:.0f} us",
+                f"{f['load_program_ms'] / f['load_sqlite3_ms']:.3f} x")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the benchmarks' build directory")
+    parser.add_argument("--only", default="download,startup,groups,database",
+                        help="comma-separated benchmarks to run")
+    parser.add_argument("--records", type=int, default=30,
+                        help="records of the paced download (default 30, about 6 s each)")
+    parser.add_argument("--repeats", type=int, default=3, help="runs of each download")
+    parser.add_argument("--startup-runs", type=int, default=21, help="runs of each start-up")
+    parser.add_argument("--stored", type=int, default=100000,
+                        help="groups stored in the file the browser opens")
+    parser.add_argument("--sqlite3", default=shutil.which("sqlite3") or "sqlite3")
+    parser.add_argument("--check", action="store_true", help="exit 1 when a target is missed")
+    args = parser.parse_args()
+
+    programs = Programs(os.path.abspath(args.build))
+    only = set(args.only.split(","))
+    results = Results()
+    with tempfile.TemporaryDirectory(prefix="quorval-bench-") as tmp:
+        if "download" in only:
+            bench_download(programs, tmp, results, args.records, args.repeats)
+        if "startup" in only:
+            bench_startup(programs, tmp, results, args.startup_runs)
+        if "groups" in only:
+            bench_groups(programs, tmp, results)
+        if "database" in only:
+            bench_database(programs, tmp, results, args.stored, args.sqlite3)
+    missed = results.missed()
+    print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
+    return 1 if missed and args.check else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,383 @@
+// The database at scale, each figure beside the sqlite3 command running the same statements
+// on the same kind of file:
+//   save     1500 groups of 32 values saved one by one through MeasurementDb (one transaction
+//            each, as the save command does)
+//   browse   the database browser opened over a file of many stored groups, until the grid has
+//            painted its first rows
+//   load     one group read back (the group row and its values), the browser's Load Data
+//
+// Usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]
+//        (run with QT_QPA_PLATFORM=offscreen; DIR is emptied of the files it makes)
+
+#include <DatabaseBrowser.h>
+#include <DialogHost.h>
+#include <MainState.h>
+#include <MeasurementDb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QTableView>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSavedGroups = 1500;
+constexpr int kLoads = 200;
+constexpr int kBrowserRuns = 5;
+
+// The browser must open without a word: any message is a failed run.
+class SilentHost : public DialogHost
+{
+public:
+    int messages = 0;
+    Answer message(QWidget *, Icon, const QString &caption, const QString &text) override
+    {
+        ++messages;
+        std::fprintf(stderr, "bench-database: message \"%s\": %s\n", qPrintable(caption),
+                     qPrintable(text));
+        return Answer::Ok;
+    }
+    int exec(QDialog &) override { return 0; }
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+[[noreturn]] void die(const QString &text)
+{
+    std::fprintf(stderr, "bench-database: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+double ms(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The groups saved: test conditions over every code, 32 readings in tenths.
+struct Group
+{
+    TTestSetting setting;
+    TDataGroup values;
+};
+
+std::vector<Group> makeGroups(int count)
+{
+    std::mt19937 random(4417);
+    std::uniform_real_distribution<double> average(350.0, 800.0);
+    std::normal_distribution<double> scatter(0.0, 6.0);
+    std::vector<Group> groups(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        Group &g = groups[std::size_t(n)];
+        g.setting.Dev = uint8_t(n % 7);
+        g.setting.Dir = uint8_t((n / 7) % 6);
+        g.setting.Mat = uint8_t((n / 3) % 10);
+        g.setting.HS = uint8_t(n % 8);
+        g.setting.Mode = g.setting.HS == 7 ? 1 : 0;
+        g.setting.Num = kMaxValues;
+        g.setting.Time = 45355.0 + n / 20;
+        g.values.Count = kMaxValues;
+        const double hl = average(random);
+        for (int k = 1; k <= kMaxValues; ++k)
+            g.values.Values[std::size_t(k)] = float(std::round((hl + scatter(random)) * 10.0) / 10.0);
+    }
+    return groups;
+}
+
+// The stored text of a reading: two decimals, as the database layer rounds it.
+QString storedValue(float value)
+{
+    return QString::number(std::round(double(value) * 100.0) / 100.0, 'g', 17);
+}
+
+QString isoDate(double days)
+{
+    return QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
+}
+
+const char kSchema[] =
+        "CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL PRIMARY KEY, [Dir] INTEGER, "
+        "[Num] INTEGER, [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT);\n"
+        "CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, [DID] INTEGER NOT NULL, "
+        "[Data] REAL);\n"
+        "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID]);\n";
+
+struct Sqlite3
+{
+    QString program;
+
+    // Runs the command on file with script as its input; the wall time in ms, output dropped.
+    double run(const QString &file, const QString &scriptPath) const
+    {
+        QProcess process;
+        process.setStandardInputFile(scriptPath);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(scriptPath + QStringLiteral(".err"));
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {QStringLiteral("-batch"), file});
+        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            QFile err(scriptPath + QStringLiteral(".err"));
+            err.open(QIODevice::ReadOnly);
+            die(QStringLiteral("sqlite3 failed on %1: %2").arg(scriptPath, QString::fromUtf8(err.readAll())));
+        }
+        return ms(clock);
+    }
+};
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        die(QStringLiteral("cannot write %1").arg(path));
+}
+
+void removeDatabase(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// ---- save
+
+void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
+{
+    const std::vector<Group> groups = makeGroups(kSavedGroups);
+
+    const QString programFile = dir.filePath(QStringLiteral("save-program.mdb"));
+    removeDatabase(programFile);
+    double programMs = 0.0;
+    {
+        MeasurementDb db(programFile);
+        if (db.open() != MeasurementDb::OpenResult::Created)
+            die(db.errorText());
+        QElapsedTimer clock;
+        clock.start();
+        for (const Group &g : groups) {
+            if (db.saveGroup(g.setting, g.values, kMaxValues) != MeasurementDb::SaveResult::Saved)
+                die(db.errorText());
+        }
+        programMs = ms(clock);
+    }
+
+    // The same statements as text, values written in: each group in a transaction of its own.
+    const QString commandFile = dir.filePath(QStringLiteral("save-sqlite3.mdb"));
+    removeDatabase(commandFile);
+    const QString schemaScript = dir.filePath(QStringLiteral("schema.sql"));
+    writeFile(schemaScript, QString::fromLatin1(kSchema));
+    sqlite3.run(commandFile, schemaScript);
+    QString script;
+    QTextStream out(&script);
+    int gid = 0;
+    for (const Group &g : groups) {
+        ++gid;
+        const TTestSetting &s = g.setting;
+        out << "BEGIN IMMEDIATE;\n"
+            << "select max(GID) as max_gid from [group];\n"
+            << "Insert into [group] ([GID],[Dir],[Num],[Mat],[HS],[Dev],[Time]) values (" << gid
+            << ',' << s.Dir << ',' << s.Num << ',' << 10 * s.Mode + s.Mat << ',' << s.HS << ','
+            << s.Dev << ",'" << isoDate(s.Time) << "');\n";
+        for (int k = 1; k <= kMaxValues; ++k)
+            out << "Insert into [data] ([GID],[DID],[Data]) values (" << gid << ',' << k << ','
+                << storedValue(g.values.Values[std::size_t(k)]) << ");\n";
+        out << "COMMIT;\n";
+    }
+    out.flush();
+    const QString saveScript = dir.filePath(QStringLiteral("save.sql"));
+    writeFile(saveScript, script);
+    const double commandMs = sqlite3.run(commandFile, saveScript);
+
+    std::printf("save_groups %d\n", kSavedGroups);
+    std::printf("save_program_ms %.2f\nsave_sqlite3_ms %.2f\n", programMs, commandMs);
+}
+
+// ---- a file of many stored groups
+
+QString makeStoredFile(const QDir &dir, int stored, const Sqlite3 &sqlite3)
+{
+    const QString file = dir.filePath(QStringLiteral("stored.mdb"));
+    removeDatabase(file);
+    // Groups as the program stores them: codes over their ranges, ISO dates, 32 readings.
+    const QString script = QString::fromLatin1(kSchema)
+            + QStringLiteral(
+                      "BEGIN;\n"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n"
+                      "INSERT INTO [Group] SELECT i, i %% 6, 32, (i / 3) %% 20, i %% 8, i %% 7,\n"
+                      "  date('2020-01-01', '+' || (i / 40) || ' days') FROM n;\n"
+                      "WITH RECURSIVE d(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM d WHERE k < 32)\n"
+                      "INSERT INTO [Data] SELECT g.GID, d.k, round(300 + ((g.GID * 37 + d.k * 11) %% 5000) / 10.0, 2)\n"
+                      "  FROM [Group] g, d ORDER BY g.GID, d.k;\n"
+                      "COMMIT;\n")
+                      .arg(stored)
+                      .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    const QString scriptPath = dir.filePath(QStringLiteral("stored.sql"));
+    writeFile(scriptPath, script);
+    const double madeMs = sqlite3.run(file, scriptPath);
+    std::printf("stored_groups %d\nstored_made_ms %.0f\n", stored, madeMs);
+    return file;
+}
+
+// ---- browse
+
+void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
+{
+    std::vector<double> openMs;
+    std::vector<double> listMs;
+    int rows = 0;
+    for (int run = 0; run < kBrowserRuns; ++run) {
+        SilentHost host;
+        MainState state;
+        InitMainState(state);
+        QElapsedTimer clock;
+        clock.start();
+        TfrmTHDB browser(host, state, nullptr, file);
+        auto *grid = browser.findChild<QTableView *>(QStringLiteral("grdGroup"));
+        PaintCounter paints;
+        grid->viewport()->installEventFilter(&paints);
+        browser.show();
+        while (paints.paints == 0 && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        openMs.push_back(ms(clock));
+        if (host.messages > 0 || paints.paints == 0)
+            die(QStringLiteral("the browser did not open cleanly"));
+        rows = grid->model()->rowCount();
+        browser.done(QDialog::Rejected);
+
+        // The listing alone, through the database layer.
+        MeasurementDb db(file);
+        if (db.open() != MeasurementDb::OpenResult::Opened)
+            die(db.errorText());
+        QList<StoredGroup> groups;
+        clock.start();
+        if (!db.listGroups(groups))
+            die(db.errorText());
+        listMs.push_back(ms(clock));
+    }
+    const QString script = dir.filePath(QStringLiteral("browse.sql"));
+    writeFile(script, QStringLiteral(
+                              "select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group];\n"));
+    std::vector<double> commandMs;
+    for (int run = 0; run < kBrowserRuns; ++run)
+        commandMs.push_back(sqlite3.run(file, script));
+
+    std::printf("browse_rows %d\n", rows);
+    std::printf("browse_open_ms %.2f\nbrowse_list_ms %.2f\nbrowse_sqlite3_ms %.2f\n",
+                median(openMs), median(listMs), median(commandMs));
+}
+
+// ---- load
+
+void benchLoad(const QDir &dir, const QString &file, int stored, const Sqlite3 &sqlite3)
+{
+    std::vector<int> gids;
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> pick(1, stored);
+    for (int k = 0; k < kLoads; ++k)
+        gids.push_back(pick(random));
+
+    MeasurementDb db(file);
+    if (db.open() != MeasurementDb::OpenResult::Opened)
+        die(db.errorText());
+    std::vector<double> loadMs;
+    QElapsedTimer clock;
+    for (int gid : gids) {
+        LoadedGroup group;
+        clock.start();
+        if (!db.loadGroup(gid, group) || group.StoredValues != kMaxValues)
+            die(QStringLiteral("group %1 did not load: %2").arg(gid).arg(db.errorText()));
+        loadMs.push_back(ms(clock));
+    }
+    double programTotal = 0.0;
+    for (double t : loadMs)
+        programTotal += t;
+
+    // The same statements for the same groups in one run of the command, and the command's
+    // own start-up measured alone, to be taken off.
+    QString script;
+    QTextStream out(&script);
+    for (int gid : gids) {
+        out << "BEGIN;\n"
+            << "select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group] where [GID]=" << gid
+            << ";\n"
+            << "Select [Data] from Data where [GID]=" << gid << " order by [DID];\n"
+            << "ROLLBACK;\n";
+    }
+    out.flush();
+    const QString loadScript = dir.filePath(QStringLiteral("load.sql"));
+    writeFile(loadScript, script);
+    const QString emptyScript = dir.filePath(QStringLiteral("empty.sql"));
+    writeFile(emptyScript, QStringLiteral("select 1;\n"));
+    std::vector<double> commandMs;
+    std::vector<double> startMs;
+    for (int run = 0; run < 5; ++run) {
+        commandMs.push_back(sqlite3.run(file, loadScript));
+        startMs.push_back(sqlite3.run(file, emptyScript));
+    }
+    const double perLoadCommand = (median(commandMs) - median(startMs)) / kLoads;
+
+    std::printf("load_groups %d\n", kLoads);
+    std::printf("load_program_ms %.4f\nload_program_mean_ms %.4f\nload_sqlite3_ms %.4f\n",
+                median(loadMs), programTotal / kLoads, perLoadCommand);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QString dirPath;
+    int stored = 100000;
+    Sqlite3 sqlite3{QStringLiteral("sqlite3")};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--dir") == 0)
+            dirPath = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--stored") == 0)
+            stored = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--sqlite3") == 0)
+            sqlite3.program = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (dirPath.isEmpty()) {
+        std::fprintf(stderr, "usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QDir dir(dirPath);
+    if (!dir.mkpath(QStringLiteral(".")))
+        die(QStringLiteral("cannot make %1").arg(dirPath));
+
+    benchSave(dir, sqlite3);
+    const QString file = makeStoredFile(dir, stored, sqlite3);
+    benchBrowse(dir, file, sqlite3);
+    benchLoad(dir, file, stored, sqlite3);
+    return 0;
+}
