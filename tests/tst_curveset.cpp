@@ -322,6 +322,9 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
                                 "points, offset or two-point";
     QTest::newRow("not a number") << "D, Steel, HV, offset, 1,5x"
                                   << "\"5x\" is not a number";
+    QTest::newRow("a coefficient too large")
+            << "D, Steel, HV, coefficients, 300, 890, 1, 2, 3, 4, 1e300"
+            << "a coefficient lies beyond the range of single precision";
     QTest::newRow("too few coefficients")
             << "D, Steel, HV, coefficients, 300, 890, 1, 2, 3"
             << "coefficients need an HL range and five coefficients: lower, upper, c0, c1, c2, "
@@ -394,13 +397,18 @@ void TestCurveSet::commentsBlankLinesByteOrderMarkAndCrLfAreRead()
               "   # indented comment\r\n"
               "cwt.steel is no probe\r\n"
               "D, STAIN. Steel, HV, coefficients, 300, 800, 10, 0.5, 0, 0, 0 # ok\r\n"
-              "curve 3, offset, 0.5";
+              "\"curve 3\",offset,0.5,,,,\r\n"
+              ",,,,,,\r\n"
+              "curve 4, offset, 0.5";
     const auto faults = install(curves, text);
     QCOMPARE(faults.size(), std::size_t(1));
     QCOMPARE(faults[0].Line, 4);
     QCOMPARE(curves.Curve(8).Operator.Line, 5);
     QCOMPARE(curves.Convert(0, kProbeD, 2, kHV, 400.0f), 210.0f);
+    // A spreadsheet's quotes, padding and empty rows are read through.
     QCOMPARE(curves.Curve(3).Operator.Line, 6);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), float(double(34.5029f) + 0.5));
+    QCOMPARE(curves.Curve(4).Operator.Line, 8);
 }
 
 void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()

@@ -35,17 +35,25 @@ std::string normalised(std::string_view text)
     return result;
 }
 
+// The fields of a row, blanks around them and the quotes a spreadsheet may put round a field
+// taken away. Spreadsheets also pad rows to one width with empty fields: those are dropped
+// from the end.
 std::vector<std::string_view> splitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = line.find(',', start);
-        fields.push_back(trimmed(line.substr(start, comma - start)));
+        std::string_view field = trimmed(line.substr(start, comma - start));
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+            field = trimmed(field.substr(1, field.size() - 2));
+        fields.push_back(field);
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
+    while (fields.size() > 1 && fields.back().empty())
+        fields.pop_back();
     return fields;
 }
 
@@ -425,6 +433,9 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
         };
 
         const std::vector<std::string_view> f = splitFields(row);
+        // A spreadsheet's empty row.
+        if (f.size() == 1 && f[0].empty())
+            continue;
         std::size_t next = 0;
         const auto target = readTarget(f, next, fault);
         if (!target) {
@@ -499,8 +510,16 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
                 report();
                 continue;
             }
-            for (std::size_t k = 0; k < 5; ++k)
+            bool tooLarge = false;
+            for (std::size_t k = 0; k < 5; ++k) {
                 candidate.Coef[k] = static_cast<float>((*values)[k + 2]);
+                tooLarge = tooLarge || !std::isfinite(candidate.Coef[k]);
+            }
+            if (tooLarge) {
+                fault = "a coefficient lies beyond the range of single precision";
+                report();
+                continue;
+            }
             candidate.Usable = range;
             origin.Kind = TCurveKind::Coefficients;
         } else if (kind == "points") {
