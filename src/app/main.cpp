@@ -2,6 +2,8 @@
 
 #include "DemoInstrument.h"
 
+#include <CurveFile.h>
+#include <CurveSet.h>
 #include <DialogHost.h>
 #include <LinkWiring.h>
 #include <MainState.h>
@@ -13,6 +15,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
@@ -23,6 +26,7 @@ struct Options
     bool demo = false;
     QStringList ports;
     bool quitAfterFirstPaint = false;
+    QString curves; // the curve file of --curves; empty: the per-user one
 };
 
 // Ends the program once the window it watches has painted its first frame, telling so on
@@ -86,8 +90,14 @@ Options parseOptions(int argc, char *argv[])
                                                 "port dialog besides the ports the system "
                                                 "lists (may be given more than once)."),
             QStringLiteral("path"));
+    const QCommandLineOption curves(
+            QStringLiteral("curves"),
+            QCoreApplication::translate("main", "Convert with the curve file <file> instead of "
+                                                "the per-user curves.csv."),
+            QStringLiteral("file"));
     parser.addOption(demo);
     parser.addOption(port);
+    parser.addOption(curves);
     // Options the window system reads itself; accepted here so they pass through.
     for (const char *name : {"platform", "style", "stylesheet", "display", "geometry"}) {
         QCommandLineOption windowSystem(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -99,7 +109,8 @@ Options parseOptions(int argc, char *argv[])
     quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitAfterFirstPaint);
     parser.process(core);
-    return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint)};
+    return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint),
+            parser.value(curves)};
 }
 
 } // namespace
@@ -122,7 +133,14 @@ int main(int argc, char *argv[])
         QObject::connect(&app, &QApplication::aboutToQuit, [&instrument] { instrument.stop(); });
     }
 
+    // The conversion curves for the whole run: the program's own, and the operator's curve file
+    // installed on top of them. A missing per-user file is no fault.
+    CurveSet curves;
+    const bool curvesGiven = !options.curves.isEmpty();
+    const QStringList curveMessages = LoadCurveFile(
+            curvesGiven ? options.curves : DefaultCurveFilePath(), curvesGiven, curves);
     auto state = std::make_unique<MainState>();
+    state->Curves = &curves;
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
     TfrmMain frmMain(*state, dialogs, serial, serial);
@@ -143,5 +161,9 @@ int main(int argc, char *argv[])
     if (options.quitAfterFirstPaint)
         frmMain.installEventFilter(&quitAfterFirstPaint);
     frmMain.show();
+    // The curve file's faults are told once, over the window, when the program has started.
+    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, curveMessages] {
+        ShowCurveFileMessages(dialogs, &frmMain, curveMessages);
+    });
     return app.exec();
 }
