@@ -68,6 +68,27 @@ std::string Instrument::Frame(uint8_t cmd, const std::vector<uint8_t> &data, uin
     return frame;
 }
 
+namespace {
+
+// The command that answers in place of cmd for --other-command.
+uint8_t OtherCommand(uint8_t cmd)
+{
+    switch (cmd) {
+    case 'A':
+        return 'B';
+    case 'B':
+        return 'C';
+    case 'C':
+        return 'D';
+    case 'D':
+        return 'Q';
+    default:
+        return 'A';
+    }
+}
+
+} // namespace
+
 std::vector<std::string> Instrument::Answer(std::string_view text)
 {
     TCommReply request;
@@ -78,6 +99,12 @@ std::vector<std::string> Instrument::Answer(std::string_view text)
     if (cmd >= 'A' && cmd <= 'Z')
         count = ++m_requests[cmd - 'A'];
 
+    for (const RequestRule &rule : m_options.HangupOn) {
+        if (rule.Matches(char(cmd), count)) {
+            m_hangupDue = true;
+            return {};
+        }
+    }
     // A request the instrument did not hear changes nothing.
     for (const RequestRule &rule : m_options.Silent) {
         if (rule.Matches(char(cmd), count))
@@ -117,7 +144,12 @@ std::vector<std::string> Instrument::Answer(std::string_view text)
         if (rule.Matches(char(cmd), count))
             checksumOffset = 1;
     }
-    return {Frame(cmd, reply, checksumOffset)};
+    uint8_t replyCmd = cmd;
+    for (const RequestRule &rule : m_options.OtherCommand) {
+        if (rule.Matches(char(cmd), count))
+            replyCmd = OtherCommand(cmd);
+    }
+    return {Frame(replyCmd, reply, checksumOffset)};
 }
 
 std::vector<uint8_t> Instrument::AnswerSetting(const std::vector<uint8_t> &request, bool &ok)

@@ -44,6 +44,8 @@ public:
     std::string Bye() const;
 
     bool LiveOn() const { return m_liveOn; }
+    // A request of --hangup-on came: the line is to be closed.
+    bool HangupDue() const { return m_hangupDue; }
     // Good connect requests answered so far.
     int Connects() const { return m_connects; }
     const std::array<uint8_t, 5> &Conditions() const { return m_conditions; }
@@ -70,6 +72,7 @@ private:
     std::array<int, 26> m_requests {}; // requests received so far, by command letter
     std::vector<int> m_wrongRecordsLeft;
     bool m_liveOn = false;
+    bool m_hangupDue = false;
     int m_connects = 0;
     uint16_t m_liveNumber = 0;
 };

@@ -45,6 +45,9 @@ Faults:
   --silent C[:K,...]      no answer to the K-th requests of command C (counted from 1,
                           resends included); without K, to every request of C
   --bad-checksum C[:K,...]  answer those requests with a wrong checksum
+  --other-command C[:K,...] answer those requests as if another command had been asked:
+                          the next of A, B, C, D, Q (Q gives A)
+  --hangup-on C[:K,...]   close the line instead of answering those requests
   --wrong-record K        answer the first request for record K with number K+1
                           (may be given several times)
   --garbage               send noise bytes before every frame
@@ -179,13 +182,18 @@ ParseResult ParseSimOptions(int argc, char **argv, SimOptions &options, std::str
                 return ParseResult::Error;
             if (!parseInt(v, options.ByeAfterMs, 0, 3600000))
                 return bad(v);
-        } else if (arg == "--silent" || arg == "--bad-checksum") {
+        } else if (arg == "--silent" || arg == "--bad-checksum" || arg == "--other-command"
+                   || arg == "--hangup-on") {
             RequestRule rule;
             if (!value(v))
                 return ParseResult::Error;
             if (!parseRule(v, rule))
                 return bad(v);
-            (arg == "--silent" ? options.Silent : options.BadChecksum).push_back(rule);
+            std::vector<RequestRule> &rules = arg == "--silent"          ? options.Silent
+                                              : arg == "--bad-checksum"  ? options.BadChecksum
+                                              : arg == "--other-command" ? options.OtherCommand
+                                                                         : options.HangupOn;
+            rules.push_back(rule);
         } else if (arg == "--wrong-record") {
             if (!value(v))
                 return ParseResult::Error;

@@ -33,6 +33,9 @@ struct SimOptions
 
     std::vector<RequestRule> Silent; // no answer to these requests
     std::vector<RequestRule> BadChecksum; // their answer's checksum is off by one
+    // Their answer carries the next command of the cycle A, B, C, D, Q instead of its own.
+    std::vector<RequestRule> OtherCommand;
+    std::vector<RequestRule> HangupOn; // close the line instead of answering these requests
     std::vector<int> WrongRecord; // first answer to record k carries number k + 1
     bool Garbage = false; // noise bytes before every frame sent
     int ChunkBytes = 0; // write frames in pieces of this many bytes ...

@@ -381,6 +381,10 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             nextLive += std::chrono::milliseconds(options.LiveIntervalMs);
         }
 
+        if (instrument.HangupDue()) {
+            // The cable is pulled before the answer: nothing more leaves.
+            break;
+        }
         writer.Pump(master, now);
 
         if (options.HangupAfterFrames > 0 && writer.FramesSent() >= options.HangupAfterFrames) {
