@@ -1,9 +1,12 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program does to show a
-// window of the main window's size, centred, ending after its first painted frame.
+// window of the main window's size, centred, ending after its first painted frame. With
+// --text the window shows one line of text, so that its first frame also needs the font
+// system, as any window with text does.
 
 #include "FirstPaint.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
 
@@ -14,6 +17,8 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Bare window"));
     // The main window's fixed size.
     window.setFixedSize(713, 420);
+    if (app.arguments().contains(QStringLiteral("--text")))
+        window.setCentralWidget(new QLabel(QStringLiteral("Bare window"), &window));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->availableGeometry();
         window.move(desk.center() - window.rect().center());

@@ -171,8 +171,9 @@ def bench_startup(programs, tmp, results, repeats):
     env = env_for_gui(tmp)
     cwd = os.path.join(tmp, "startup")
     os.makedirs(cwd, exist_ok=True)
-    runs = {"program": [], "bare": []}
-    argv = {"program": [programs.program, "--quit-after-first-paint"], "bare": [programs.bare]}
+    runs = {"program": [], "bare": [], "text": []}
+    argv = {"program": [programs.program, "--quit-after-first-paint"], "bare": [programs.bare],
+            "text": [programs.bare, "--text"]}
     # One unmeasured run of each fills the page cache; then they take turns.
     for name in runs:
         run_child(argv[name], env=env, cwd=cwd, first_line=True)
@@ -193,6 +194,9 @@ def bench_startup(programs, tmp, results, repeats):
     results.add("start-up: time to exit",
                 f"{med('program', 1) * 1000:.1f} ms vs bare window {med('bare', 1) * 1000:.1f} ms",
                 f"{med('program', 1) / med('bare', 1):.3f} x")
+    results.add("start-up: beside a window with text",
+                f"{med('program', 0) * 1000:.1f} ms vs one line of text {med('text', 0) * 1000:.1f} ms",
+                f"{med('program', 0) / med('text', 0):.3f} x")
     mem = med("program", 2) / med("bare", 2)
     results.add("start-up: peak memory",
                 f"{med('program', 2) / 1024:.1f} MiB vs bare window {med('bare', 2) / 1024:.1f} MiB",
