@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
 # Builds Quorval out of tree in build/ and runs every test; ends with CTest's summary line.
 # On a fresh Debian 12 machine it first installs the packages that are missing.
+#
+# Asked through the environment, it also:
+#   QUORVAL_SANITIZE=1        builds and tests in build-asan/ instead, with the address and
+#                             undefined-behaviour sanitizers (leaks of Qt's own are suppressed
+#                             in scripts/lsan.supp)
+#   QUORVAL_FUZZ_SECONDS=N    builds the fuzz targets (clang, libFuzzer) in build-fuzz/ and runs
+#                             each for N seconds before the tests
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+if [ -n "${QUORVAL_FUZZ_SECONDS:-}" ]; then
+    QUORVAL_PACKAGES+=("${QUORVAL_FUZZ_PACKAGES[@]}")
+fi
 quorval_install_packages
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+build=build
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "${QUORVAL_SANITIZE:-}" ]; then
+    build=build-asan
+    # -O1 keeps the instrumented build and its tests fast enough for CI.
+    config+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+             -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+             -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined")
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+fi
+
+if [ -n "${QUORVAL_FUZZ_SECONDS:-}" ]; then
+    scripts/fuzz.sh "$QUORVAL_FUZZ_SECONDS"
+fi
+
+cmake -S . -B "$build" "${config[@]}" >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
