@@ -9,6 +9,7 @@
 #include <ReportVariables.h>
 #include <fakes/FakeDialogHost.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,7 @@ class TestCurvesView : public QObject
 
 private slots:
     void curvesButtonOpensTheViewOfTheInstalledCurves();
+    void scaleChosenForAnInstalledCurveConvertsTheGroup();
     void viewWithoutCurveFileSaysWhereItGoes();
     void reportScaleLineNamesTheOperatorCurve();
     void scaleHintAndNoteNameTheOperatorCurve();
@@ -105,6 +107,38 @@ void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
     QVERIFY2(row42.value(6).startsWith(path + " line 2: fitted to 6 points within "),
              qPrintable(row42.value(6)));
     QCOMPARE(fileText, QStringLiteral("Curve file: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
+{
+    CurveSet curves;
+    QVERIFY(curves.Install("curves.csv", kCurve42).empty());
+    auto state = std::make_unique<MainState>();
+    InitMainState(*state);
+    state->Curves = &curves;
+    state->CurSetting.Dev = 4; // probe G
+
+    TfrmMeaSet dialog(*state);
+    auto *cbMat = dialog.findChild<QComboBox *>("cbMat");
+    auto *cbHard = dialog.findChild<QComboBox *>("cbHard");
+    cbMat->setCurrentIndex(3); // GC. Iron
+    QCOMPARE(cbHard->count(), 2);
+    QCOMPARE(cbHard->itemText(1), QStringLiteral("HB"));
+    cbHard->setCurrentIndex(1);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QCOMPARE(state->CurSetting.HS, uint8_t(2));
+
+    // A group taken under these conditions is converted with the installed curve, not in HL.
+    TDataGroup *group = AppendGroup(*state);
+    group->State = 1;
+    group->Count = 1;
+    group->Values[1] = 450.0f;
+    group->Setting = state->CurSetting;
+    state->CurGroup = 1;
+    LoadCurGroup(*state);
+    QVERIFY(!state->CurData.ShownInHL);
+    QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
+    QVERIFY(qAbs(state->CurData.Values[1] - 178.0f) < 2.0f);
 }
 
 void TestCurvesView::viewWithoutCurveFileSaysWhereItGoes()
