@@ -60,6 +60,7 @@ TfrmCurves::TfrmCurves(const CurveSet &curves, QWidget *parent)
     m_tblCurves->setHorizontalHeaderLabels({tr("Curve"), tr("Probe"), tr("Material"), tr("Scale"),
                                             tr("Status"), tr("HL range"), tr("Source")});
     m_tblCurves->verticalHeader()->hide();
+    m_tblCurves->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_tblCurves->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblCurves->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblCurves->setWordWrap(false);
