@@ -201,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // The port's side: the next open fails, the output buffer is nearly full, or a
             // notice's modal loop lets a timeout through.
             const uint8_t b = in.byte();
-            rig.port.openResult.Error = (b & 1) ? PortOpenError::PermissionDenied
-                                                : PortOpenError::None;
+            rig.port.openResult.Error
+                    = (b & 1) ? PortOpenError::PermissionDenied : PortOpenError::None;
             rig.port.outputFree = (b & 2) ? 4 : 4096;
             if (b & 4)
                 rig.view.whileNoticeOpen = [&rig](const RecordingLinkView::Shown &) {
