@@ -184,7 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 7:
             rig.link.PortLost();
-            rig.port.open = false;
             break;
         case 8: {
             // The same well-formed reply many times: live groups up to a full buffer, or
