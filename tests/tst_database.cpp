@@ -66,6 +66,8 @@ private slots:
     void aFileThatIsNoDatabaseIsReportedAndLeftUnchanged();
     void aMissingTableIsReported();
     void anEmptyFileIsSetUpLikeAMissingOne();
+    void groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound();
+    void codesThatAreNoNumbersAreReadAsNoCode();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
@@ -420,6 +422,74 @@ void TestDatabase::anEmptyFileIsSetUpLikeAMissingOne()
     MeasurementDb db(path());
     QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
     QCOMPARE(save(db, {400.0f}), 1);
+}
+
+void TestDatabase::groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound()
+{
+    // Written by another tool: 4294967297 would read as group 1 if cut down to an int.
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(save(db, {400.0f}), 1);
+        Probe probe(path());
+        QVERIFY(probe.exec("insert into [Group] values (4294967297, 0, 1, 0, 1, 0, '2004-02-16')"));
+        QVERIFY(probe.exec("insert into Data values (4294967297, 1, 500)"));
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Opened);
+    QList<StoredGroup> rows;
+    QVERIFY(db.listGroups(rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].GID, 1);
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(1, loaded));
+    QCOMPARE(loaded.Record.Values[1], 400.0f);
+    // No next number after it: the save is refused and writes nothing.
+    TDataGroup group = values({410.0f});
+    QCOMPARE(db.saveGroup(setting(0, 1, 0, 0, 1, 0), group, 1), MeasurementDb::SaveResult::Failed);
+    QVERIFY2(db.errorText().contains("no free group number"), qPrintable(db.errorText()));
+    QVERIFY(db.deleteGroup(1));
+    Probe probe(path());
+    QCOMPARE(probe.rows("select GID from [Group]"), QStringList({"4294967297"}));
+    QCOMPARE(probe.rows("select GID, Data from Data"), QStringList({"4294967297|500"}));
+
+    // The highest int in the file: no overflow into a negative number either.
+    QVERIFY(probe.exec("delete from [Group]"));
+    QVERIFY(probe.exec("insert into [Group] values (2147483647, 0, 1, 0, 1, 0, '2004-02-16')"));
+    QCOMPARE(db.saveGroup(setting(0, 1, 0, 0, 1, 0), group, 1), MeasurementDb::SaveResult::Failed);
+    QCOMPARE(probe.count("select count(*) from [Group]"), 1);
+}
+
+void TestDatabase::codesThatAreNoNumbersAreReadAsNoCode()
+{
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        Probe probe(path());
+        // Text and numbers beyond int where codes belong: code 0 or a cut-down number would
+        // name a real direction, material or scale.
+        QVERIFY(probe.exec("insert into [Group] values (1, 'up', 4294967296, 'steel', "
+                           "4294967297, null, '2004-02-16')"));
+        QVERIFY(probe.exec("insert into Data values (1, 1, 400)"));
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Opened);
+    QList<StoredGroup> rows;
+    QVERIFY(db.listGroups(rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Dir, -1);
+    QCOMPARE(rows[0].Num, -1);
+    QCOMPARE(rows[0].Mat, -1);
+    QCOMPARE(rows[0].HS, -1);
+    QCOMPARE(rows[0].Dev, -1);
+    LoadedGroup loaded;
+    QVERIFY(db.loadGroup(1, loaded));
+    const TTestSetting &s = loaded.Record.Setting;
+    QCOMPARE(int(s.Dir), 255);
+    QCOMPARE(int(s.Mat), 255);
+    QCOMPARE(int(s.HS), 255);
+    QCOMPARE(int(s.Dev), 255);
+    QCOMPARE(int(loaded.Record.Count), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -55,15 +56,39 @@ double storedValue(float value)
     return std::round(static_cast<double>(value) * 100.0) / 100.0;
 }
 
+// A stored integer as an int. Text that is no number, an empty field, or a number beyond
+// int come back as invalid: QVariant::toInt would cut 4294967297 down to 1 and call it good,
+// naming another group or a valid code.
+int storedInt(const QVariant &value, int invalid)
+{
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return invalid;
+    return static_cast<int>(v);
+}
+
+// A code no name table holds: read as the record's byte 255.
+constexpr int kUnreadableCode = -1;
+
+// Whether a row's GID is one this program can name: a group numbered beyond int (written by
+// another tool) can be neither loaded nor deleted by number, and is left out of the list.
+bool hasAddressableGid(const QSqlQuery &q)
+{
+    bool ok = false;
+    const qlonglong gid = q.value(0).toLongLong(&ok);
+    return ok && gid >= std::numeric_limits<int>::min() && gid <= std::numeric_limits<int>::max();
+}
+
 StoredGroup readGroupRow(const QSqlQuery &q)
 {
     StoredGroup row;
-    row.GID = q.value(0).toInt();
-    row.Dir = q.value(1).toInt();
-    row.Num = q.value(2).toInt();
-    row.Mat = q.value(3).toInt();
-    row.HS = q.value(4).toInt();
-    row.Dev = q.value(5).toInt();
+    row.GID = storedInt(q.value(0), 0);
+    row.Dir = storedInt(q.value(1), kUnreadableCode);
+    row.Num = storedInt(q.value(2), kUnreadableCode);
+    row.Mat = storedInt(q.value(3), kUnreadableCode);
+    row.HS = storedInt(q.value(4), kUnreadableCode);
+    row.Dev = storedInt(q.value(5), kUnreadableCode);
     row.TimeText = q.value(6).toString();
     row.Date = parseStoredDate(row.TimeText);
     return row;
@@ -231,13 +256,20 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             QSqlQuery q(m_db);
             if (!q.exec(QStringLiteral("select max(GID) as max_gid from [group]")))
                 return failWith(q.lastError());
-            // An empty table has no maximum: NULL, read as 0.
-            if (q.next())
-                newGid = q.value(QStringLiteral("max_gid")).toInt() + 1;
-            else if (q.lastError().isValid())
+            // An empty table has no maximum: NULL, read as 0. A highest number at the end of
+            // int's range (put there by another tool) leaves no next one: refused rather than
+            // wrapped round onto a number that may be taken.
+            if (q.next()) {
+                const qlonglong highest = q.value(QStringLiteral("max_gid")).toLongLong();
+                if (highest >= std::numeric_limits<int>::max()
+                    || highest < std::numeric_limits<int>::min())
+                    return fail(tr("The database holds no free group number."));
+                newGid = static_cast<int>(highest) + 1;
+            } else if (q.lastError().isValid()) {
                 return failWith(q.lastError());
-            else
+            } else {
                 newGid = 1;
+            }
         }
         {
             QSqlQuery q(m_db);
@@ -296,8 +328,10 @@ bool MeasurementDb::listGroups(QList<StoredGroup> &rows)
     q.setForwardOnly(true);
     if (!q.exec(kGroupColumns))
         return failWith(q.lastError());
-    while (q.next())
-        rows.append(readGroupRow(q));
+    while (q.next()) {
+        if (hasAddressableGid(q))
+            rows.append(readGroupRow(q));
+    }
     if (q.lastError().isValid()) {
         rows.clear();
         return failWith(q.lastError());
