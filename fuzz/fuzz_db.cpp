@@ -1,8 +1,8 @@
 // The database loader fed a database file of any contents: the file is opened as "QV.mdb",
 // its groups listed and each loaded into the group buffer and put on show, as the database
-// browser does. Codes out of range, text where numbers belong, values beyond 32, missing
-// tables or a damaged file must come back as failures or bounded records, never as a read or
-// write past an array.
+// browser does; then a group is saved into it and one deleted. Codes out of range, text where
+// numbers belong, values beyond 32, missing tables or a damaged file must come back as failures or
+// bounded records, never as a read or write past an array.
 
 #include <CurrentGroup.h>
 #include <MainState.h>
@@ -83,6 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         CalcStatistics(state.CurData, average, stdDev, maximum, minimum);
                     }
                 }
+                // Writing into the same file: the next number after whatever the file holds,
+                // and a delete of its first group.
+                TTestSetting setting;
+                TDataGroup values;
+                values.Count = 2;
+                values.Values[1] = 400.0f;
+                values.Values[2] = 401.0f;
+                int gid = 0;
+                if (db.saveGroup(setting, values, 2, &gid) == MeasurementDb::SaveResult::Saved) {
+                    LoadedGroup back;
+                    if (db.loadGroup(gid, back))
+                        check(back.StoredValues >= 2);
+                }
+                if (!rows.isEmpty())
+                    db.deleteGroup(rows.first().GID);
             }
         }
     }

@@ -144,6 +144,12 @@ def databases():
     database("no-group-table", SCHEMA[1:] + values(1, 3))
     database("values-without-group", SCHEMA + values(7, 3)
              + ["INSERT INTO [Group] VALUES (8, 0, 0, 0, 1, 0, '2026-12-12')"])
+    database("huge-gids", SCHEMA
+             + ["INSERT INTO [Group] VALUES (2147483647, 0, 1, 0, 1, 0, '2026-12-12')"]
+             + values(2147483647, 1))
+    database("huger-gids", SCHEMA
+             + ["INSERT INTO [Group] VALUES (9223372036854775807, 0, 1, 0, 1, 0, '2026-12-12')"]
+             + ["INSERT INTO [Group] VALUES (-5, 0, 1, 0, 1, 0, '2026-12-12')"])
     write("fuzz_db", "empty", b"")
     write("fuzz_db", "not-a-database", b"QV.mdb is not this\n" * 4)
     write("fuzz_db", "access-header", b"\x00\x01\x00\x00Standard Jet DB\x00" + bytes(44))
