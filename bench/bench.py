@@ -149,6 +149,9 @@ def bench_download(programs, tmp, results, paced_records, repeats):
                 f"{statistics.median(walls):.3f} s vs wire {statistics.median(wires):.3f} s "
                 f"({chars} chars, {line['sent_frames'] + line['received_frames']} frames)",
                 f"{ratio:.4f} x", "<= 1.01 x", ratio <= 1.01)
+    results.add("download paced: time beyond the wire",
+                f"{(statistics.median(walls) - statistics.median(wires)) * 1000:.0f} ms: start-up, "
+                f"exit and {line['received_frames']} turnarounds")
 
     full = []
     small = []
@@ -238,9 +241,10 @@ def bench_database(programs, tmp, results, stored, sqlite3):
           f"beside {sqlite3}", flush=True)
     f = run_figures([programs.database, "--dir", os.path.join(tmp, "db"), "--stored", str(stored),
                      "--sqlite3", sqlite3], env_for_gui(tmp))
-    ratio = f["save_program_ms"] / f["save_sqlite3_ms"]
+    ratio = f["save_ratio"]
     results.add("database: save 1500 groups",
-                f"{f['save_program_ms']:.0f} ms vs sqlite3 {f['save_sqlite3_ms']:.0f} ms",
+                f"{f['save_program_ms']:.0f} ms vs sqlite3 {f['save_sqlite3_ms']:.0f} ms "
+                f"(median of 10 rounds)",
                 f"{ratio:.3f} x", "<= 1.2 x", ratio <= 1.2)
     results.add("database: browser open to first rows",
                 f"{f['browse_open_ms']:.1f} ms ({int(f['browse_rows'])} rows)",
@@ -259,8 +263,8 @@ def main():
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
     parser.add_argument("--only", default="download,startup,groups,database",
                         help="comma-separated benchmarks to run")
-    parser.add_argument("--records", type=int, default=30,
-                        help="records of the paced download (default 30, about 6 s each)")
+    parser.add_argument("--records", type=int, default=40,
+                        help="records of the paced download (default 40, about 8 s each)")
     parser.add_argument("--repeats", type=int, default=3, help="runs of each download")
     parser.add_argument("--startup-runs", type=int, default=21, help="runs of each start-up")
     parser.add_argument("--stored", type=int, default=100000,

@@ -171,37 +171,15 @@ void removeDatabase(const QString &path)
 
 // ---- save
 
-void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
+// The statements of saving groups [first, last) as text, values written in: each group in a
+// transaction of its own, as MeasurementDb::saveGroup runs them.
+QString saveScript(const std::vector<Group> &groups, std::size_t first, std::size_t last)
 {
-    const std::vector<Group> groups = makeGroups(kSavedGroups);
-
-    const QString programFile = dir.filePath(QStringLiteral("save-program.mdb"));
-    removeDatabase(programFile);
-    double programMs = 0.0;
-    {
-        MeasurementDb db(programFile);
-        if (db.open() != MeasurementDb::OpenResult::Created)
-            die(db.errorText());
-        QElapsedTimer clock;
-        clock.start();
-        for (const Group &g : groups) {
-            if (db.saveGroup(g.setting, g.values, kMaxValues) != MeasurementDb::SaveResult::Saved)
-                die(db.errorText());
-        }
-        programMs = ms(clock);
-    }
-
-    // The same statements as text, values written in: each group in a transaction of its own.
-    const QString commandFile = dir.filePath(QStringLiteral("save-sqlite3.mdb"));
-    removeDatabase(commandFile);
-    const QString schemaScript = dir.filePath(QStringLiteral("schema.sql"));
-    writeFile(schemaScript, QString::fromLatin1(kSchema));
-    sqlite3.run(commandFile, schemaScript);
     QString script;
     QTextStream out(&script);
-    int gid = 0;
-    for (const Group &g : groups) {
-        ++gid;
+    for (std::size_t n = first; n < last; ++n) {
+        const Group &g = groups[n];
+        const int gid = int(n) + 1;
         const TTestSetting &s = g.setting;
         out << "BEGIN IMMEDIATE;\n"
             << "select max(GID) as max_gid from [group];\n"
@@ -214,12 +192,65 @@ void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
         out << "COMMIT;\n";
     }
     out.flush();
-    const QString saveScript = dir.filePath(QStringLiteral("save.sql"));
-    writeFile(saveScript, script);
-    const double commandMs = sqlite3.run(commandFile, saveScript);
+    return script;
+}
+
+// Each commit waits for the disk, whose speed drifts with the machine's other work: the two
+// sides take turns in rounds, and the figure is the median of the rounds' ratios.
+void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
+{
+    constexpr std::size_t kRounds = 10;
+    constexpr std::size_t kPerRound = kSavedGroups / kRounds;
+    const std::vector<Group> groups = makeGroups(kSavedGroups);
+
+    const QString programFile = dir.filePath(QStringLiteral("save-program.mdb"));
+    removeDatabase(programFile);
+    MeasurementDb db(programFile);
+    if (db.open() != MeasurementDb::OpenResult::Created)
+        die(db.errorText());
+
+    const QString commandFile = dir.filePath(QStringLiteral("save-sqlite3.mdb"));
+    removeDatabase(commandFile);
+    const QString schemaScript = dir.filePath(QStringLiteral("schema.sql"));
+    writeFile(schemaScript, QString::fromLatin1(kSchema));
+    sqlite3.run(commandFile, schemaScript);
+
+    double programMs = 0.0;
+    double commandMs = 0.0;
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < kRounds; ++round) {
+        const std::size_t first = round * kPerRound;
+        const std::size_t last = first + kPerRound;
+        const QString script = dir.filePath(QStringLiteral("save-%1.sql").arg(round));
+        writeFile(script, saveScript(groups, first, last));
+
+        auto runProgram = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (std::size_t n = first; n < last; ++n) {
+                const Group &g = groups[n];
+                if (db.saveGroup(g.setting, g.values, kMaxValues) != MeasurementDb::SaveResult::Saved)
+                    die(db.errorText());
+            }
+            return ms(clock);
+        };
+        double program = 0.0;
+        double command = 0.0;
+        if (round % 2 == 0) {
+            program = runProgram();
+            command = sqlite3.run(commandFile, script);
+        } else {
+            command = sqlite3.run(commandFile, script);
+            program = runProgram();
+        }
+        programMs += program;
+        commandMs += command;
+        ratios.push_back(program / command);
+    }
 
     std::printf("save_groups %d\n", kSavedGroups);
-    std::printf("save_program_ms %.2f\nsave_sqlite3_ms %.2f\n", programMs, commandMs);
+    std::printf("save_program_ms %.2f\nsave_sqlite3_ms %.2f\nsave_ratio %.4f\n", programMs,
+                commandMs, median(ratios));
 }
 
 // ---- a file of many stored groups
