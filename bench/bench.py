@@ -65,18 +65,22 @@ def env_for_gui(tmp):
 def run_child(argv, env=None, cwd=None, first_line=False, stdout_file=None):
     """Runs argv to its end: wall time (s), time to its first line of output (s, or None),
     CPU time (s) and peak resident memory (KiB) of the child alone."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, cwd=cwd,
-                            stdout=subprocess.PIPE if first_line else (stdout_file or subprocess.DEVNULL),
-                            stderr=subprocess.PIPE)
-    line_at = None
-    if first_line:
-        line = proc.stdout.readline()
-        line_at = time.perf_counter() - start if line else None
-        proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
+    # Standard error goes to a file: a pipe nobody reads could stall the child.
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, env=env, cwd=cwd,
+                                stdout=subprocess.PIPE if first_line else (stdout_file or subprocess.DEVNULL),
+                                stderr=errors)
+        line_at = None
+        if first_line:
+            line = proc.stdout.readline()
+            line_at = time.perf_counter() - start if line else None
+            proc.stdout.read()
+            proc.stdout.close()
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        errors.seek(0)
+        err = errors.read().decode(errors="replace")
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise RuntimeError(f"{os.path.basename(argv[0])} exited with {proc.returncode}: {err.strip()}")

@@ -109,7 +109,8 @@ std::vector<Group> makeGroups(int count)
         g.values.Count = kMaxValues;
         const double hl = average(random);
         for (int k = 1; k <= kMaxValues; ++k)
-            g.values.Values[std::size_t(k)] = float(std::round((hl + scatter(random)) * 10.0) / 10.0);
+            g.values.Values[std::size_t(k)]
+                    = float(std::round((hl + scatter(random)) * 10.0) / 10.0);
     }
     return groups;
 }
@@ -125,12 +126,12 @@ QString isoDate(double days)
     return QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
 }
 
-const char kSchema[] =
-        "CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL PRIMARY KEY, [Dir] INTEGER, "
-        "[Num] INTEGER, [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT);\n"
-        "CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, [DID] INTEGER NOT NULL, "
-        "[Data] REAL);\n"
-        "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID]);\n";
+const char kSchema[]
+        = "CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL PRIMARY KEY, [Dir] INTEGER, "
+          "[Num] INTEGER, [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT);\n"
+          "CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, [DID] INTEGER NOT NULL, "
+          "[Data] REAL);\n"
+          "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID]);\n";
 
 struct Sqlite3
 {
@@ -150,7 +151,8 @@ struct Sqlite3
             || process.exitCode() != 0) {
             QFile err(scriptPath + QStringLiteral(".err"));
             err.open(QIODevice::ReadOnly);
-            die(QStringLiteral("sqlite3 failed on %1: %2").arg(scriptPath, QString::fromUtf8(err.readAll())));
+            die(QStringLiteral("sqlite3 failed on %1: %2")
+                        .arg(scriptPath, QString::fromUtf8(err.readAll())));
         }
         return ms(clock);
     }
@@ -229,7 +231,8 @@ void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
             clock.start();
             for (std::size_t n = first; n < last; ++n) {
                 const Group &g = groups[n];
-                if (db.saveGroup(g.setting, g.values, kMaxValues) != MeasurementDb::SaveResult::Saved)
+                if (db.saveGroup(g.setting, g.values, kMaxValues)
+                    != MeasurementDb::SaveResult::Saved)
                     die(db.errorText());
             }
             return ms(clock);
@@ -260,18 +263,22 @@ QString makeStoredFile(const QDir &dir, int stored, const Sqlite3 &sqlite3)
     const QString file = dir.filePath(QStringLiteral("stored.mdb"));
     removeDatabase(file);
     // Groups as the program stores them: codes over their ranges, ISO dates, 32 readings.
-    const QString script = QString::fromLatin1(kSchema)
-            + QStringLiteral(
-                      "BEGIN;\n"
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n"
-                      "INSERT INTO [Group] SELECT i, i %% 6, 32, (i / 3) %% 20, i %% 8, i %% 7,\n"
-                      "  date('2020-01-01', '+' || (i / 40) || ' days') FROM n;\n"
-                      "WITH RECURSIVE d(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM d WHERE k < 32)\n"
-                      "INSERT INTO [Data] SELECT g.GID, d.k, round(300 + ((g.GID * 37 + d.k * 11) %% 5000) / 10.0, 2)\n"
-                      "  FROM [Group] g, d ORDER BY g.GID, d.k;\n"
-                      "COMMIT;\n")
-                      .arg(stored)
-                      .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    const QString script
+            = QString::fromLatin1(kSchema)
+              + QStringLiteral(
+                        "BEGIN;\n"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "%1)\n"
+                        "INSERT INTO [Group] SELECT i, i %% 6, 32, (i / 3) %% 20, i %% 8, i %% 7,\n"
+                        "  date('2020-01-01', '+' || (i / 40) || ' days') FROM n;\n"
+                        "WITH RECURSIVE d(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM d WHERE k < "
+                        "32)\n"
+                        "INSERT INTO [Data] SELECT g.GID, d.k, round(300 + ((g.GID * 37 + d.k * "
+                        "11) %% 5000) / 10.0, 2)\n"
+                        "  FROM [Group] g, d ORDER BY g.GID, d.k;\n"
+                        "COMMIT;\n")
+                        .arg(stored)
+                        .replace(QStringLiteral("%%"), QStringLiteral("%"));
     const QString scriptPath = dir.filePath(QStringLiteral("stored.sql"));
     writeFile(scriptPath, script);
     const double madeMs = sqlite3.run(file, scriptPath);
@@ -316,8 +323,8 @@ void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
         listMs.push_back(ms(clock));
     }
     const QString script = dir.filePath(QStringLiteral("browse.sql"));
-    writeFile(script, QStringLiteral(
-                              "select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group];\n"));
+    writeFile(script,
+              QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group];\n"));
     std::vector<double> commandMs;
     for (int run = 0; run < kBrowserRuns; ++run)
         commandMs.push_back(sqlite3.run(file, script));
@@ -388,7 +395,7 @@ int main(int argc, char *argv[])
 {
     QString dirPath;
     int stored = 100000;
-    Sqlite3 sqlite3{QStringLiteral("sqlite3")};
+    Sqlite3 sqlite3 {QStringLiteral("sqlite3")};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--dir") == 0)
             dirPath = QString::fromLocal8Bit(argv[i + 1]);

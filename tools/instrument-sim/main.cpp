@@ -181,10 +181,9 @@ bool WriteLineStats(const std::string &path, long long charsSent, int framesSent
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
-    const bool written = std::fprintf(file, "sent %lld %d received %lld %lld\n", charsSent,
-                                      framesSent, stats.CharsReceived, stats.FramesReceived)
-            > 0;
-    return std::fclose(file) == 0 && written;
+    const int written = std::fprintf(file, "sent %lld %d received %lld %lld\n", charsSent,
+                                     framesSent, stats.CharsReceived, stats.FramesReceived);
+    return std::fclose(file) == 0 && written > 0;
 }
 
 // A few bytes of line noise. Never a ":", which would start a frame.
