@@ -68,6 +68,7 @@ private slots:
     void anEmptyFileIsSetUpLikeAMissingOne();
     void groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound();
     void codesThatAreNoNumbersAreReadAsNoCode();
+    void aDamagedFileIsReportedAndLeftUnchanged();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
@@ -490,6 +491,40 @@ void TestDatabase::codesThatAreNoNumbersAreReadAsNoCode()
     QCOMPARE(int(s.HS), 255);
     QCOMPARE(int(s.Dev), 255);
     QCOMPARE(int(loaded.Record.Count), 1);
+}
+
+void TestDatabase::aDamagedFileIsReportedAndLeftUnchanged()
+{
+    int indexPage = 0;
+    int pageSize = 0;
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(save(db, {400.0f, 410.0f}), n + 1);
+        Probe probe(path());
+        indexPage = probe.count("select rootpage from sqlite_master where name='DataByGroup'");
+        pageSize = probe.count("PRAGMA page_size");
+    }
+    QVERIFY(indexPage > 1);
+    // The index's page overwritten, as a torn copy or a failing disk leaves it: the tables
+    // still read, but a save could land on pages in use and a load could miss values.
+    QByteArray content;
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(indexPage - 1) * pageSize + 8));
+        file.write(QByteArray(64, '\x55'));
+        QVERIFY(file.seek(0));
+        content = file.readAll();
+    }
+    MeasurementDb db(path());
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+    QVERIFY(!db.isOpen());
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -186,7 +186,7 @@ MeasurementDb::OpenResult MeasurementDb::open()
     }
     // A locked file or one that is no database opens without complaint: the first statement
     // tells.
-    const bool ready = existed ? checkTables() : createTables();
+    const bool ready = existed ? checkTables() && checkIntact() : createTables();
     if (!ready) {
         const QString error = m_error;
         close();
@@ -234,6 +234,25 @@ bool MeasurementDb::checkTables()
                             .arg(QDir::toNativeSeparators(filePath()),
                                  hasGroup ? QStringLiteral("Data") : QStringLiteral("Group")));
     return true;
+}
+
+// A damaged file (a torn copy, a failing disk, another tool's crash) is refused before
+// anything is read or written: a save into it can land on pages that other rows still use,
+// and a damaged index hands back a group with values missing. The check reads the whole file
+// once: about 20 ms for 1500 groups of 32 values.
+bool MeasurementDb::checkIntact()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check(1)")))
+        return failWith(q.lastError());
+    const QString verdict = q.next() ? q.value(0).toString() : QString();
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    if (verdict == QLatin1String("ok"))
+        return true;
+    return fail(tr("The database file %1 is damaged (%2). It has been left unchanged; restore it "
+                   "from a copy, or move or rename it to let the program create a new database.")
+                        .arg(QDir::toNativeSeparators(filePath()), verdict.simplified()));
 }
 
 MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
@@ -336,6 +355,39 @@ bool MeasurementDb::listGroups(QList<StoredGroup> &rows)
         rows.clear();
         return failWith(q.lastError());
     }
+    return true;
+}
+
+bool MeasurementDb::listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd)
+{
+    rows.clear();
+    atEnd = true;
+    limit = std::max(limit, 1);
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    // The rowid is the table's own order, whatever the GID column holds.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time],[rowid] from "
+                             "[group] where [rowid]>? order by [rowid] limit ?"));
+    q.addBindValue(position);
+    q.addBindValue(limit);
+    if (!q.exec())
+        return failWith(q.lastError());
+    qint64 last = position;
+    int read = 0;
+    while (q.next()) {
+        ++read;
+        last = q.value(7).toLongLong();
+        if (hasAddressableGid(q))
+            rows.append(readGroupRow(q));
+    }
+    if (q.lastError().isValid()) {
+        rows.clear();
+        return failWith(q.lastError());
+    }
+    position = last;
+    atEnd = read < limit;
     return true;
 }
 

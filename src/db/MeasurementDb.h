@@ -49,7 +49,7 @@ public:
         Opened,       // the file was there with both tables
         Created,      // the file was missing and has been created with both tables
         AccessFormat, // the file is an Access (Jet/ACE) database: reported, never touched
-        Failed        // locked, not a database, a table missing, cannot be created
+        Failed        // locked, not a database, a table missing, damaged, cannot be created
     };
 
     enum class SaveResult {
@@ -80,6 +80,12 @@ public:
     // All rows of the Group table, in the order the table yields them.
     bool listGroups(QList<StoredGroup> &rows);
 
+    // The listing in pieces, each read by a statement of its own (no read lock is held in
+    // between): at most limit rows that the table yields after the row at position (0: from
+    // the first), in the same order. position moves to the last row read; atEnd tells that no
+    // row follows it.
+    bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd);
+
     // Reads the group row and all its values, in DID order, into a record with State 2 that
     // is ready to append: Mode 1 and Mat - 10 for tensile strength (HS 7), at most 32
     // values. Fails, leaving group alone, when either read fails or the row is gone.
@@ -94,6 +100,7 @@ private:
     bool failWith(const class QSqlError &error);
     bool createTables();
     bool checkTables();
+    bool checkIntact();
     void rollback();
 
     QString m_path;
