@@ -14,17 +14,20 @@
 #include <QList>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-void check(bool condition)
+// Stops the run, naming the condition that failed.
+void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define check(condition) ((condition) ? void(0) : fail(#condition, __LINE__))
 
 QString g_path;
 std::unique_ptr<MainState> g_state;

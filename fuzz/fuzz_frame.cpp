@@ -6,16 +6,19 @@
 #include <FrameSplitter.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 namespace {
 
-void check(bool condition)
+// Stops the run, naming the condition that failed.
+void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define check(condition) ((condition) ? void(0) : fail(#condition, __LINE__))
 
 void decodeAndCheck(std::string_view text)
 {

@@ -6,17 +6,20 @@
 #include <fakes/LinkRig.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-void check(bool condition)
+// Stops the run, naming the condition that failed.
+void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define check(condition) ((condition) ? void(0) : fail(#condition, __LINE__))
 
 // Reads the fuzzer's bytes one decision at a time; zeros once they run out.
 class Input

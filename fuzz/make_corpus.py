@@ -4,7 +4,6 @@ reply, event sequences that walk the link through each task, and small database 
 and hostile. Run it again after changing it; the files are committed."""
 
 import os
-import shutil
 import sqlite3
 import struct
 import sys
@@ -155,9 +154,15 @@ def databases():
     write("fuzz_db", "access-header", b"\x00\x01\x00\x00Standard Jet DB\x00" + bytes(44))
 
 
+# Inputs the fuzzers found, kept as they are: not generated, so never removed.
+FOUND = {"fuzz_db": ["damaged-freelist-and-index"]}
+
+
 def main():
-    if os.path.isdir(CORPUS):
-        shutil.rmtree(CORPUS)
+    for target in os.listdir(CORPUS) if os.path.isdir(CORPUS) else []:
+        for name in os.listdir(os.path.join(CORPUS, target)):
+            if name not in FOUND.get(target, []):
+                os.remove(os.path.join(CORPUS, target, name))
     frames()
     links()
     databases()
