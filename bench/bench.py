@@ -254,6 +254,10 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f"{f['browse_open_ms']:.1f} ms ({int(f['browse_rows'])} rows)",
                 f"{f['browse_open_ms'] / f['browse_sqlite3_ms']:.3f} x", "<= 150 ms",
                 f["browse_open_ms"] <= 150.0)
+    results.add("database: browser, every row listed",
+                f"{f['browse_all_ms']:.1f} ms")
+    results.add("database: opening the file alone",
+                f"{f['browse_dbopen_ms']:.1f} ms (MeasurementDb::open)")
     results.add("database: the listing alone / sqlite3",
                 f"{f['browse_list_ms']:.1f} ms vs sqlite3 {f['browse_sqlite3_ms']:.1f} ms",
                 f"{f['browse_list_ms'] / f['browse_sqlite3_ms']:.3f} x")

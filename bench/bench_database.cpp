@@ -52,18 +52,26 @@ public:
     int exec(QDialog &) override { return 0; }
 };
 
+// Counts paint events and takes the time of the first.
 class PaintCounter : public QObject
 {
 public:
+    explicit PaintCounter(const QElapsedTimer &clock)
+        : m_clock(clock)
+    { }
     int paints = 0;
+    double firstMs = 0.0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == QEvent::Paint && paints++ == 0)
+            firstMs = double(m_clock.nsecsElapsed()) / 1e6;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QElapsedTimer &m_clock;
 };
 
 [[noreturn]] void die(const QString &text)
@@ -291,6 +299,8 @@ QString makeStoredFile(const QDir &dir, int stored, const Sqlite3 &sqlite3)
 void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
 {
     std::vector<double> openMs;
+    std::vector<double> allMs;
+    std::vector<double> dbOpenMs;
     std::vector<double> listMs;
     int rows = 0;
     for (int run = 0; run < kBrowserRuns; ++run) {
@@ -301,21 +311,32 @@ void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
         clock.start();
         TfrmTHDB browser(host, state, nullptr, file);
         auto *grid = browser.findChild<QTableView *>(QStringLiteral("grdGroup"));
-        PaintCounter paints;
+        PaintCounter paints(clock);
         grid->viewport()->installEventFilter(&paints);
         browser.show();
         while (paints.paints == 0 && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        openMs.push_back(ms(clock));
+        // The grid's first paint event: the first rows are drawn from here on.
+        openMs.push_back(paints.firstMs);
         if (host.messages > 0 || paints.paints == 0)
             die(QStringLiteral("the browser did not open cleanly"));
+        // The rest of the list follows while the browser is open.
+        int listed = -1;
+        while (grid->model()->rowCount() != listed && clock.elapsed() < 60000) {
+            listed = grid->model()->rowCount();
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+        }
+        allMs.push_back(ms(clock));
         rows = grid->model()->rowCount();
         browser.done(QDialog::Rejected);
 
-        // The listing alone, through the database layer.
+        // Opening the file, and the listing alone, through the database layer.
         MeasurementDb db(file);
+        clock.start();
         if (db.open() != MeasurementDb::OpenResult::Opened)
             die(db.errorText());
+        dbOpenMs.push_back(ms(clock));
         QList<StoredGroup> groups;
         clock.start();
         if (!db.listGroups(groups))
@@ -329,9 +350,10 @@ void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
     for (int run = 0; run < kBrowserRuns; ++run)
         commandMs.push_back(sqlite3.run(file, script));
 
-    std::printf("browse_rows %d\n", rows);
-    std::printf("browse_open_ms %.2f\nbrowse_list_ms %.2f\nbrowse_sqlite3_ms %.2f\n",
-                median(openMs), median(listMs), median(commandMs));
+    std::printf("browse_rows %d\nbrowse_dbopen_ms %.2f\n", rows, median(dbOpenMs));
+    std::printf("browse_open_ms %.2f\nbrowse_all_ms %.2f\nbrowse_list_ms %.2f\n"
+                "browse_sqlite3_ms %.2f\n",
+                median(openMs), median(allMs), median(listMs), median(commandMs));
 }
 
 // ---- load

@@ -91,6 +91,7 @@ private slots:
     void aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser_data();
     void aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser();
     void aLoadErrorIsShownAndTheBrowserStaysOpen();
+    void aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns();
 
 private:
     // Creates QV.mdb and runs statements on it as another program would.
@@ -513,6 +514,45 @@ void TestDbBrowser::aLoadErrorIsShownAndTheBrowserStaysOpen()
     QVERIFY(appended);
     QCOMPARE(m_state->GroupCount, uint16_t(1));
     QCOMPARE(m_state->GroupBuffer[1].Values[1], 401.0f);
+}
+
+void TestDbBrowser::aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns()
+{
+    // 1000 groups written newest first by another program: the table yields them by GID.
+    prepare({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+             "INSERT INTO [Group] SELECT 1001 - i, 0, 1, 0, 1, 0, '2004-02-16' FROM n"});
+    auto gids = [](QDialog &dialog) {
+        QList<int> list;
+        for (const StoredGroup &g :
+             qobject_cast<GroupListModel *>(grid(dialog)->model())->groups())
+            list << g.GID;
+        return list;
+    };
+    QList<int> all;
+    for (int gid = 1; gid <= 1000; ++gid)
+        all << gid;
+
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    QAbstractItemModel *model = grid(browser)->model();
+    QVERIFY(model->rowCount() > 0);
+    QVERIFY(model->rowCount() < 1000);
+    QCOMPARE(grid(browser)->currentIndex().row(), 0);
+    // The rest follows once the grid has shown the first rows.
+    browser.show();
+    QTRY_COMPARE(model->rowCount(), 1000);
+    QCOMPARE(gids(browser), all);
+
+    // A delete far down the list lists anew: the row below takes the deleted one's place.
+    grid(browser)->selectRow(700);
+    host.answers = {DialogHost::Answer::Yes};
+    button(browser, "btnDelete")->click();
+    QCOMPARE(grid(browser)->currentIndex().row(), 700);
+    QCOMPARE(gids(browser).at(700), 702);
+    QTRY_COMPARE(model->rowCount(), 999);
+    all.removeAt(700);
+    QCOMPARE(gids(browser), all);
+    QCOMPARE(host.messages.size(), 1);
 }
 
 QTEST_MAIN(TestDbBrowser)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,11 @@ QString name(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
+
+// Groups listed before the browser shows; once the grid has shown them, this many more at
+// each turn of the event loop.
+constexpr int kFirstRows = 256;
+constexpr int kMoreRows = 16384;
 
 // The design widths of the grid's columns, fitted to the grid's width when it opens.
 constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths{85, 65, 65, 70, 65, 80};
@@ -41,6 +47,16 @@ void GroupListModel::setGroups(const QList<StoredGroup> &groups)
 {
     beginResetModel();
     m_groups = groups;
+    endResetModel();
+}
+
+void GroupListModel::appendGroups(const QList<StoredGroup> &groups)
+{
+    if (groups.isEmpty())
+        return;
+    // A reset: a view takes tens of thousands of inserted rows far more slowly.
+    beginResetModel();
+    m_groups.append(groups);
     endResetModel();
 }
 
@@ -203,13 +219,43 @@ void TfrmTHDB::FormCreate()
 
 void TfrmTHDB::refresh(int row)
 {
+    ++m_listing;
+    m_listPosition = 0;
     QList<StoredGroup> groups;
-    if (!m_db.listGroups(groups))
+    bool atEnd = true;
+    if (!m_db.listGroups(groups, m_listPosition, std::max(kFirstRows, row + 1), atEnd))
         m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
     m_model->setGroups(groups);
     if (!groups.isEmpty())
         m_grid->selectRow(std::clamp(row, 0, int(groups.size()) - 1));
     enableButtons();
+    // The rest is listed once the grid has shown these rows.
+    m_morePending = !atEnd;
+    if (m_morePending && m_grid->isVisible())
+        m_grid->viewport()->update();
+}
+
+void TfrmTHDB::listMoreGroups(int listing)
+{
+    // A delete began the listing anew, or the browser has closed.
+    if (listing != m_listing || !m_db.isOpen())
+        return;
+    QList<StoredGroup> groups;
+    bool atEnd = true;
+    if (!m_db.listGroups(groups, m_listPosition, kMoreRows, atEnd)) {
+        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
+        return;
+    }
+    // The row the operator is on stays selected and in view.
+    const int row = currentRow();
+    const int scrolled = m_grid->verticalScrollBar()->value();
+    m_model->appendGroups(groups);
+    if (row >= 0)
+        m_grid->selectRow(row);
+    m_grid->verticalScrollBar()->setValue(scrolled);
+    enableButtons();
+    if (!atEnd)
+        QTimer::singleShot(0, this, [this, listing] { listMoreGroups(listing); });
 }
 
 void TfrmTHDB::enableButtons()
@@ -285,6 +331,11 @@ bool TfrmTHDB::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         gridDoubleClick();
         return true;
+    }
+    if (watched == m_grid->viewport() && event->type() == QEvent::Paint && m_morePending) {
+        m_morePending = false;
+        const int listing = m_listing;
+        QTimer::singleShot(0, this, [this, listing] { listMoreGroups(listing); });
     }
     return QDialog::eventFilter(watched, event);
 }

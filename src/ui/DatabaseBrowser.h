@@ -27,6 +27,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setGroups(const QList<StoredGroup> &groups);
+    // Adds groups after the last row, resetting the model: the caller puts the view's
+    // selection back.
+    void appendGroups(const QList<StoredGroup> &groups);
     const QList<StoredGroup> &groups() const { return m_groups; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -72,8 +75,12 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     LoadOutcome LoadSelectedGroup();
-    // Lists the groups again and selects the row at position row, or the last one.
+    // Lists the groups again and selects the row at position row, or the last one. The rows
+    // down to that one are listed at once, the rest a piece at a time as the event loop turns
+    // once the grid has shown them, so that a large file shows its first rows without waiting
+    // for all of them.
     void refresh(int row);
+    void listMoreGroups(int listing);
     void enableButtons();
     int currentRow() const;
 
@@ -86,6 +93,9 @@ private:
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
     bool m_appended = false;
+    int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
+    qint64 m_listPosition = 0; // where the listing goes on
+    bool m_morePending = false; // the listing goes on after the grid's next paint
 };
 
 // The database command (btnDBClick) up to the browser's end: runs the browser through host
