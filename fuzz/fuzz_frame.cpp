@@ -28,7 +28,11 @@ void decodeAndCheck(std::string_view text)
     if (result != 0)
         return;
     check(reply.Len <= kMaxReplyData);
-    // A good frame is its own encoding: ":" text CR LF.
+    // An odd length field carries one character after the checksum that counts for nothing:
+    // such a frame is not its own encoding.
+    if (text.size() == 2 * std::size_t(reply.Len) + 7)
+        return;
+    // Any other good frame is its own encoding: ":" text CR LF.
     const std::string again = EncodeReplyFrame(reply);
     check(again.size() == text.size() + 3);
     check(std::string_view(again).substr(1, text.size()) == text);

@@ -53,6 +53,10 @@ def frames():
     write("fuzz_frame", "record", frame(ord("Q"), file_record(1, [4001, 4101])))
     write("fuzz_frame", "noise-between",
           b"\x00\xff~" + frame(ord("D")) + b"xx:\r" + frame(ord("B")))
+    # An odd length field: one character after the checksum that counts for nothing.
+    body = "4201"
+    write("fuzz_frame", "odd-length-field",
+          (":" + body + "%02X" % (sum(body.encode()) & 0xFF) + "7\r\n").encode())
     bad = bytearray(frame(ord("D")))
     bad[-3] ^= 1
     write("fuzz_frame", "bad-checksum", bytes(bad))
