@@ -92,6 +92,7 @@ private slots:
     void aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser();
     void aLoadErrorIsShownAndTheBrowserStaysOpen();
     void aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns();
+    void groupsNumberedZeroOrBelowAreListedToo();
 
 private:
     // Creates QV.mdb and runs statements on it as another program would.
@@ -523,8 +524,7 @@ void TestDbBrowser::aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurn
              "INSERT INTO [Group] SELECT 1001 - i, 0, 1, 0, 1, 0, '2004-02-16' FROM n"});
     auto gids = [](QDialog &dialog) {
         QList<int> list;
-        for (const StoredGroup &g :
-             qobject_cast<GroupListModel *>(grid(dialog)->model())->groups())
+        for (const StoredGroup &g : qobject_cast<GroupListModel *>(grid(dialog)->model())->groups())
             list << g.GID;
         return list;
     };
@@ -553,6 +553,21 @@ void TestDbBrowser::aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurn
     all.removeAt(700);
     QCOMPARE(gids(browser), all);
     QCOMPARE(host.messages.size(), 1);
+}
+
+void TestDbBrowser::groupsNumberedZeroOrBelowAreListedToo()
+{
+    // Numbers another tool may have given.
+    prepare({"insert into [Group] values (3, 0, 1, 0, 1, 0, '2004-02-16')",
+             "insert into [Group] values (0, 0, 1, 0, 1, 0, '2004-02-17')",
+             "insert into [Group] values (-5, 0, 1, 0, 1, 0, '2004-02-18')"});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state);
+    QList<int> gids;
+    for (const StoredGroup &g : qobject_cast<GroupListModel *>(grid(browser)->model())->groups())
+        gids << g.GID;
+    QCOMPARE(gids, QList<int>({-5, 0, 3}));
+    QVERIFY(host.messages.isEmpty());
 }
 
 QTEST_MAIN(TestDbBrowser)

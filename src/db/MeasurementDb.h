@@ -7,9 +7,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <limits>
+
 // The measurement database file. The name carries no folder: it is resolved against the
 // process's current directory when the database is opened.
 inline constexpr char kDatabaseFileName[] = "QV.mdb";
+
+// Where a listing in pieces begins: below every row's position (the rowid, which another
+// tool may have set to 0 or below).
+inline constexpr qint64 kFirstListPosition = std::numeric_limits<qint64>::min();
 
 // How long a statement waits for another connection or program that holds the file, instead
 // of Qt's 5 seconds.
@@ -81,9 +87,9 @@ public:
     bool listGroups(QList<StoredGroup> &rows);
 
     // The listing in pieces, each read by a statement of its own (no read lock is held in
-    // between): at most limit rows that the table yields after the row at position (0: from
-    // the first), in the same order. position moves to the last row read; atEnd tells that no
-    // row follows it.
+    // between): at most limit rows that the table yields after the row at position
+    // (kFirstListPosition: from the first), in the same order. position moves to the last row
+    // read; atEnd tells that no row follows it.
     bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd);
 
     // Reads the group row and all its values, in DID order, into a record with State 2 that

@@ -220,7 +220,7 @@ void TfrmTHDB::FormCreate()
 void TfrmTHDB::refresh(int row)
 {
     ++m_listing;
-    m_listPosition = 0;
+    m_listPosition = kFirstListPosition;
     QList<StoredGroup> groups;
     bool atEnd = true;
     if (!m_db.listGroups(groups, m_listPosition, std::max(kFirstRows, row + 1), atEnd))

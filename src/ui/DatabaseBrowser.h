@@ -94,7 +94,7 @@ private:
     QPushButton *m_btnDelete = nullptr;
     bool m_appended = false;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
-    qint64 m_listPosition = 0; // where the listing goes on
+    qint64 m_listPosition = kFirstListPosition; // where the listing goes on
     bool m_morePending = false; // the listing goes on after the grid's next paint
 };
 
