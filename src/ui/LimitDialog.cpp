@@ -1,6 +1,7 @@
 #include "LimitDialog.h"
 
 #include "DialogHost.h"
+#include "DialogLayout.h"
 #include "LedCheckBox.h"
 
 #include <MainState.h>
@@ -70,28 +71,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     return button;
-}
-
-// The dialog is laid out in pixels of the classic 8-point dialog font. When this system's
-// dialog font is wider, every position and size grows by the same factor, so that each text
-// fits the room its control leaves it.
-double layoutScale(std::initializer_list<std::pair<const QWidget *, int>> rooms)
-{
-    double scale = 1.0;
-    for (const auto &[widget, room] : rooms)
-        scale = qMax(scale, double(widget->sizeHint().width()) / room);
-    return scale;
-}
-
-QRect scaled(int x, int y, int width, int height, double scale)
-{
-    return {qRound(x * scale), qRound(y * scale), qRound(width * scale), qRound(height * scale)};
-}
-
-void placeLabel(QLabel *label, int x, int y, double scale)
-{
-    label->adjustSize();
-    label->move(qRound(x * scale), qRound(y * scale));
 }
 
 } // namespace
