@@ -5,6 +5,8 @@
 #include <DateTime.h>
 #include <NameTables.h>
 
+#include <fakes/SimulatedInstrument.h>
+
 #include <QDate>
 #include <QFile>
 #include <QProcess>
@@ -28,57 +30,18 @@ const QString kDisconnectRequest = QStringLiteral(":420C4B441702011043");
 const QString kHeader = QStringLiteral(
         "group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum");
 
-// The simulated instrument's file as it dumps it: one group a line.
-struct DumpedGroup
-{
-    int Count = 0, Dev = 0, Dir = 0, Mat = 0, HS = 0, Year = 0, Month = 0, Day = 0;
-    QList<int> Tenths;
-};
-
 QString name(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-class Sim
+// The simulated instrument with the file the command line writes beside its log.
+class Sim : public SimulatedInstrument
 {
 public:
-    QTemporaryDir dir;
-    QProcess process;
-    QString port;
+    using SimulatedInstrument::SimulatedInstrument;
 
-    explicit Sim(const QStringList &arguments)
-    {
-        process.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
-        process.setArguments(QStringList{"--log", logPath()} + arguments);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        if (process.waitForStarted(kWaitMs)) {
-            while (!process.canReadLine() && process.waitForReadyRead(kWaitMs)) { }
-            port = QString::fromLocal8Bit(process.readLine()).trimmed();
-        }
-    }
-
-    ~Sim()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(kWaitMs))
-                process.kill();
-        }
-    }
-
-    QString logPath() const { return dir.filePath(QStringLiteral("frames.log")); }
     QString outPath() const { return dir.filePath(QStringLiteral("groups.csv")); }
-
-    // The frames the instrument received, one a line.
-    QStringList log() const
-    {
-        QFile file(logPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
 };
 
 struct CliRun
@@ -114,33 +77,6 @@ CliRun runCli(const QStringList &arguments)
     QProcess cli;
     startCli(cli, arguments);
     return finishCli(cli);
-}
-
-QList<DumpedGroup> dumpFile(const QStringList &simArguments)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArguments + QStringList{"--dump"});
-    if (!dump.waitForFinished(kWaitMs))
-        return {};
-    QList<DumpedGroup> groups;
-    for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QList<QByteArray> f = line.split(' ');
-        DumpedGroup g;
-        g.Count = f[1].toInt();
-        g.Dev = f[2].toInt();
-        g.Dir = f[3].toInt();
-        g.Mat = f[4].toInt();
-        g.HS = f[5].toInt();
-        g.Year = f[6].toInt();
-        g.Month = f[7].toInt();
-        g.Day = f[8].toInt();
-        for (qsizetype k = 9; k < f.size(); ++k)
-            g.Tenths.append(f[k].toInt());
-        groups.append(g);
-    }
-    return groups;
 }
 
 // The CSV's rows without the header, each split into its fields (no field here needs quotes).
@@ -195,12 +131,12 @@ private slots:
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
 {
     const QStringList file{"--records", "20", "--seed", "17"};
-    const QList<DumpedGroup> dumped = dumpFile(file);
+    const QList<DumpedGroup> dumped = DumpSimulatedFile(file);
     QCOMPARE(dumped.size(), 20);
     Sim sim(file);
-    QVERIFY(!sim.port.isEmpty());
+    QVERIFY(!sim.portPath.isEmpty());
 
-    const CliRun r = runCli({"download", "--port", sim.port, kReplyInterval});
+    const CliRun r = runCli({"download", "--port", sim.portPath, kReplyInterval});
     QCOMPARE(r.status, 0);
     // Standard error is no terminal here: no progress lines.
     QVERIFY2(!r.err.contains("Record"), qPrintable(r.err));
@@ -238,7 +174,7 @@ void TestCliE2e::writesTheGroupsBeforeAPulledCableAndFails()
 {
     // Frames sent: the connect reply, the file header, records 1 to 11; record 12 never comes.
     Sim sim({"--records", "20", "--hangup-after", "13"});
-    const CliRun r = runCli({"download", "--port", sim.port, "--out", sim.outPath(), kReplyInterval});
+    const CliRun r = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.contains("11 of 20"), qPrintable(r.err));
@@ -251,7 +187,7 @@ void TestCliE2e::capturesLiveGroupsThenStopsAndDisconnects()
 {
     // Direction 0, 5 impacts, Steel, HV, probe D.
     Sim sim({"--conditions", "0,5,0,1,0", "--live-interval", "60"});
-    const CliRun r = runCli({"live", "--port", sim.port, "--count", "3", kReplyInterval});
+    const CliRun r = runCli({"live", "--port", sim.portPath, "--count", "3", kReplyInterval});
     QCOMPARE(r.status, 0);
     const QList<QStringList> table = rows(r.out);
     QCOMPARE(groupNumbers(table), oneTo(3));
@@ -270,7 +206,7 @@ void TestCliE2e::stopsAndDisconnectsOnSigint()
 {
     Sim sim({"--live-interval", "50"});
     QProcess cli;
-    startCli(cli, {"live", "--port", sim.port, "--out", sim.outPath(), kReplyInterval});
+    startCli(cli, {"live", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
     // Wait for a group on file, then Ctrl-C.
     QVERIFY(QTest::qWaitFor([&] {
         QFile out(sim.outPath());
@@ -292,7 +228,7 @@ void TestCliE2e::stopsAndDisconnectsOnSigint()
 void TestCliE2e::failsWhenNoInstrumentAnswers()
 {
     Sim sim({"--silent", "A"});
-    const CliRun r = runCli({"download", "--port", sim.port, kReplyInterval});
+    const CliRun r = runCli({"download", "--port", sim.portPath, kReplyInterval});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("No instrument detected at the specified port"), qPrintable(r.err));
     QCOMPARE(r.out, (kHeader + "\r\n").toUtf8());
@@ -301,9 +237,9 @@ void TestCliE2e::failsWhenNoInstrumentAnswers()
 
 void TestCliE2e::checksTheOutputFileBeforeAskingTheInstrument()
 {
-    Sim sim({});
+    Sim sim(QStringList {});
     const QString out = sim.dir.filePath(QStringLiteral("no-such-folder/groups.csv"));
-    const CliRun r = runCli({"download", "--port", sim.port, "--out", out, kReplyInterval});
+    const CliRun r = runCli({"download", "--port", sim.portPath, "--out", out, kReplyInterval});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(out), qPrintable(r.err));
     QCOMPARE(sim.log(), QStringList());
@@ -319,14 +255,14 @@ void TestCliE2e::exitsWithStatus2OnWrongUsage()
 
 void TestCliE2e::listsAPortGivenByPath()
 {
-    Sim sim({});
-    const CliRun r = runCli({"ports", sim.port});
+    Sim sim(QStringList {});
+    const CliRun r = runCli({"ports", sim.portPath});
     QCOMPARE(r.status, 0);
     // Name, description, USB ids, busy or free: the simulator's end of the line is free.
     QStringList listed;
     for (const QString &line : QString::fromUtf8(r.out).split('\n')) {
         const QStringList columns = line.split('\t');
-        if (columns.first() == sim.port)
+        if (columns.first() == sim.portPath)
             listed = columns;
     }
     QCOMPARE(listed.size(), 4);

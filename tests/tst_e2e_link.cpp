@@ -4,6 +4,7 @@
 
 #include <fakes/FakeLink.h>
 #include <fakes/LinkRig.h>
+#include <fakes/SimulatedInstrument.h>
 
 #include <DateTime.h>
 #include <LinkController.h>
@@ -25,63 +26,28 @@ constexpr auto kShortReplyInterval = 300ms;
 // Upper bounds only: generous, so that a loaded machine does not fail the tests.
 constexpr int kWaitMs = 10000;
 
-// The simulated instrument's file as it dumps it: one group a line.
-struct DumpedGroup
-{
-    int Count = 0, Dev = 0, Dir = 0, Mat = 0, HS = 0, Year = 0, Month = 0, Day = 0;
-    QList<int> Tenths;
-};
-
 // One simulated instrument, and the program's side: state, adapter, window and controller.
-class Rig
+class Rig : public SimulatedInstrument
 {
 public:
-    QTemporaryDir dir;
-    QProcess sim;
-    QString portPath;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     SerialPortAdapter adapter;
     RecordingLinkView view;
     std::unique_ptr<LinkController> link;
 
-    explicit Rig(const QStringList &simArgs)
+    explicit Rig(const QStringList &simArgs) : SimulatedInstrument(simArgs)
     {
         InitMainState(*state);
         view.state = state.get();
         adapter.setReplyInterval(kShortReplyInterval);
         link = std::make_unique<LinkController>(adapter, adapter, view, *state);
         connectLink(adapter, *link);
-
-        sim.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
-        sim.setArguments(QStringList {"--log", logPath()} + simArgs);
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start();
-        if (sim.waitForStarted(kWaitMs)) {
-            while (!sim.canReadLine() && sim.waitForReadyRead(kWaitMs)) { }
-            portPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
-        }
     }
 
     ~Rig()
     {
         link.reset();
         adapter.Close();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(kWaitMs))
-                sim.kill();
-        }
-    }
-
-    QString logPath() const { return dir.filePath(QStringLiteral("frames.log")); }
-
-    // The frames the instrument received, one a line, as received.
-    QStringList log() const
-    {
-        QFile file(logPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     const TCommState &comm() const { return link->CommState(); }
@@ -111,33 +77,6 @@ QString frameLine(uint8_t cmd, const std::vector<uint8_t> &data)
 QString recordRequestLine(unsigned k)
 {
     return QString::fromStdString(wire::recordRequest(k)).trimmed();
-}
-
-QList<DumpedGroup> dumpFile(const QStringList &simArgs)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(QUORVAL_SIM_PATH), simArgs + QStringList {"--dump"});
-    if (!dump.waitForFinished(kWaitMs))
-        return {};
-    QList<DumpedGroup> groups;
-    for (const QByteArray &line : dump.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QList<QByteArray> f = line.split(' ');
-        DumpedGroup g;
-        g.Count = f[1].toInt();
-        g.Dev = f[2].toInt();
-        g.Dir = f[3].toInt();
-        g.Mat = f[4].toInt();
-        g.HS = f[5].toInt();
-        g.Year = f[6].toInt();
-        g.Month = f[7].toInt();
-        g.Day = f[8].toInt();
-        for (qsizetype k = 9; k < f.size(); ++k)
-            g.Tenths.append(f[k].toInt());
-        groups.append(g);
-    }
-    return groups;
 }
 
 } // namespace
@@ -275,7 +214,7 @@ void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates()
 {
     QFETCH(QStringList, lineArgs);
     const QStringList fileArgs {"--records", "20", "--seed", "11"};
-    const QList<DumpedGroup> expected = dumpFile(fileArgs);
+    const QList<DumpedGroup> expected = DumpSimulatedFile(fileArgs);
     QCOMPARE(expected.size(), 20);
 
     Rig rig(fileArgs + lineArgs);
@@ -367,7 +306,7 @@ void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn()
 void TestE2eLink::asksAgainForARecordAnsweredWithTheWrongNumber()
 {
     const QStringList fileArgs {"--records", "5", "--seed", "3"};
-    const QList<DumpedGroup> expected = dumpFile(fileArgs);
+    const QList<DumpedGroup> expected = DumpSimulatedFile(fileArgs);
     Rig rig(fileArgs + QStringList {"--wrong-record", "2"});
     QVERIFY(rig.connect());
     QVERIFY(rig.link->CommandDownload());
@@ -405,7 +344,7 @@ void TestE2eLink::keepsTheRecordsReceivedWhenTheCableIsPulled()
 
     // The vanished line is not polled on and on: once the instrument is gone for good,
     // nothing more is reported.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state(), QProcess::NotRunning, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.process.state(), QProcess::NotRunning, kWaitMs);
     const std::size_t callsAfterLoss = rig.view.calls.size();
     QCoreApplication::processEvents();
     QCOMPARE(lost.count(), 1);

@@ -6,6 +6,7 @@
 
 #include <fakes/FakeLink.h>
 #include <fakes/LinkRig.h>
+#include <fakes/SimulatedInstrument.h>
 
 #include <LinkController.h>
 #include <LinkWiring.h>
@@ -182,58 +183,30 @@ std::chrono::microseconds cpuTime()
 }
 
 // One simulated instrument and the program's side: adapter, recording window, controller.
-class Rig
+class Rig : public SimulatedInstrument
 {
 public:
-    QTemporaryDir dir;
-    QProcess sim;
-    QString portPath;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     SerialPortAdapter adapter;
     RecordingLinkView view;
     std::unique_ptr<LinkController> link;
 
     Rig(const QStringList &simArgs, std::chrono::milliseconds replyInterval)
+        : SimulatedInstrument(QStringList {"--records", QString::number(kFileRecords),
+                                           "--live-interval", "100", "--exit-delay", "50"}
+                              + simArgs)
     {
         InitMainState(*state);
         view.state = state.get();
         adapter.setReplyInterval(replyInterval);
         link = std::make_unique<LinkController>(adapter, adapter, view, *state);
         connectLink(adapter, *link);
-
-        sim.setProgram(QStringLiteral(QUORVAL_SIM_PATH));
-        sim.setArguments(QStringList {"--log", logPath(), "--records",
-                                      QString::number(kFileRecords), "--live-interval", "100",
-                                      "--exit-delay", "50"}
-                         + simArgs);
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start();
-        if (sim.waitForStarted(kWaitMs)) {
-            while (!sim.canReadLine() && sim.waitForReadyRead(kWaitMs)) { }
-            portPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
-        }
     }
 
     ~Rig()
     {
         link.reset();
         adapter.Close();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(kWaitMs))
-                sim.kill();
-        }
-    }
-
-    QString logPath() const { return dir.filePath(QStringLiteral("frames.log")); }
-
-    // The frames the instrument received, one a line, as received.
-    QStringList log() const
-    {
-        QFile file(logPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // Requests of one command the instrument received.
