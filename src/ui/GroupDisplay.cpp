@@ -142,17 +142,28 @@ GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
 
 GroupDisplay::~GroupDisplay() = default;
 
-void GroupDisplay::buildChartPanel(QWidget *area)
+namespace {
+
+// The black, raised panels that hold the chart and the readout column.
+QFrame *makeBlackPanel(QWidget *area, const char *name, const QRect &geometry)
 {
     auto *panel = new QFrame(area);
-    panel->setObjectName(QStringLiteral("panChart"));
-    panel->setGeometry(20, 10, 481, 256);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, Qt::black);
     panel->setPalette(pal);
+    return panel;
+}
+
+} // namespace
+
+void GroupDisplay::buildChartPanel(QWidget *area)
+{
+    QFrame *panel = makeBlackPanel(area, "panChart", QRect(20, 10, 481, 256));
 
     m_chart = new QChart;
     m_chart->setObjectName(QStringLiteral("Chart1"));
@@ -215,15 +226,7 @@ void GroupDisplay::buildChartPanel(QWidget *area)
 
 void GroupDisplay::buildValuePanel(QWidget *area)
 {
-    auto *panel = new QFrame(area);
-    panel->setObjectName(QStringLiteral("panData"));
-    panel->setGeometry(520, 10, 181, 331);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    panel->setPalette(pal);
+    QFrame *panel = makeBlackPanel(area, "panData", QRect(520, 10, 181, 331));
 
     auto *frame = new QFrame(panel);
     frame->setObjectName(QStringLiteral("frmReadouts"));
