@@ -518,10 +518,26 @@ void TestDatabase::aDamagedFileIsReportedAndLeftUnchanged()
         QVERIFY(file.seek(0));
         content = file.readAll();
     }
-    MeasurementDb db(path());
-    QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
-    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
-    QVERIFY(!db.isOpen());
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+        QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+        QVERIFY(!db.isOpen());
+    }
+    {
+        // Checked before first use: the rows list, but no group loads, saves or deletes.
+        MeasurementDb db(path());
+        QCOMPARE(db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse),
+                 MeasurementDb::OpenResult::Opened);
+        QList<StoredGroup> rows;
+        QVERIFY(db.listGroups(rows));
+        QCOMPARE(rows.size(), 3);
+        LoadedGroup loaded;
+        QVERIFY(!db.loadGroup(1, loaded));
+        QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+        QVERIFY(!db.deleteGroup(1));
+        QCOMPARE(save(db, {420.0f}), -1);
+    }
     QFile file(path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);

@@ -156,7 +156,7 @@ void MeasurementDb::rollback()
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
-MeasurementDb::OpenResult MeasurementDb::open()
+MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
 {
     close();
     m_error.clear();
@@ -186,7 +186,8 @@ MeasurementDb::OpenResult MeasurementDb::open()
     }
     // A locked file or one that is no database opens without complaint: the first statement
     // tells.
-    const bool ready = existed ? checkTables() && checkIntact() : createTables();
+    const bool checkNow = check == IntegrityCheck::OnOpen;
+    const bool ready = existed ? checkTables() && (!checkNow || checkIntact()) : createTables();
     if (!ready) {
         const QString error = m_error;
         close();
@@ -194,6 +195,7 @@ MeasurementDb::OpenResult MeasurementDb::open()
         return OpenResult::Failed;
     }
     m_open = true;
+    m_intact = !existed || checkNow;
     return existed ? OpenResult::Opened : OpenResult::Created;
 }
 
@@ -255,6 +257,13 @@ bool MeasurementDb::checkIntact()
                         .arg(QDir::toNativeSeparators(filePath()), verdict.simplified()));
 }
 
+bool MeasurementDb::ensureIntact()
+{
+    if (!m_intact)
+        m_intact = checkIntact();
+    return m_intact;
+}
+
 MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
                                                    const TDataGroup &values, int count, int *gid)
 {
@@ -262,6 +271,8 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
         fail(tr("The measurement database is not open."));
         return SaveResult::Failed;
     }
+    if (!ensureIntact())
+        return SaveResult::Failed;
     count = std::clamp(count, 0, kMaxValues);
     // BEGIN IMMEDIATE takes the write lock before the highest GID is read, so two programs
     // saving at once never give out the same number.
@@ -395,6 +406,8 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
 {
     if (!m_open)
         return fail(tr("The measurement database is not open."));
+    if (!ensureIntact())
+        return false;
     // One read transaction: the group row and its values come from the same state of the
     // file.
     if (!exec(QStringLiteral("BEGIN")))
@@ -469,6 +482,8 @@ bool MeasurementDb::deleteGroup(int gid)
 {
     if (!m_open)
         return fail(tr("The measurement database is not open."));
+    if (!ensureIntact())
+        return false;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const bool done = [&] {

@@ -64,12 +64,18 @@ public:
         Failed         // a database error: rolled back, nothing stays; see errorText()
     };
 
+    // When an existing file is checked for damage: as it is opened, or before the first
+    // group is loaded, saved or deleted. Listing reads the Group rows only; a browser that
+    // opens on a large file shows them without reading the whole file first, and nothing
+    // enters the buffer or the file before the check has passed.
+    enum class IntegrityCheck { OnOpen, BeforeFirstUse };
+
     explicit MeasurementDb(const QString &path = QString::fromLatin1(kDatabaseFileName));
     ~MeasurementDb();
     MeasurementDb(const MeasurementDb &) = delete;
     MeasurementDb &operator=(const MeasurementDb &) = delete;
 
-    OpenResult open();
+    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen);
     void close();
     bool isOpen() const { return m_open; }
 
@@ -107,12 +113,14 @@ private:
     bool createTables();
     bool checkTables();
     bool checkIntact();
+    bool ensureIntact();
     void rollback();
 
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
     bool m_open = false;
+    bool m_intact = false; // the file passed the damage check on this connection
     QString m_error;
 };
 

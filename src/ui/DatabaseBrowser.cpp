@@ -200,7 +200,9 @@ TfrmTHDB::~TfrmTHDB()
 
 void TfrmTHDB::FormCreate()
 {
-    switch (m_db.open()) {
+    // The rows show at once; the file is checked for damage before a group is loaded or
+    // deleted, so that a large file does not keep the browser waiting.
+    switch (m_db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse)) {
     case MeasurementDb::OpenResult::Opened:
         break;
     case MeasurementDb::OpenResult::Created:
