@@ -1,6 +1,7 @@
 // Quorval: the companion program of the K4417 rebound hardness tester.
 
 #include "DemoInstrument.h"
+#include "FirstPaint.h"
 
 #include <CurveFile.h>
 #include <CurveSet.h>
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QEvent>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -27,34 +27,6 @@ struct Options
     QStringList ports;
     bool quitAfterFirstPaint = false;
     QString curves; // the curve file of --curves; empty: the per-user one
-};
-
-// Ends the program once the window it watches has painted its first frame, telling so on
-// standard output: the start-up benchmark times the program up to that line.
-class QuitAfterFirstPaint : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            // Queued: the rest of the frame is painted and flushed first.
-            QMetaObject::invokeMethod(
-                    this,
-                    [] {
-                        QTextStream(stdout) << "first frame painted" << Qt::endl;
-                        QCoreApplication::quit();
-                    },
-                    Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_painted = false;
 };
 
 void setApplicationNames()

@@ -3,7 +3,8 @@
 #include <QObject>
 
 // Ends the program once the window it watches has painted its first frame, telling so on
-// standard output; the same watch as the program's --quit-after-first-paint.
+// standard output. The program uses it for --quit-after-first-paint, and the start-up
+// benchmark for its bare yardstick window, so that both are timed alike.
 class QuitAfterFirstPaint : public QObject
 {
 public:
