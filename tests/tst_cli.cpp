@@ -2,6 +2,7 @@
 // the console's notice lines, and the export of a database.
 
 #include <Cli.h>
+#include <fakes/CliInProcess.h>
 #include <ConsoleLinkView.h>
 #include <ConvertCommand.h>
 
@@ -12,7 +13,6 @@
 #include <MeasurementDb.h>
 #include <NameTables.h>
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,25 +21,11 @@ Q_DECLARE_METATYPE(Notice)
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRunResult;
 
 Run run(const QStringList &arguments)
 {
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    CliIo io{&out, &err, false};
-    Run r;
-    r.status = RunCli(QStringList{"quorval-cli"} + arguments, io);
-    r.out = QString::fromUtf8(out.data());
-    r.err = QString::fromUtf8(err.data());
-    return r;
+    return RunCliInProcess(arguments);
 }
 
 TTestSetting setting(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)

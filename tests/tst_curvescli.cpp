@@ -1,31 +1,17 @@
 #include <Cli.h>
+#include <fakes/CliInProcess.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRunResult;
 
 Run run(const QStringList &arguments)
 {
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    CliIo io(&out, &err, false);
-    Run r;
-    r.status = RunCli(QStringList {"quorval-cli"} + arguments, io);
-    r.out = QString::fromUtf8(out.data());
-    r.err = QString::fromUtf8(err.data());
-    return r;
+    return RunCliInProcess(arguments);
 }
 
 // Curve 42 (probe G, GC. Iron, HB) from six points on line 1; curve 3 shifted by 0.5 HRC on
