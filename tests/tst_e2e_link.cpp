@@ -4,7 +4,7 @@
 
 #include <fakes/FakeLink.h>
 #include <fakes/LinkRig.h>
-#include <fakes/SimulatedInstrument.h>
+#include <fakes/PtyLinkRig.h>
 
 #include <DateTime.h>
 #include <LinkController.h>
@@ -27,28 +27,10 @@ constexpr auto kShortReplyInterval = 300ms;
 constexpr int kWaitMs = 10000;
 
 // One simulated instrument, and the program's side: state, adapter, window and controller.
-class Rig : public SimulatedInstrument
+class Rig : public PtyLinkRig
 {
 public:
-    std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    SerialPortAdapter adapter;
-    RecordingLinkView view;
-    std::unique_ptr<LinkController> link;
-
-    explicit Rig(const QStringList &simArgs) : SimulatedInstrument(simArgs)
-    {
-        InitMainState(*state);
-        view.state = state.get();
-        adapter.setReplyInterval(kShortReplyInterval);
-        link = std::make_unique<LinkController>(adapter, adapter, view, *state);
-        connectLink(adapter, *link);
-    }
-
-    ~Rig()
-    {
-        link.reset();
-        adapter.Close();
-    }
+    explicit Rig(const QStringList &simArgs) : PtyLinkRig(simArgs, kShortReplyInterval) { }
 
     const TCommState &comm() const { return link->CommState(); }
 

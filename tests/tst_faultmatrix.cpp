@@ -6,7 +6,7 @@
 
 #include <fakes/FakeLink.h>
 #include <fakes/LinkRig.h>
-#include <fakes/SimulatedInstrument.h>
+#include <fakes/PtyLinkRig.h>
 
 #include <LinkController.h>
 #include <LinkWiring.h>
@@ -183,31 +183,15 @@ std::chrono::microseconds cpuTime()
 }
 
 // One simulated instrument and the program's side: adapter, recording window, controller.
-class Rig : public SimulatedInstrument
+class Rig : public PtyLinkRig
 {
 public:
-    std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    SerialPortAdapter adapter;
-    RecordingLinkView view;
-    std::unique_ptr<LinkController> link;
-
     Rig(const QStringList &simArgs, std::chrono::milliseconds replyInterval)
-        : SimulatedInstrument(QStringList {"--records", QString::number(kFileRecords),
-                                           "--live-interval", "100", "--exit-delay", "50"}
-                              + simArgs)
-    {
-        InitMainState(*state);
-        view.state = state.get();
-        adapter.setReplyInterval(replyInterval);
-        link = std::make_unique<LinkController>(adapter, adapter, view, *state);
-        connectLink(adapter, *link);
-    }
-
-    ~Rig()
-    {
-        link.reset();
-        adapter.Close();
-    }
+        : PtyLinkRig(QStringList {"--records", QString::number(kFileRecords), "--live-interval",
+                                  "100", "--exit-delay", "50"}
+                             + simArgs,
+                     replyInterval)
+    { }
 
     // Requests of one command the instrument received.
     int requests(char cmd) const
