@@ -231,7 +231,12 @@ void GroupDisplay::buildValuePanel(QWidget *area)
     auto *frame = new QFrame(panel);
     frame->setObjectName(QStringLiteral("frmReadouts"));
     frame->setGeometry(17, 22, 112, 289);
-    frame->setStyleSheet(QStringLiteral("#frmReadouts { border: 1px solid rgb(0,128,0); }"));
+    // A one-pixel dark green line round the readouts.
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette border = frame->palette();
+    border.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    frame->setPalette(border);
 
     for (unsigned i = 1; i <= kReadouts; ++i) {
         auto *seg = new QLCDNumber(6, panel);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CommandButton.h"
 #include "ConnectingNotice.h"
 #include "CsvExportCommand.h"
 #include "DataSaveDialog.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,14 +44,6 @@ QString shortPortName(const std::string &name)
         text.remove(0, 5);
     return text;
 }
-
-const char *const kCommandStyle
-        = "QPushButton {"
-          "  background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-          "      stop:0 rgb(240,240,240), stop:1 rgb(170,170,170));"
-          "  border: 2px outset rgb(210,210,210); color: black; padding: 0px; }"
-          "QPushButton:pressed { border-style: inset; }"
-          "QPushButton:disabled { background: rgb(160,160,160); color: palette(dark); }";
 
 } // namespace
 
@@ -139,11 +131,10 @@ void TfrmMain::buildCommands(QWidget *area)
              QT_TR_NOOP("Start measurement"), false, &TfrmMain::btnWaitDataClick},
     };
     for (const Control &control : controls) {
-        auto *button = new QPushButton(tr(control.text), area);
+        auto *button = new CommandButton(tr(control.text), area);
         button->setObjectName(QLatin1String(control.name));
         button->setGeometry(control.left, 363, 50, 25);
         button->setToolTip(tr(control.hint));
-        button->setStyleSheet(QLatin1String(kCommandStyle));
         button->setEnabled(control.enabled);
         button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, control.handler);
@@ -168,25 +159,25 @@ void TfrmMain::buildNavigation(QWidget *area)
         QToolButton *TfrmMain::*member;
         const char *name;
         int left;
-        QStyle::StandardPixmap glyph;
+        NavigationGlyph glyph;
         const char *hint;
         void (TfrmMain::*handler)();
     };
     const Control controls[] = {
-            {&TfrmMain::m_btnGrpFirst, "btnGrpFirst", 555, QStyle::SP_MediaSkipBackward,
+            {&TfrmMain::m_btnGrpFirst, "btnGrpFirst", 555, NavigationGlyph::First,
              QT_TR_NOOP("First Group"), &TfrmMain::btnGrpFirstClick},
-            {&TfrmMain::m_btnGrpPrev, "btnGrpPrev", 585, QStyle::SP_MediaSeekBackward,
+            {&TfrmMain::m_btnGrpPrev, "btnGrpPrev", 585, NavigationGlyph::Previous,
              QT_TR_NOOP("Previous Group"), &TfrmMain::btnGrpPrevClick},
-            {&TfrmMain::m_btnGrpNext, "btnGrpNext", 615, QStyle::SP_MediaSeekForward,
+            {&TfrmMain::m_btnGrpNext, "btnGrpNext", 615, NavigationGlyph::Next,
              QT_TR_NOOP("Next Group"), &TfrmMain::btnGrpNextClick},
-            {&TfrmMain::m_btnGrpLast, "btnGrpLast", 645, QStyle::SP_MediaSkipForward,
+            {&TfrmMain::m_btnGrpLast, "btnGrpLast", 645, NavigationGlyph::Last,
              QT_TR_NOOP("Last Group"), &TfrmMain::btnGrpLastClick},
     };
     for (const Control &control : controls) {
         auto *button = new QToolButton(area);
         button->setObjectName(QLatin1String(control.name));
         button->setGeometry(control.left, 370, 30, 16);
-        button->setIcon(style()->standardIcon(control.glyph));
+        button->setIcon(NavigationIcon(control.glyph));
         button->setIconSize(QSize(12, 12));
         button->setToolTip(tr(control.hint));
         button->setEnabled(false);
