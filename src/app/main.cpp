@@ -37,11 +37,10 @@ void setApplicationNames()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAL_VERSION));
 }
 
-// Reads the command line. --help and --version print and end the program here, before any
-// window system is needed.
+// Reads the command line. --help, --version and a faulty command line print and end the
+// program here, before any window system is needed.
 Options parseOptions(int argc, char *argv[])
 {
-    QCoreApplication core(argc, argv);
     setApplicationNames();
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
@@ -80,7 +79,17 @@ Options parseOptions(int argc, char *argv[])
     QCommandLineOption quitAfterFirstPaint(QStringLiteral("quit-after-first-paint"));
     quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitAfterFirstPaint);
-    parser.process(core);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // An application object only to print help, the version or an error and end: a normal start
+    // goes straight on to the window system's.
+    const bool printsAndEnds = !parser.parse(arguments) || parser.isSet(QStringLiteral("help"))
+            || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version"));
+    if (printsAndEnds) {
+        QCoreApplication core(argc, argv);
+        parser.process(core);
+    }
     return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint),
             parser.value(curves)};
 }
