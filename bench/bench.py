@@ -7,7 +7,9 @@ The benchmarks:
             paced at 9600 baud against the wire time of every character exchanged, and
             unpaced for the program's own CPU time per record
   startup   the program up to its main window's first painted frame, and its peak memory,
-            beside a bare Qt Widgets window timed the same way (offscreen platform)
+            beside a bare Qt Widgets window timed the same way (offscreen platform), and
+            beside a window with one line of text, and one with the program's Qt libraries,
+            text and an empty bar chart
   groups    1500 groups of 32 values shown in turn in the main window (offscreen)
   database  saving 1500 groups, the browser over 100,000 stored groups, loading one group,
             each beside the sqlite3 command running the same statements
@@ -34,6 +36,7 @@ class Programs:
         self.program = os.path.join(build, "quorval/src/app/quorval")
         self.sim = os.path.join(build, "quorval/tools/instrument-sim/instrument-sim")
         self.bare = os.path.join(build, "bench-bare-window")
+        self.chart = os.path.join(build, "bench-chart-window")
         self.groups = os.path.join(build, "bench-groups")
         self.database = os.path.join(build, "bench-database")
 
@@ -178,9 +181,9 @@ def bench_startup(programs, tmp, results, repeats):
     env = env_for_gui(tmp)
     cwd = os.path.join(tmp, "startup")
     os.makedirs(cwd, exist_ok=True)
-    runs = {"program": [], "bare": [], "text": []}
+    runs = {"program": [], "bare": [], "text": [], "chart": []}
     argv = {"program": [programs.program, "--quit-after-first-paint"], "bare": [programs.bare],
-            "text": [programs.bare, "--text"]}
+            "text": [programs.bare, "--text"], "chart": [programs.chart]}
     # One unmeasured run of each fills the page cache; then they take turns.
     for name in runs:
         run_child(argv[name], env=env, cwd=cwd, first_line=True)
@@ -204,6 +207,10 @@ def bench_startup(programs, tmp, results, repeats):
     results.add("start-up: beside a window with text",
                 f"{med('program', 0) * 1000:.1f} ms vs one line of text {med('text', 0) * 1000:.1f} ms",
                 f"{med('program', 0) / med('text', 0):.3f} x")
+    results.add("start-up: beside its floor",
+                f"{med('program', 0) * 1000:.1f} ms vs same libraries, text and empty chart "
+                f"{med('chart', 0) * 1000:.1f} ms",
+                f"{med('program', 0) / med('chart', 0):.3f} x")
     mem = med("program", 2) / med("bare", 2)
     results.add("start-up: peak memory",
                 f"{med('program', 2) / 1024:.1f} MiB vs bare window {med('bare', 2) / 1024:.1f} MiB",
