@@ -22,19 +22,19 @@ void TestApp::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("version") << QStringList{"--version"} << 0
+    QTest::newRow("version") << QStringList {"--version"} << 0
                              << QStringLiteral("Quorval for K4417 " QUORVAL_VERSION);
-    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("--demo");
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << 0
-                                            << QStringLiteral("--curves <file>");
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1
-                                    << QStringLiteral("Unknown option 'bogus'.");
-    QTest::newRow("missing value") << QStringList{"--port"} << 1
-                                   << QStringLiteral("Missing value after '--port'.");
-    QTest::newRow("first frame") << QStringList{"--quit-after-first-paint"} << 0
+    QTest::newRow("help") << QStringList {"--help"} << 0 << QStringLiteral("--demo");
+    QTest::newRow("help with Qt's options")
+            << QStringList {"--help-all"} << 0 << QStringLiteral("--curves <file>");
+    QTest::newRow("unknown option")
+            << QStringList {"--bogus"} << 1 << QStringLiteral("Unknown option 'bogus'.");
+    QTest::newRow("missing value")
+            << QStringList {"--port"} << 1 << QStringLiteral("Missing value after '--port'.");
+    QTest::newRow("first frame") << QStringList {"--quit-after-first-paint"} << 0
                                  << QStringLiteral("first frame painted");
     QTest::newRow("first frame with a port")
-            << QStringList{"--port", "/dev/null", "--quit-after-first-paint"} << 0
+            << QStringList {"--port", "/dev/null", "--quit-after-first-paint"} << 0
             << QStringLiteral("first frame painted");
 }
 

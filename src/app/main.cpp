@@ -85,7 +85,8 @@ Options parseOptions(int argc, char *argv[])
     // An application object only to print help, the version or an error and end: a normal start
     // goes straight on to the window system's.
     const bool printsAndEnds = !parser.parse(arguments) || parser.isSet(QStringLiteral("help"))
-            || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version"));
+                               || parser.isSet(QStringLiteral("help-all"))
+                               || parser.isSet(QStringLiteral("version"));
     if (printsAndEnds) {
         QCoreApplication core(argc, argv);
         parser.process(core);

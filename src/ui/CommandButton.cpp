@@ -19,8 +19,7 @@ const QColor kBevelColour(210, 210, 210);
 
 CommandButton::CommandButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
-{
-}
+{ }
 
 void CommandButton::paintEvent(QPaintEvent *)
 {
@@ -41,7 +40,7 @@ void CommandButton::paintEvent(QPaintEvent *)
     const QColor light = kBevelColour.lighter();
     const QColor dark = kBevelColour.darker();
     for (int i = 0; i < kBevel; ++i) {
-        const QRect edge = r.adjusted(i, i, -i - 1, -i - 1);
+        const QRect edge = r.adjusted(i, i, -i, -i);
         painter.setPen(sunken ? dark : light);
         painter.drawLine(edge.topLeft(), edge.topRight());
         painter.drawLine(edge.topLeft(), edge.bottomLeft());
@@ -52,8 +51,8 @@ void CommandButton::paintEvent(QPaintEvent *)
 
     const QRect inside = r.adjusted(kBevel, kBevel, -kBevel, -kBevel);
     painter.setPen(isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Dark));
-    painter.drawText(sunken ? inside.translated(1, 1) : inside, Qt::AlignCenter | Qt::TextShowMnemonic,
-                     text());
+    painter.drawText(sunken ? inside.translated(1, 1) : inside,
+                     Qt::AlignCenter | Qt::TextShowMnemonic, text());
 
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
@@ -70,8 +69,7 @@ class NavigationIconEngine : public QIconEngine
 public:
     explicit NavigationIconEngine(NavigationGlyph glyph)
         : m_glyph(glyph)
-    {
-    }
+    { }
 
     QIconEngine *clone() const override { return new NavigationIconEngine(m_glyph); }
 
@@ -88,12 +86,14 @@ public:
     {
         const QPalette palette = QGuiApplication::palette();
         const QColor colour = mode == QIcon::Disabled
-                ? palette.color(QPalette::Disabled, QPalette::ButtonText)
-                : palette.color(QPalette::Active, QPalette::ButtonText);
+                                      ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+                                      : palette.color(QPalette::Active, QPalette::ButtonText);
         // The glyph on a square centred in the rectangle, in units of a tenth of its side.
         const qreal side = qMin(rect.width(), rect.height());
         const QPointF origin = QRectF(rect).center() - QPointF(side / 2, side / 2);
-        auto at = [&](qreal x, qreal y) { return origin + QPointF(x * side / 10, y * side / 10); };
+        auto at = [&](qreal x, qreal y) {
+            return origin + QPointF(x * side / 10, y * side / 10);
+        };
         auto left = [&](qreal x) { // a triangle pointing left, its tip at x
             return QPolygonF({at(x, 5), at(x + 4, 1.5), at(x + 4, 8.5)});
         };
