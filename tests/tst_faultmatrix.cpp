@@ -96,7 +96,9 @@ QStringList simArgsOf(Task task, Fault fault)
     case Fault::Garbage:
         return {"--garbage"};
     case Fault::SingleBytes:
-        return {"--chunks", "1:1"};
+        // A live group of 32 values takes some 150 ms a byte at a time: a group every second,
+        // so that the groups never queue up on the line ahead of the stop's acknowledgement.
+        return {"--chunks", "1:1", "--live-interval", "1000"};
     case Fault::LineDropped:
         return {"--hangup-on", QStringLiteral("%1:%2").arg(r.Cmd).arg(r.Number)};
     }
@@ -213,6 +215,30 @@ public:
         return ids;
     }
 };
+
+// The resends still counted when the task has ended. A final failure and a lost line clear
+// them, and so do a good connect, download or test-conditions reply; a good acknowledgement of a
+// write, a start, a stop or a disconnect does not, so whatever a slow line cost there stays
+// counted against the next request.
+int expectedRetryCount(Task task, Fault fault, const Rig &rig)
+{
+    if (failsEveryTry(fault) || fault == Fault::LineDropped)
+        return 0;
+    switch (task) {
+    case Task::Connect:
+    case Task::Download:
+        return 0;
+    case Task::ReadSetting:
+    case Task::Start:
+    case Task::WriteSetting:
+        return rig.requests('D') - 1;
+    case Task::Stop:
+        return rig.requests('D') - 2; // the start's resends and the stop's
+    case Task::Disconnect:
+        return rig.requests('B') - 1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -335,7 +361,7 @@ void TestFaultMatrix::everyTaskEndsAsTheLinkRulesGiveUnderEveryFault()
     QCOMPARE(rig.comm().PortOpen, expected.Connected);
     QCOMPARE(rig.adapter.isArmed(), false);
     QCOMPARE(rig.notices(), expected.Notices);
-    QCOMPARE(rig.comm().RetryCount, uint8_t(0));
+    QCOMPARE(int(rig.comm().RetryCount), expectedRetryCount(task, fault, rig));
     if (expected.Groups)
         QCOMPARE(int(rig.state->GroupCount), *expected.Groups);
     if (expected.Sends >= 0)
