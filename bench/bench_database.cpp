@@ -9,6 +9,8 @@
 // Usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]
 //        (run with QT_QPA_PLATFORM=offscreen; DIR is emptied of the files it makes)
 
+#include "SampleGroups.h"
+
 #include <DatabaseBrowser.h>
 #include <DialogHost.h>
 #include <MainState.h>
@@ -80,46 +82,18 @@ private:
     std::exit(1);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 double ms(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The groups saved: test conditions over every code, 32 readings in tenths.
-struct Group
+// The groups saved.
+std::vector<TDataGroup> makeGroups(int count)
 {
-    TTestSetting setting;
-    TDataGroup values;
-};
-
-std::vector<Group> makeGroups(int count)
-{
-    std::mt19937 random(4417);
-    std::uniform_real_distribution<double> average(350.0, 800.0);
-    std::normal_distribution<double> scatter(0.0, 6.0);
-    std::vector<Group> groups(static_cast<std::size_t>(count));
-    for (int n = 0; n < count; ++n) {
-        Group &g = groups[std::size_t(n)];
-        g.setting.Dev = uint8_t(n % 7);
-        g.setting.Dir = uint8_t((n / 7) % 6);
-        g.setting.Mat = uint8_t((n / 3) % 10);
-        g.setting.HS = uint8_t(n % 8);
-        g.setting.Mode = g.setting.HS == 7 ? 1 : 0;
-        g.setting.Num = kMaxValues;
-        g.setting.Time = 45355.0 + n / 20;
-        g.values.Count = kMaxValues;
-        const double hl = average(random);
-        for (int k = 1; k <= kMaxValues; ++k)
-            g.values.Values[std::size_t(k)]
-                    = float(std::round((hl + scatter(random)) * 10.0) / 10.0);
-    }
+    SampleGroups samples;
+    std::vector<TDataGroup> groups(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n)
+        samples.fill(groups[std::size_t(n)], n);
     return groups;
 }
 
@@ -183,14 +157,14 @@ void removeDatabase(const QString &path)
 
 // The statements of saving groups [first, last) as text, values written in: each group in a
 // transaction of its own, as MeasurementDb::saveGroup runs them.
-QString saveScript(const std::vector<Group> &groups, std::size_t first, std::size_t last)
+QString saveScript(const std::vector<TDataGroup> &groups, std::size_t first, std::size_t last)
 {
     QString script;
     QTextStream out(&script);
     for (std::size_t n = first; n < last; ++n) {
-        const Group &g = groups[n];
+        const TDataGroup &g = groups[n];
         const int gid = int(n) + 1;
-        const TTestSetting &s = g.setting;
+        const TTestSetting &s = g.Setting;
         out << "BEGIN IMMEDIATE;\n"
             << "select max(GID) as max_gid from [group];\n"
             << "Insert into [group] ([GID],[Dir],[Num],[Mat],[HS],[Dev],[Time]) values (" << gid
@@ -198,7 +172,7 @@ QString saveScript(const std::vector<Group> &groups, std::size_t first, std::siz
             << s.Dev << ",'" << isoDate(s.Time) << "');\n";
         for (int k = 1; k <= kMaxValues; ++k)
             out << "Insert into [data] ([GID],[DID],[Data]) values (" << gid << ',' << k << ','
-                << storedValue(g.values.Values[std::size_t(k)]) << ");\n";
+                << storedValue(g.Values[std::size_t(k)]) << ");\n";
         out << "COMMIT;\n";
     }
     out.flush();
@@ -211,7 +185,7 @@ void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
 {
     constexpr std::size_t kRounds = 10;
     constexpr std::size_t kPerRound = kSavedGroups / kRounds;
-    const std::vector<Group> groups = makeGroups(kSavedGroups);
+    const std::vector<TDataGroup> groups = makeGroups(kSavedGroups);
 
     const QString programFile = dir.filePath(QStringLiteral("save-program.mdb"));
     removeDatabase(programFile);
@@ -238,9 +212,8 @@ void benchSave(const QDir &dir, const Sqlite3 &sqlite3)
             QElapsedTimer clock;
             clock.start();
             for (std::size_t n = first; n < last; ++n) {
-                const Group &g = groups[n];
-                if (db.saveGroup(g.setting, g.values, kMaxValues)
-                    != MeasurementDb::SaveResult::Saved)
+                const TDataGroup &g = groups[n];
+                if (db.saveGroup(g.Setting, g, kMaxValues) != MeasurementDb::SaveResult::Saved)
                     die(db.errorText());
             }
             return ms(clock);

@@ -6,6 +6,8 @@
 //
 // Usage: bench-groups [--groups N]   (run with QT_QPA_PLATFORM=offscreen)
 
+#include "SampleGroups.h"
+
 #include <DialogHost.h>
 #include <GroupDisplay.h>
 #include <MainState.h>
@@ -19,11 +21,9 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -43,35 +43,15 @@ protected:
     }
 };
 
-// Groups as a download leaves them in the buffer: HL readings, unsaved, with test conditions
-// spread over every probe, direction, material and scale so that conversion runs on most.
+// Groups as a download leaves them in the buffer: HL readings, unsaved.
 void fillBuffer(MainState &state, int groups)
 {
-    std::mt19937 random(4417);
-    std::uniform_real_distribution<double> average(350.0, 800.0);
-    std::normal_distribution<double> scatter(0.0, 6.0);
+    SampleGroups samples;
     for (int n = 1; n <= groups; ++n) {
         TDataGroup &g = *AppendGroup(state);
         g.State = 1;
-        g.Count = kMaxValues;
-        g.Setting.Dev = uint8_t(n % 7);
-        g.Setting.Dir = uint8_t((n / 7) % 6);
-        g.Setting.Mat = uint8_t((n / 3) % 10);
-        g.Setting.HS = uint8_t(n % 8);
-        g.Setting.Mode = g.Setting.HS == 7 ? 1 : 0;
-        g.Setting.Num = kMaxValues;
-        g.Setting.Time = 45355.0 + n / 20;
-        const double hl = average(random);
-        for (int k = 1; k <= kMaxValues; ++k)
-            g.Values[std::size_t(k)] = float(std::round((hl + scatter(random)) * 10.0) / 10.0);
+        samples.fill(g, n);
     }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
 double percentile(std::vector<double> v, double p)
