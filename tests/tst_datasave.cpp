@@ -5,6 +5,7 @@
 #include <MeasurementDb.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/ScopedWorkingDir.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -92,25 +92,21 @@ private slots:
     void savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedWorkingDir> m_dir;
     std::unique_ptr<MainState> m_state;
-    QString m_before;
 };
 
 void TestDataSave::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<ScopedWorkingDir>();
     QVERIFY(m_dir->isValid());
-    m_before = QDir::currentPath();
-    // The program finds "QV.mdb" in the current directory.
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     m_state = std::make_unique<MainState>();
     InitMainState(*m_state);
 }
 
 void TestDataSave::cleanup()
 {
-    QDir::setCurrent(m_before);
+    m_dir.reset();
 }
 
 void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow_data()

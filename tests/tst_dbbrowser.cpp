@@ -6,6 +6,7 @@
 #include <MeasurementDb.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/ScopedWorkingDir.h>
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -102,24 +102,21 @@ private:
     // Puts a new group on show and runs the save command with OK.
     void saveGroup(std::initializer_list<float> values, uint8_t hs);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScopedWorkingDir> m_dir;
     std::unique_ptr<MainState> m_state;
-    QString m_before;
 };
 
 void TestDbBrowser::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<ScopedWorkingDir>();
     QVERIFY(m_dir->isValid());
-    m_before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     m_state = std::make_unique<MainState>();
     InitMainState(*m_state);
 }
 
 void TestDbBrowser::cleanup()
 {
-    QDir::setCurrent(m_before);
+    m_dir.reset();
 }
 
 void TestDbBrowser::prepare(const QStringList &statements)
