@@ -56,6 +56,16 @@ void forEveryCurveAndReading(Check check)
                         check(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
 }
 
+QString differsAt(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float hl)
+{
+    return QStringLiteral("differs at %1 %2 %3 %4 %5")
+            .arg(mode)
+            .arg(dev)
+            .arg(mat)
+            .arg(hs)
+            .arg(double(hl));
+}
+
 TDataGroup group(uint8_t dev, uint8_t mat, uint8_t hs, std::initializer_list<float> values)
 {
     TDataGroup g;
@@ -101,12 +111,7 @@ void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
     QVERIFY(!builtIn.AnyInstalled());
     forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
         if (builtIn.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
-            QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
-                                     .arg(m)
-                                     .arg(d)
-                                     .arg(t)
-                                     .arg(s)
-                                     .arg(double(x))));
+            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
         QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), CurveMissingOnThisPC(m, d, t, s));
     });
 }
@@ -180,12 +185,7 @@ void TestCurveSet::fileThatCorrectsNothingLeavesTheBuiltInCurvesAlone()
         if (m == 0 && CurveNumber(d, t, s) == 42)
             return;
         if (curves.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
-            QFAIL(qPrintable(QStringLiteral("differs at %1 %2 %3 %4 %5")
-                                     .arg(m)
-                                     .arg(d)
-                                     .arg(t)
-                                     .arg(s)
-                                     .arg(double(x))));
+            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
     });
 }
 

@@ -131,6 +131,12 @@ def single_literal(f):
         text = "%.*g" % (digits, x)
         if single(Fraction(text)) == f:
             break
+    return float_literal(text)
+
+
+def float_literal(text):
+    """A number printed by %g as a C++ float literal: a point or an exponent, and no exponent
+    padding."""
     if "e" in text:
         mantissa, exponent = text.split("e")
         text = mantissa + "e" + str(int(exponent))
@@ -350,13 +356,7 @@ def deviation_literal(d):
 def display_literal(q):
     if q == 0:
         return "0.0f"
-    text = "%.4g" % float(q)
-    if "e" in text:
-        mantissa, exponent = text.split("e")
-        text = mantissa + "e" + str(int(exponent))
-    elif "." not in text:
-        text += ".0"
-    return text + "f"
+    return float_literal("%.4g" % float(q))
 
 
 def provenance_line(entry):
