@@ -8,6 +8,7 @@ QUORVAL_PACKAGES=(
     fonts-liberation2 # metric twins of Arial and Courier New for the report
     poppler-utils     # pdftotext, to read the report's PDF back in the tests
     xvfb xauth        # a virtual display for screenshots
+    clang-format-14   # the format check of every C++ file
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -2,9 +2,9 @@
 // the console's notice lines, and the export of a database.
 
 #include <Cli.h>
-#include <fakes/CliInProcess.h>
 #include <ConsoleLinkView.h>
 #include <ConvertCommand.h>
+#include <fakes/CliInProcess.h>
 
 #include <Conversion.h>
 #include <CsvExport.h>
@@ -82,41 +82,42 @@ private slots:
 void TestCli::tellsWrongUsageWithStatus2_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no command") << QStringList{};
-    QTest::newRow("unknown command") << QStringList{"fetch"};
-    QTest::newRow("unknown option") << QStringList{"convert", "--colour", "red"};
+    QTest::newRow("no command") << QStringList {};
+    QTest::newRow("unknown command") << QStringList {"fetch"};
+    QTest::newRow("unknown option") << QStringList {"convert", "--colour", "red"};
     QTest::newRow("convert without scale")
-            << QStringList{"convert", "--probe", "D", "--material", "Steel", "500"};
+            << QStringList {"convert", "--probe", "D", "--material", "Steel", "500"};
     QTest::newRow("convert without probe")
-            << QStringList{"convert", "--material", "Steel", "--scale", "HV", "500"};
+            << QStringList {"convert", "--material", "Steel", "--scale", "HV", "500"};
     QTest::newRow("convert without material")
-            << QStringList{"convert", "--probe", "D", "--scale", "HV", "500"};
+            << QStringList {"convert", "--probe", "D", "--scale", "HV", "500"};
     QTest::newRow("convert without readings")
-            << QStringList{"convert", "--probe", "D", "--material", "Steel", "--scale", "HV"};
-    QTest::newRow("unknown probe")
-            << QStringList{"convert", "--probe", "Q", "--material", "Steel", "--scale", "HV", "500"};
-    QTest::newRow("probe code 7")
-            << QStringList{"convert", "--probe", "7", "--material", "Steel", "--scale", "HV", "500"};
-    QTest::newRow("unknown material")
-            << QStringList{"convert", "--probe", "D", "--material", "Brass", "--scale", "HV", "500"};
-    QTest::newRow("strength material in hardness mode")
-            << QStringList{"convert", "--probe", "D", "--material", "Cr-Mo", "--scale", "HV", "500"};
-    QTest::newRow("unknown scale")
-            << QStringList{"convert", "--probe", "D", "--material", "Steel", "--scale", "HK", "500"};
+            << QStringList {"convert", "--probe", "D", "--material", "Steel", "--scale", "HV"};
+    QTest::newRow("unknown probe") << QStringList {"convert", "--probe", "Q",  "--material",
+                                                   "Steel",   "--scale", "HV", "500"};
+    QTest::newRow("probe code 7") << QStringList {"convert", "--probe", "7",  "--material",
+                                                  "Steel",   "--scale", "HV", "500"};
+    QTest::newRow("unknown material") << QStringList {"convert", "--probe", "D",  "--material",
+                                                      "Brass",   "--scale", "HV", "500"};
+    QTest::newRow("strength material in hardness mode") << QStringList {
+            "convert", "--probe", "D", "--material", "Cr-Mo", "--scale", "HV", "500"};
+    QTest::newRow("unknown scale") << QStringList {"convert", "--probe", "D",  "--material",
+                                                   "Steel",   "--scale", "HK", "500"};
     QTest::newRow("strength with a hardness scale")
-            << QStringList{"convert", "--strength", "--material", "Cr", "--scale", "HRC", "500"};
-    QTest::newRow("reading not a number")
-            << QStringList{"convert", "--probe", "D", "--material", "Steel", "--scale", "HV", "5x0"};
-    QTest::newRow("reading infinite")
-            << QStringList{"convert", "--probe", "D", "--material", "Steel", "--scale", "HV", "inf"};
-    QTest::newRow("download without port") << QStringList{"download"};
+            << QStringList {"convert", "--strength", "--material", "Cr", "--scale", "HRC", "500"};
+    QTest::newRow("reading not a number") << QStringList {"convert", "--probe", "D",  "--material",
+                                                          "Steel",   "--scale", "HV", "5x0"};
+    QTest::newRow("reading infinite") << QStringList {"convert", "--probe", "D",  "--material",
+                                                      "Steel",   "--scale", "HV", "inf"};
+    QTest::newRow("download without port") << QStringList {"download"};
     QTest::newRow("download with an extra argument")
-            << QStringList{"download", "--port", "/dev/null", "more"};
-    QTest::newRow("live with count 0") << QStringList{"live", "--port", "/dev/null", "--count", "0"};
+            << QStringList {"download", "--port", "/dev/null", "more"};
+    QTest::newRow("live with count 0")
+            << QStringList {"live", "--port", "/dev/null", "--count", "0"};
     QTest::newRow("live with a bad count")
-            << QStringList{"live", "--port", "/dev/null", "--count", "three"};
-    QTest::newRow("export with an extra argument") << QStringList{"export", "QV.mdb"};
-    QTest::newRow("option without its value") << QStringList{"export", "--db"};
+            << QStringList {"live", "--port", "/dev/null", "--count", "three"};
+    QTest::newRow("export with an extra argument") << QStringList {"export", "QV.mdb"};
+    QTest::newRow("option without its value") << QStringList {"export", "--db"};
 }
 
 void TestCli::tellsWrongUsageWithStatus2()
@@ -133,13 +134,13 @@ void TestCli::showsHelpAndVersionOnStandardOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("program") << QStringList{"--help"} << "Usage: quorval-cli COMMAND";
-    QTest::newRow("version") << QStringList{"--version"} << "quorval-cli 0.";
+    QTest::newRow("program") << QStringList {"--help"} << "Usage: quorval-cli COMMAND";
+    QTest::newRow("version") << QStringList {"--version"} << "quorval-cli 0.";
     for (const char *command : {"ports", "convert", "download", "live", "export"}) {
-        QTest::newRow(command) << QStringList{command, "--help"}
+        QTest::newRow(command) << QStringList {command, "--help"}
                                << QStringLiteral("Usage: quorval-cli %1").arg(command);
     }
-    QTest::newRow("short form") << QStringList{"convert", "-h"} << "Usage: quorval-cli convert";
+    QTest::newRow("short form") << QStringList {"convert", "-h"} << "Usage: quorval-cli convert";
 }
 
 void TestCli::showsHelpAndVersionOnStandardOutput()
@@ -160,21 +161,22 @@ void TestCli::convertsLikeTheProgramIncludingTheRangeEnds_data()
     QTest::addColumn<TTestSetting>("setting");
     QTest::addColumn<QList<float>>("readings");
     // Curve 1: 300..890; curve 3: 510..890; curve 23: 500..940; strength 0: 350..522.
-    QTest::newRow("D, Steel, HV")
-            << QStringList{"--probe", "D", "--material", "Steel", "--scale", "HV"}
-            << setting(0, 0, 0, 1) << QList<float>{300.0f, 300.1f, 500.0f, 889.9f, 890.0f};
+    QTest::newRow("D, Steel, HV") << QStringList {"--probe", "D",       "--material",
+                                                  "Steel",   "--scale", "HV"}
+                                  << setting(0, 0, 0, 1)
+                                  << QList<float> {300.0f, 300.1f, 500.0f, 889.9f, 890.0f};
     QTest::newRow("DC, Steel, HRC")
-            << QStringList{"--probe", "DC", "--material", "Steel", "--scale", "HRC"}
-            << setting(0, 1, 0, 3) << QList<float>{510.0f, 600.0f, 890.0f};
+            << QStringList {"--probe", "DC", "--material", "Steel", "--scale", "HRC"}
+            << setting(0, 1, 0, 3) << QList<float> {510.0f, 600.0f, 890.0f};
     QTest::newRow("E, Steel, HRA")
-            << QStringList{"--probe", "E", "--material", "Steel", "--scale", "HRA"}
-            << setting(0, 6, 0, 6) << QList<float>{500.0f, 700.0f, 940.0f};
+            << QStringList {"--probe", "E", "--material", "Steel", "--scale", "HRA"}
+            << setting(0, 6, 0, 6) << QList<float> {500.0f, 700.0f, 940.0f};
     QTest::newRow("strength, Mild Steel")
-            << QStringList{"--strength", "--material", "Mild Steel"} << setting(1, 0, 0, 7)
-            << QList<float>{350.0f, 400.0f, 522.0f};
+            << QStringList {"--strength", "--material", "Mild Steel"} << setting(1, 0, 0, 7)
+            << QList<float> {350.0f, 400.0f, 522.0f};
     QTest::newRow("strength by scale σb, any probe")
-            << QStringList{"--probe", "G", "--material", "0", "--scale", "σb"} << setting(1, 4, 0, 7)
-            << QList<float>{350.0f, 522.0f};
+            << QStringList {"--probe", "G", "--material", "0", "--scale", "σb"}
+            << setting(1, 4, 0, 7) << QList<float> {350.0f, 522.0f};
 }
 
 void TestCli::convertsLikeTheProgramIncludingTheRangeEnds()
@@ -182,7 +184,7 @@ void TestCli::convertsLikeTheProgramIncludingTheRangeEnds()
     QFETCH(QStringList, options);
     QFETCH(TTestSetting, setting);
     QFETCH(QList<float>, readings);
-    const Run r = run(QStringList{"convert"} + options + readingTexts(readings));
+    const Run r = run(QStringList {"convert"} + options + readingTexts(readings));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, programResults(setting, readings));
@@ -263,10 +265,18 @@ void TestCli::takesCodesByNameOrNumber()
     QFETCH(int, code);
     std::optional<int> parsed;
     switch (kind) {
-    case 0: parsed = ParseProbe(text); break;
-    case 1: parsed = ParseMaterial(text, 0); break;
-    case 2: parsed = ParseMaterial(text, 1); break;
-    default: parsed = ParseScale(text); break;
+    case 0:
+        parsed = ParseProbe(text);
+        break;
+    case 1:
+        parsed = ParseMaterial(text, 0);
+        break;
+    case 2:
+        parsed = ParseMaterial(text, 1);
+        break;
+    default:
+        parsed = ParseScale(text);
+        break;
     }
     QVERIFY(parsed.has_value());
     QCOMPARE(*parsed, code);
@@ -276,12 +286,14 @@ void TestCli::writesNoticesOnOneLine_data()
 {
     QTest::addColumn<Notice>("notice");
     QTest::addColumn<QString>("line");
-    QTest::newRow("download failed") << Notice::DownloadFailed
-                                     << "ERROR: File download failed. Please try again";
-    QTest::newRow("remote error") << Notice::RemoteCommError
-                                  << "Comm Error: Communication ERROR with remote device. Please check.";
-    QTest::newRow("no instrument") << Notice::NoInstrument
-                                   << "Connection failed: No instrument detected at the specified port";
+    QTest::newRow("download failed")
+            << Notice::DownloadFailed << "ERROR: File download failed. Please try again";
+    QTest::newRow("remote error")
+            << Notice::RemoteCommError
+            << "Comm Error: Communication ERROR with remote device. Please check.";
+    QTest::newRow("no instrument")
+            << Notice::NoInstrument
+            << "Connection failed: No instrument detected at the specified port";
 }
 
 void TestCli::writesNoticesOnOneLine()
@@ -313,7 +325,7 @@ void TestCli::exportsTheStoredGroupsNumberedByGid()
         MeasurementDb db(path);
         QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
         for (const auto &[settingOf, group] :
-             {std::pair{s, hrc}, std::pair{t, strength}, std::pair{s, hrc}})
+             {std::pair {s, hrc}, std::pair {t, strength}, std::pair {s, hrc}})
             QCOMPARE(db.saveGroup(settingOf, group, group.Count), MeasurementDb::SaveResult::Saved);
         QVERIFY(db.deleteGroup(2));
     }
@@ -328,8 +340,8 @@ void TestCli::exportsTheStoredGroupsNumberedByGid()
     stored.Setting = s;
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = QByteArray::fromStdString(
-            CsvHeaderRow() + CsvGroupRows(1, stored) + CsvGroupRows(3, stored));
+    const QByteArray expected = QByteArray::fromStdString(CsvHeaderRow() + CsvGroupRows(1, stored)
+                                                          + CsvGroupRows(3, stored));
     QCOMPARE(file.readAll(), expected);
     QVERIFY(expected.contains("\r\n3,3,2024-02-29,D,Horizon,Steel,HRC,600.0,34.5029,"));
 }

@@ -27,8 +27,8 @@ const QString kStartRequest = QStringLiteral(":4406050101F5");
 const QString kStopRequest = QStringLiteral(":4406050100F4");
 const QString kDisconnectRequest = QStringLiteral(":420C4B441702011043");
 
-const QString kHeader = QStringLiteral(
-        "group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum");
+const QString kHeader = QStringLiteral("group,reading,date,probe,direction,material,scale,hl,value,"
+                                       "average,stddev,maximum,minimum");
 
 QString name(std::string_view text)
 {
@@ -130,7 +130,7 @@ private slots:
 
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
 {
-    const QStringList file{"--records", "20", "--seed", "17"};
+    const QStringList file {"--records", "20", "--seed", "17"};
     const QList<DumpedGroup> dumped = DumpSimulatedFile(file);
     QCOMPARE(dumped.size(), 20);
     Sim sim(file);
@@ -159,7 +159,8 @@ void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
             QCOMPARE(f[5], name(MaterialName(mode, d.Mat)));
             // The group's scale, or HL where this PC lacks the curve's coefficients.
             QVERIFY2(f[6] == name(HSName(d.HS)) || f[6] == "HL", qPrintable(f[6]));
-            QCOMPARE(f[7], QStringLiteral("%1.%2").arg(d.Tenths[k - 1] / 10).arg(d.Tenths[k - 1] % 10));
+            QCOMPARE(f[7],
+                     QStringLiteral("%1.%2").arg(d.Tenths[k - 1] / 10).arg(d.Tenths[k - 1] % 10));
         }
     }
     QCOMPARE(row, table.size());
@@ -174,7 +175,8 @@ void TestCliE2e::writesTheGroupsBeforeAPulledCableAndFails()
 {
     // Frames sent: the connect reply, the file header, records 1 to 11; record 12 never comes.
     Sim sim({"--records", "20", "--hangup-after", "13"});
-    const CliRun r = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
+    const CliRun r
+            = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.contains("11 of 20"), qPrintable(r.err));
@@ -208,10 +210,12 @@ void TestCliE2e::stopsAndDisconnectsOnSigint()
     QProcess cli;
     startCli(cli, {"live", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
     // Wait for a group on file, then Ctrl-C.
-    QVERIFY(QTest::qWaitFor([&] {
-        QFile out(sim.outPath());
-        return out.open(QIODevice::ReadOnly) && out.readAll().count("\r\n") > 1;
-    }, kWaitMs));
+    QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile out(sim.outPath());
+                return out.open(QIODevice::ReadOnly) && out.readAll().count("\r\n") > 1;
+            },
+            kWaitMs));
     ::kill(pid_t(cli.processId()), SIGINT);
     const CliRun r = finishCli(cli);
     QCOMPARE(r.status, 0);
@@ -273,8 +277,8 @@ void TestCliE2e::listsAPortGivenByPath()
 void TestCliE2e::convertsOnStandardOutputOneResultALine()
 {
     // Curve 3 (probe D, Steel, HRC) at its lower end and at its upper end.
-    const CliRun r = runCli({"convert", "--probe", "D", "--material", "Steel", "--scale", "HRC",
-                             "510", "890"});
+    const CliRun r = runCli(
+            {"convert", "--probe", "D", "--material", "Steel", "--scale", "HRC", "510", "890"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray("20.00229\n68.36678\n"));
     QCOMPARE(r.err, QString());

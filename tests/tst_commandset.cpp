@@ -263,7 +263,7 @@ void TestCommandSet::checksTheFileRecordsNumber()
 void TestCommandSet::storesFileRecords_data()
 {
     QTest::addColumn<int>("values"); // n announced in Data[3]
-    QTest::addColumn<int>("len"); // Len of the reply
+    QTest::addColumn<int>("len");    // Len of the reply
     QTest::addColumn<int>("result"); // StoreFileGroup
     QTest::addColumn<bool>("written");
     QTest::newRow("Len 20") << 0 << 20 << 0 << false;

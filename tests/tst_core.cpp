@@ -136,14 +136,14 @@ void TestCore::computesStatisticsInSinglePrecision_data()
     QTest::addColumn<float>("maximum");
     QTest::addColumn<float>("minimum");
 
-    QTest::newRow("two values") << QList<float>{400.0f, 500.0f} << 450.0f << 70.71068f << 500.0f
+    QTest::newRow("two values") << QList<float> {400.0f, 500.0f} << 450.0f << 70.71068f << 500.0f
                                 << 400.0f;
-    QTest::newRow("three values") << QList<float>{512.3f, 498.7f, 505.1f} << 505.36667f
+    QTest::newRow("three values") << QList<float> {512.3f, 498.7f, 505.1f} << 505.36667f
                                   << 6.803908f << 512.3f << 498.7f;
     QTest::newRow("one value: its own deviation")
-            << QList<float>{432.0f} << 432.0f << 432.0f << 432.0f << 432.0f;
+            << QList<float> {432.0f} << 432.0f << 432.0f << 432.0f << 432.0f;
     QTest::newRow("maximum first, minimum last")
-            << QList<float>{600.0f, 550.0f, 500.0f} << 550.0f << 50.0f << 600.0f << 500.0f;
+            << QList<float> {600.0f, 550.0f, 500.0f} << 550.0f << 50.0f << 600.0f << 500.0f;
 }
 
 void TestCore::computesStatisticsInSinglePrecision()
@@ -191,9 +191,9 @@ void TestCore::loadDerivesModeFromTheScale()
 void TestCore::loadConvertsIntoTheScaleAndLeavesTheBufferAlone()
 {
     auto state = freshState();
-    addGroup(*state, {400.0f, 500.0f});                 // HL
-    addGroup(*state, {509.9f, 510.0f, 600.0f}, 3);      // probe D, Steel, HRC
-    addGroup(*state, {400.0f, 522.0f, 349.9f}, 7);      // strength, Mild Steel
+    addGroup(*state, {400.0f, 500.0f});            // HL
+    addGroup(*state, {509.9f, 510.0f, 600.0f}, 3); // probe D, Steel, HRC
+    addGroup(*state, {400.0f, 522.0f, 349.9f}, 7); // strength, Mild Steel
     const auto buffer = state->GroupBuffer;
 
     state->CurGroup = 1;
@@ -252,7 +252,7 @@ void TestCore::convertsCalendarDatesToDayCounts()
     QCOMPARE(DateToDays(1899, 12, 30), 0.0);
     QCOMPARE(DateToDays(1900, 1, 1), 2.0);
     QCOMPARE(DateToDays(2007, 12, 31), 39447.0);
-    QVERIFY(DaysToDate(39447.75) == (TCalendarDate{2007, 12, 31}));
+    QVERIFY(DaysToDate(39447.75) == (TCalendarDate {2007, 12, 31}));
     QCOMPARE(DatePart(39447.75), 39447.0);
     QVERIFY(IsValidDate(2008, 2, 29));
     QVERIFY(!IsValidDate(2007, 2, 29));

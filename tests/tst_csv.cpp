@@ -59,8 +59,10 @@ void TestCsv::writesOneRowPerReadingInTheGroupsScale()
     const auto rows = text(CsvGroupRows(7, group(0, 0, 3, {509.9f, 510.0f, 600.0f}))).split("\r\n");
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[3], QString());
-    QCOMPARE(rows[0], QString("7,1,2007-12-31,D,45°Down,Steel,HRC,509.9,0,18.168396,17.324402,34.5029,0"));
-    QCOMPARE(rows[1].section(',', 0, 8), QString("7,2,2007-12-31,D,45°Down,Steel,HRC,510.0,20.00229"));
+    QCOMPARE(rows[0],
+             QString("7,1,2007-12-31,D,45°Down,Steel,HRC,509.9,0,18.168396,17.324402,34.5029,0"));
+    QCOMPARE(rows[1].section(',', 0, 8),
+             QString("7,2,2007-12-31,D,45°Down,Steel,HRC,510.0,20.00229"));
     QCOMPARE(rows[2].section(',', 7, 8), QString("600.0,34.5029"));
 }
 
@@ -76,18 +78,24 @@ void TestCsv::namesHlForAGroupWhoseCurveThisPcLacks()
 {
     // Probe G, GC. Iron, HB: listed, but without coefficients on this PC.
     const auto rows = text(CsvGroupRows(3, group(4, 3, 2, {450.5f}))).split("\r\n");
-    QCOMPARE(rows[0], QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,450.5,450.5,450.5"));
+    QCOMPARE(rows[0],
+             QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,450.5,450.5,450.5"));
 }
 
 void TestCsv::quotesFieldsAsRfc4180Wants_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "Steel" << "Steel";
-    QTest::newRow("comma") << "Cr, Ni" << "\"Cr, Ni\"";
-    QTest::newRow("quote") << "a \"b\"" << "\"a \"\"b\"\"\"";
-    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "Steel"
+                           << "Steel";
+    QTest::newRow("comma") << "Cr, Ni"
+                           << "\"Cr, Ni\"";
+    QTest::newRow("quote") << "a \"b\""
+                           << "\"a \"\"b\"\"\"";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestCsv::quotesFieldsAsRfc4180Wants()

@@ -1,6 +1,6 @@
 #include <DateTime.h>
-#include <fakes/DatabaseProbe.h>
 #include <MeasurementDb.h>
+#include <fakes/DatabaseProbe.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -200,8 +200,7 @@ void TestDatabase::writesThirtyTwoValuesWithDid1To32()
     TDataGroup group;
     for (int k = 1; k <= 32; ++k)
         group.Values[std::size_t(k)] = 400.0f + float(k) / 10.0f;
-    QCOMPARE(db.saveGroup(setting(0, 32, 0, 0, 0, 0), group, 32),
-             MeasurementDb::SaveResult::Saved);
+    QCOMPARE(db.saveGroup(setting(0, 32, 0, 0, 0, 0), group, 32), MeasurementDb::SaveResult::Saved);
     Probe probe(path());
     QCOMPARE(probe.rows("select count(*), min(DID), max(DID), count(distinct DID) from Data "
                         "where GID=1"),

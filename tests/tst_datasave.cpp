@@ -31,7 +31,7 @@ void showGroup(MainState &state, std::initializer_list<float> values, uint8_t hs
 {
     TDataGroup *group = AppendGroup(state);
     Q_ASSERT(group);
-    *group = TDataGroup{};
+    *group = TDataGroup {};
     group->State = 1;
     group->Count = uint8_t(values.size());
     group->Setting.Dir = 2;
@@ -173,8 +173,8 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     QCOMPARE(host.messages.size(), 2);
     QCOMPARE(host.messages[0].icon, Icon::Information);
     QCOMPARE(host.messages[0].caption, QStringLiteral("Save Data"));
-    const QString fullPath =
-            QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    const QString fullPath
+            = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
     QVERIFY2(host.messages[0].text.contains(fullPath), qPrintable(host.messages[0].text));
     QCOMPARE(host.messages[1].icon, Icon::Information);
     QCOMPARE(host.messages[1].caption, QStringLiteral("Save Data"));
@@ -202,7 +202,9 @@ void TestDataSave::nothingHappensWithoutReadingsOnShow()
     showGroup(*m_state, {});
     FakeDialogHost host;
     int execs = 0;
-    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    host.onExec = [&](QDialog &) {
+        return ++execs, int(QDialog::Accepted);
+    };
     RunSaveCommand(host, *m_state, nullptr);
     QCOMPARE(execs, 0);
     QVERIFY(host.messages.isEmpty());
@@ -215,7 +217,9 @@ void TestDataSave::aStoredGroupIsRefusedWithoutADialog()
     m_state->GroupBuffer[1].State = 2;
     FakeDialogHost host;
     int execs = 0;
-    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    host.onExec = [&](QDialog &) {
+        return ++execs, int(QDialog::Accepted);
+    };
     RunSaveCommand(host, *m_state, nullptr);
     QCOMPARE(execs, 0);
     QCOMPARE(host.messages.size(), 1);
@@ -228,7 +232,9 @@ void TestDataSave::cancelWritesNothingAndShowsNothing()
 {
     showGroup(*m_state, {500.0f});
     FakeDialogHost host;
-    host.onExec = [&](QDialog &dialog) { return click(dialog, "btnCancel"); };
+    host.onExec = [&](QDialog &dialog) {
+        return click(dialog, "btnCancel");
+    };
     RunSaveCommand(host, *m_state, nullptr);
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
@@ -274,7 +280,9 @@ void TestDataSave::aStatementWritingNoRowGivesAbortAndLeavesNothing()
                        "begin select raise(ignore); end"));
     showGroup(*m_state, {500.0f, 510.0f, 520.0f});
     FakeDialogHost host;
-    host.onExec = [&](QDialog &dialog) { return click(dialog, "btnOK"); };
+    host.onExec = [&](QDialog &dialog) {
+        return click(dialog, "btnOK");
+    };
     RunSaveCommand(host, *m_state, nullptr);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Error);
@@ -328,8 +336,8 @@ void TestDataSave::aDatabaseErrorIsShownAndOkMayBePressedAgain()
 
 void TestDataSave::anAccessFileIsReportedAndLeftUnchanged()
 {
-    const QByteArray content =
-            QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(4077, '\0');
+    const QByteArray content
+            = QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(4077, '\0');
     {
         QFile file("QV.mdb");
         QVERIFY(file.open(QIODevice::WriteOnly));

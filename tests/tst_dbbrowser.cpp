@@ -25,8 +25,8 @@ using Icon = DialogHost::Icon;
 
 namespace {
 
-const QString kDeleteQuestion =
-        QStringLiteral("One measurement data record will be deleted.\r\nAre you sure?");
+const QString kDeleteQuestion
+        = QStringLiteral("One measurement data record will be deleted.\r\nAre you sure?");
 
 QTableView *grid(QDialog &dialog)
 {
@@ -140,7 +140,7 @@ void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
 {
     TDataGroup *group = AppendGroup(*m_state);
     QVERIFY(group);
-    *group = TDataGroup{};
+    *group = TDataGroup {};
     group->State = 1;
     group->Count = uint8_t(values.size());
     group->Setting.Num = uint8_t(values.size());
@@ -202,8 +202,8 @@ void TestDbBrowser::aMissingDatabaseIsCreatedAndItsPathTold()
     TfrmTHDB browser(host, *m_state);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Information);
-    const QString fullPath =
-            QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
+    const QString fullPath
+            = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("QV.mdb"));
     QVERIFY2(host.messages[0].text.contains(fullPath), qPrintable(host.messages[0].text));
     QVERIFY(QFile::exists("QV.mdb"));
     QCOMPARE(grid(browser)->model()->rowCount(), 0);
@@ -226,8 +226,7 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
     QCOMPARE(cells(browser),
              QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16),
                           QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30),
-                          "||||1|last week",
-                          "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1)}));
+                          "||||1|last week", "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1)}));
     // Read-only, whole rows, the first row current.
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
@@ -272,7 +271,9 @@ void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
     LoadCurGroup(*m_state);
     host.messages.clear();
     int execs = 0;
-    host.onExec = [&](QDialog &) { return ++execs, int(QDialog::Accepted); };
+    host.onExec = [&](QDialog &) {
+        return ++execs, int(QDialog::Accepted);
+    };
     RunSaveCommand(host, *m_state, nullptr);
     QCOMPARE(execs, 0);
     QCOMPARE(host.messages.size(), 1);
@@ -312,7 +313,7 @@ void TestDbBrowser::aGroupWithoutValuesLoadsWithCountZero()
 
 void TestDbBrowser::moreThan32StoredValuesLoadTheFirst32AndTellTheOperator()
 {
-    QStringList statements{"insert into [Group] values (1, 0, 32, 0, 0, 0, '2004-02-16')"};
+    QStringList statements {"insert into [Group] values (1, 0, 32, 0, 0, 0, '2004-02-16')"};
     for (int k = 1; k <= 33; ++k)
         statements << QStringLiteral("insert into Data values (1, %1, %2)").arg(k).arg(400 + k);
     prepare(statements);
@@ -441,9 +442,9 @@ void TestDbBrowser::aDatabaseThatCannotBeOpenedLeavesAnEmptyUsableBrowser_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("Access file")
-            << QByteArray::fromHex("00010000") + "Standard ACE DB" + QByteArray(4077, '\0')
-            << "Access";
+    QTest::newRow("Access file") << QByteArray::fromHex("00010000") + "Standard ACE DB"
+                                            + QByteArray(4077, '\0')
+                                 << "Access";
     QTest::newRow("no database") << QByteArray(4096, 'x') << "not a database";
 }
 

@@ -30,7 +30,9 @@ constexpr int kWaitMs = 10000;
 class Rig : public PtyLinkRig
 {
 public:
-    explicit Rig(const QStringList &simArgs) : PtyLinkRig(simArgs, kShortReplyInterval) { }
+    explicit Rig(const QStringList &simArgs)
+        : PtyLinkRig(simArgs, kShortReplyInterval)
+    { }
 
     const TCommState &comm() const { return link->CommState(); }
 
@@ -150,7 +152,7 @@ void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
     }
 
     const QStringList log = rig.log();
-    QVERIFY(log.contains(":4304000590")); // read items 0..4
+    QVERIFY(log.contains(":4304000590"));   // read items 0..4
     QVERIFY(log.contains(":4406050101F5")); // live transmission on
     QVERIFY(log.contains(":4406050100F4")); // and off
     QVERIFY(log.indexOf(":4304000590") < log.indexOf(":4406050101F5"));

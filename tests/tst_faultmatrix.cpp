@@ -33,13 +33,13 @@ constexpr int kFileRecords = 3;
 
 enum class Task { Connect, ReadSetting, WriteSetting, Start, Stop, Download, Disconnect };
 enum class Fault {
-    Silence, // no answer to the task's request and its two resends
-    BadChecksum, // their answers' checksum is off
+    Silence,      // no answer to the task's request and its two resends
+    BadChecksum,  // their answers' checksum is off
     OtherCommand, // they are answered as if another command had been asked
-    WrongRecord, // the first answer to record 2 carries number 3
-    Garbage, // noise bytes before every frame
-    SingleBytes, // every frame written one byte at a time
-    LineDropped, // the line goes at the task's request
+    WrongRecord,  // the first answer to record 2 carries number 3
+    Garbage,      // noise bytes before every frame
+    SingleBytes,  // every frame written one byte at a time
+    LineDropped,  // the line goes at the task's request
 };
 
 // The request of a task on the line: its command letter and which request of that command it
@@ -112,7 +112,7 @@ struct Expected
     TCommTask EndTask = TCommTask::ctIdle;
     QList<Notice> Notices;
     std::optional<int> Groups; // GroupCount, where the task touches the buffer
-    int Sends = -1; // requests of the task's command, where the count is fixed
+    int Sends = -1;            // requests of the task's command, where the count is fixed
 };
 
 Expected expectedOf(Task task, Fault fault, int groupsBefore)

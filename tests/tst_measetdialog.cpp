@@ -212,7 +212,7 @@ void TestMeaSetDialog::opensAtTheStoredChoices()
     auto state = freshState();
     state->CurSetting.Dir = 4;
     state->CurSetting.Num = 10;
-    state->CurSetting.Mat = 2; // STAIN. Steel: HL, HV, HB, HRB
+    state->CurSetting.Mat = 2;     // STAIN. Steel: HL, HV, HB, HRB
     state->CurSetting.HSIndex = 3; // HRB, found only once the scales fit the stored material
     TfrmMeaSet dialog(*state);
 

@@ -4,7 +4,7 @@ CommandLine::CommandLine(const QString &command, const QString &help)
     : m_command(command)
     , m_help(help)
 {
-    m_parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    m_parser.addOption(QCommandLineOption(QStringList {"h", "help"}));
 }
 
 std::optional<int> CommandLine::parse(const QStringList &arguments, CliIo &io)

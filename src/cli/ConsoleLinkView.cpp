@@ -40,8 +40,7 @@ QString MinutesSeconds(qint64 seconds)
 ConsoleLinkView::ConsoleLinkView(CliIo &io, const MainState &state)
     : m_io(io)
     , m_state(state)
-{
-}
+{ }
 
 bool ConsoleLinkView::noticeShown(Notice notice) const
 {

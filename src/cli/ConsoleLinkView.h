@@ -43,8 +43,7 @@ public:
     void SetActivityText(std::string_view) override { }
     void ShowConnectingNotice() override { }
     void HideConnectingNotice() override { }
-    void ShowNotice(Notice notice, std::string_view arg1 = {},
-                    std::string_view arg2 = {}) override;
+    void ShowNotice(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {}) override;
 
 private:
     CliIo &m_io;

@@ -95,8 +95,8 @@ QString helpText()
                    "A reading outside the curve's range, or a probe, material and scale without a\n"
                    "curve on this PC, is an error: nothing is printed on standard output, the\n"
                    "reason goes to standard error and the exit status is 1.\n")
-            .arg(kProgramName, nameList(kDevCodes, DevName),
-                 nameList(kMatCodes, hardnessMaterial), nameList(kMatCodes, strengthMaterial));
+            .arg(kProgramName, nameList(kDevCodes, DevName), nameList(kMatCodes, hardnessMaterial),
+                 nameList(kMatCodes, strengthMaterial));
 }
 
 // "HRC curve for probe D, Steel", "σb curve for Mild Steel".
@@ -214,11 +214,12 @@ int RunConvert(const QStringList &arguments, CliIo &io)
         const float x = readings[i];
         // The same test as the conversion's: both integer bounds belong to the range.
         if (double(range.Lower) > x || x > double(range.Upper)) {
-            PrintError(io, QStringLiteral("Reading %1 HL lies outside the range %2 to %3 HL of the %4.")
-                                   .arg(texts[qsizetype(i)].trimmed())
-                                   .arg(range.Lower)
-                                   .arg(range.Upper)
-                                   .arg(curveName(mode, dev, mat, hs)));
+            PrintError(io,
+                       QStringLiteral("Reading %1 HL lies outside the range %2 to %3 HL of the %4.")
+                               .arg(texts[qsizetype(i)].trimmed())
+                               .arg(range.Lower)
+                               .arg(range.Upper)
+                               .arg(curveName(mode, dev, mat, hs)));
             outside = true;
         }
     }

@@ -38,8 +38,9 @@ int RunExport(const QStringList &arguments, CliIo &io)
     if (const auto done = line.parse(arguments, io))
         return *done;
     if (!p.positionalArguments().isEmpty())
-        return line.usageError(io, QStringLiteral("unexpected argument '%1'")
-                                           .arg(p.positionalArguments().first()));
+        return line.usageError(
+                io,
+                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
 
     // Opening creates a missing database; an export must not leave an empty file behind.

@@ -17,7 +17,8 @@ QString downloadHelp()
                    "Usage: %1 download --port PORT [--out FILE]\n"
                    "\n"
                    "Connects to the instrument, downloads the file of measurement groups stored\n"
-                   "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row per\n"
+                   "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row "
+                   "per\n"
                    "reading. When standard error is a terminal it shows the records done and the\n"
                    "estimated time left; a full file takes minutes at 9600 baud.\n"
                    "\n"
@@ -75,8 +76,9 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
 {
     QCommandLineParser &p = line.parser();
     if (!p.positionalArguments().isEmpty())
-        return line.usageError(io, QStringLiteral("unexpected argument '%1'")
-                                           .arg(p.positionalArguments().first()));
+        return line.usageError(
+                io,
+                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     options.port = p.value("port");
     if (options.port.isEmpty())
         return line.usageError(io, QStringLiteral("--port is missing"));
@@ -105,8 +107,7 @@ public:
     DownloadSession(CliIo &io, const LinkOptions &options, Output &out)
         : LinkSession(io, options.replyInterval)
         , m_out(out)
-    {
-    }
+    { }
 
     bool wroteGroups() const { return m_wrote; }
 
@@ -122,11 +123,12 @@ protected:
         // came before the failure in GroupBuffer[1..GroupCount].
         const bool complete = (m_view.noticeShown(Notice::DownloadSucceeded)
                                || m_view.noticeShown(Notice::NoDataFile))
-                && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
+                              && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
         const int received = m_state->GroupCount;
         const bool written = writeGroups(received);
         if (!complete)
-            PrintError(m_io, QStringLiteral("Download incomplete: %1.").arg(receivedText(received)));
+            PrintError(m_io,
+                       QStringLiteral("Download incomplete: %1.").arg(receivedText(received)));
         disconnectAndFinish(complete && written ? kExitOk : kExitFailure);
     }
 
@@ -172,8 +174,7 @@ public:
         , m_out(out)
         , m_count(count)
         , m_port(options.port)
-    {
-    }
+    { }
 
 protected:
     bool beginWork() override { return m_link->CommandStartStop(); }

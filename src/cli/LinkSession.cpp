@@ -95,7 +95,8 @@ void LinkSession::step()
             return;
         if (m_disconnectTimeouts > kMaxResends) {
             m_view.endProgress();
-            PrintError(m_io, QStringLiteral("The instrument did not answer the disconnect request."));
+            PrintError(m_io,
+                       QStringLiteral("The instrument did not answer the disconnect request."));
         }
         finish(m_status);
         return;

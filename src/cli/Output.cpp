@@ -4,8 +4,7 @@ Output::Output(CliIo &io, const QString &path, Mode mode)
     : m_io(io)
     , m_path(path == QLatin1String("-") ? QString() : path)
     , m_mode(mode)
-{
-}
+{ }
 
 QString Output::name() const
 {
@@ -27,8 +26,8 @@ bool Output::open()
         file = &m_file;
     }
     const auto flags = m_mode == Mode::WholeFile
-            ? QIODevice::WriteOnly
-            : QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+                               ? QIODevice::WriteOnly
+                               : QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
     if (!file->open(flags)) {
         PrintError(m_io, QStringLiteral("cannot write %1: %2").arg(m_path, file->errorString()));
         m_failed = true;

@@ -14,7 +14,8 @@ QString portsHelp()
                    "separated by tabs: the name to give to --port, the description, the USB\n"
                    "vendor:product ids (empty when unknown), and \"busy\" when another program\n"
                    "holds the port, else \"free\". Device paths given as arguments (such as a\n"
-                   "pseudo-terminal, which the system never lists) are listed too when they exist.\n"
+                   "pseudo-terminal, which the system never lists) are listed too when they "
+                   "exist.\n"
                    "\n"
                    "Options:\n"
                    "  -h, --help    show this help\n")

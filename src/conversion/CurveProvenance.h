@@ -11,25 +11,25 @@
 
 enum class TCurveSource : uint8_t {
     NoData, // no public data: no coefficients on this PC
-    Given, // coefficients that came with the instrument's tables
+    Given,  // coefficients that came with the instrument's tables
     Fitted, // fitted by tools/fit-curves to public reference data
 };
 
 struct TCurveDeviation
 {
-    int32_t Points; // reference points compared (0: none)
-    float MaxUnits; // largest |value - reference|, in the curve's scale
+    int32_t Points;   // reference points compared (0: none)
+    float MaxUnits;   // largest |value - reference|, in the curve's scale
     float MaxPercent; // largest |value - reference| / reference, in percent
 };
 
 struct TCurveProvenance
 {
     TCurveSource Source;
-    const char *FittedFrom; // sources of the points fitted to (Fitted only), else ""
+    const char *FittedFrom;     // sources of the points fitted to (Fitted only), else ""
     const char *CheckedAgainst; // sources of the independent check points used, else ""
-    TCurveRange Usable; // HL range converted; { 0, 0 } for a curve without data
-    TCurveDeviation Fit; // against the points fitted to (and any exact point)
-    TCurveDeviation Check; // against the check points inside the usable range
+    TCurveRange Usable;         // HL range converted; { 0, 0 } for a curve without data
+    TCurveDeviation Fit;        // against the points fitted to (and any exact point)
+    TCurveDeviation Check;      // against the check points inside the usable range
 };
 
 struct TFittedCurve

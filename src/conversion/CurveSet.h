@@ -17,21 +17,21 @@
 // How an operator's row gave its curve.
 enum class TCurveKind : uint8_t {
     Coefficients, // five coefficients with an HL range
-    Points, // reference points (HL, value) the program fitted the curve to
-    Offset, // a built-in curve shifted by a constant
-    TwoPoint, // a built-in curve scaled and shifted through two reference points
+    Points,       // reference points (HL, value) the program fitted the curve to
+    Offset,       // a built-in curve shifted by a constant
+    TwoPoint,     // a built-in curve scaled and shifted through two reference points
 };
 
 // Where an operator's curve came from.
 struct TOperatorCurve
 {
-    std::string File; // the file's name as given (path included)
+    std::string File;     // the file's name as given (path included)
     std::string FileName; // its last component, e.g. "curves.csv"
-    int Line = 0; // line number in the file, from 1
+    int Line = 0;         // line number in the file, from 1
     TCurveKind Kind = TCurveKind::Coefficients;
-    int Points = 0; // points fitted (Points only)
+    int Points = 0;           // points fitted (Points only)
     float FitMaxUnits = 0.0f; // largest |curve - point| over the points (Points only)
-    double Scale = 1.0; // the correction value' = Scale * value + Shift (Offset, TwoPoint)
+    double Scale = 1.0;       // the correction value' = Scale * value + Shift (Offset, TwoPoint)
     double Shift = 0.0;
     TCurveSource Base = TCurveSource::NoData; // the corrected curve's own source
 };
@@ -44,14 +44,14 @@ struct TCurveEntry
     TCurveCoef Coef {};
     bool HasCoefficients = false;
     TCurveSource Source = TCurveSource::NoData; // the built-in curve's source
-    bool Installed = false; // an operator's row gave or corrected this curve
-    TOperatorCurve Operator; // when Installed
+    bool Installed = false;                     // an operator's row gave or corrected this curve
+    TOperatorCurve Operator;                    // when Installed
 };
 
 // A fault of one row of a curve file; the row was skipped.
 struct TCurveFault
 {
-    int Line = 0; // 0: the file as a whole
+    int Line = 0;     // 0: the file as a whole
     std::string Text; // "curves.csv line 3: unknown probe \"F\""
 };
 
@@ -117,7 +117,7 @@ struct TCurveListing
     std::string Scale;
     std::string Status; // "given", "fitted from public data", "operator curve", "corrected",
                         // "no data"
-    std::string Range; // "300-890 HL"; the listed range for "no data"
+    std::string Range;  // "300-890 HL"; the listed range for "no data"
     std::string Source; // where the numbers come from
 };
 

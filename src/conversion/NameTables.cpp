@@ -3,8 +3,7 @@
 namespace {
 
 template<std::size_t N>
-std::string_view entry(const std::array<std::string_view, N> &table, int first, int count,
-                       int code)
+std::string_view entry(const std::array<std::string_view, N> &table, int first, int count, int code)
 {
     if (code < 0 || code >= count)
         return {};

@@ -31,7 +31,8 @@ std::string CsvField(std::string_view text)
 std::string ShortestDecimal(float value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
@@ -48,8 +49,8 @@ std::string isoDate(double days)
 std::string oneDecimal(float value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 1);
+    const auto result
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
     return std::string(buffer, result.ptr);
 }
 
@@ -77,14 +78,14 @@ std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveS
         scale += " (" + OperatorCurveNote(*shown.OperatorCurve) + ")";
     // Fields shared by every reading of the group, from "date" to "scale".
     std::string conditions = isoDate(s.Time);
-    for (std::string_view name : {DevName(s.Dev), DirName(s.Dir), MaterialName(s.Mode, s.Mat),
-                                  std::string_view(scale)}) {
+    for (std::string_view name :
+         {DevName(s.Dev), DirName(s.Dir), MaterialName(s.Mode, s.Mat), std::string_view(scale)}) {
         conditions += ',';
         conditions += CsvField(name);
     }
-    const std::string statistics = ShortestDecimal(shown.Average) + ','
-            + ShortestDecimal(shown.StdDev) + ',' + ShortestDecimal(shown.Maximum) + ','
-            + ShortestDecimal(shown.Minimum);
+    const std::string statistics
+            = ShortestDecimal(shown.Average) + ',' + ShortestDecimal(shown.StdDev) + ','
+              + ShortestDecimal(shown.Maximum) + ',' + ShortestDecimal(shown.Minimum);
 
     std::string rows;
     for (int k = 1; k <= count; ++k) {

@@ -8,13 +8,13 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr sys_days kEpoch = year{1899} / December / 30;
+constexpr sys_days kEpoch = year {1899} / December / 30;
 
 // Local calendar time of the PC clock.
 std::tm localNow()
 {
     const std::time_t t = system_clock::to_time_t(system_clock::now());
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&t, &tm);
     return tm;
 }
@@ -25,20 +25,21 @@ bool IsValidDate(int y, int m, int d)
 {
     if (m < 1 || m > 12 || d < 1)
         return false;
-    return year_month_day{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}}
+    return year_month_day {year {y}, month {static_cast<unsigned>(m)},
+                           day {static_cast<unsigned>(d)}}
             .ok();
 }
 
 double DateToDays(int y, int m, int d)
 {
-    const sys_days date =
-            year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)};
+    const sys_days date
+            = year {y} / month {static_cast<unsigned>(m)} / day {static_cast<unsigned>(d)};
     return static_cast<double>((date - kEpoch).count());
 }
 
 TCalendarDate DaysToDate(double days)
 {
-    const year_month_day ymd{kEpoch + std::chrono::days{static_cast<long>(std::floor(days))}};
+    const year_month_day ymd {kEpoch + std::chrono::days {static_cast<long>(std::floor(days))}};
     return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }

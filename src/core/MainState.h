@@ -10,7 +10,7 @@
 struct MainState
 {
     // GroupBuffer[1..1500]; element 0 is never used, so group n is GroupBuffer[n].
-    std::array<TDataGroup, kMaxGroups + 1> GroupBuffer{};
+    std::array<TDataGroup, kMaxGroups + 1> GroupBuffer {};
     uint16_t GroupCount = 0; // groups 1..GroupCount are valid
     uint16_t CurGroup = 0;   // group on show, 0 = none; the record fetched during a download
     TDataGroup CurData;      // working copy of the group on show, converted into its scale

@@ -37,7 +37,7 @@ struct TDataGroup
     float StdDev = 0.0f;
     float Maximum = 0.0f;
     float Minimum = 0.0f;
-    std::array<float, kMaxValues + 1> Values{};
+    std::array<float, kMaxValues + 1> Values {};
     // Working copy only: the group names a curve whose coefficients this PC lacks, so its
     // readings stay in HL. Never set in the buffer.
     bool ShownInHL = false;

@@ -94,8 +94,8 @@ StoredGroup readGroupRow(const QSqlQuery &q)
     return row;
 }
 
-const QString kGroupColumns =
-        QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group]");
+const QString kGroupColumns
+        = QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group]");
 
 } // namespace
 
@@ -108,8 +108,7 @@ bool HasAccessHeader(const QByteArray &head)
 MeasurementDb::MeasurementDb(const QString &path)
     : m_path(path)
     , m_connection(nextConnectionName())
-{
-}
+{ }
 
 MeasurementDb::~MeasurementDb()
 {
@@ -203,15 +202,15 @@ bool MeasurementDb::createTables()
 {
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    const bool done =
-            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL "
-                                "PRIMARY KEY, [Dir] INTEGER, [Num] INTEGER, [Mat] INTEGER, "
-                                "[HS] INTEGER, [Dev] INTEGER, [Time] TEXT)"))
-            && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, "
-                                   "[DID] INTEGER NOT NULL, [Data] REAL)"))
-            && exec(QStringLiteral(
-                    "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID])"))
-            && exec(QStringLiteral("COMMIT"));
+    const bool done
+            = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Group] ([GID] INTEGER NOT NULL "
+                                  "PRIMARY KEY, [Dir] INTEGER, [Num] INTEGER, [Mat] INTEGER, "
+                                  "[HS] INTEGER, [Dev] INTEGER, [Time] TEXT)"))
+              && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Data] ([GID] INTEGER NOT NULL, "
+                                     "[DID] INTEGER NOT NULL, [Data] REAL)"))
+              && exec(QStringLiteral(
+                      "CREATE INDEX IF NOT EXISTS [DataByGroup] ON [Data] ([GID], [DID])"))
+              && exec(QStringLiteral("COMMIT"));
     if (!done)
         rollback();
     return done;
@@ -430,8 +429,8 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
             row = readGroupRow(q);
         }
         if (!row.Date.isValid())
-            return fail(tr("The stored date \"%1\" of this group is not a date.")
-                                .arg(row.TimeText));
+            return fail(
+                    tr("The stored date \"%1\" of this group is not a date.").arg(row.TimeText));
         TDataGroup &record = loaded.Record;
         record.State = 2;
         TTestSetting &s = record.Setting;
@@ -460,10 +459,10 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
                 bool ok = false;
                 const double value = q.value(0).toDouble(&ok);
                 if (!ok)
-                    return fail(tr("Value %1 of this group is not a number.")
-                                        .arg(loaded.StoredValues));
-                record.Values[static_cast<std::size_t>(loaded.StoredValues)] =
-                        static_cast<float>(value);
+                    return fail(
+                            tr("Value %1 of this group is not a number.").arg(loaded.StoredValues));
+                record.Values[static_cast<std::size_t>(loaded.StoredValues)]
+                        = static_cast<float>(value);
             }
         }
         if (q.lastError().isValid())
@@ -487,8 +486,8 @@ bool MeasurementDb::deleteGroup(int gid)
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const bool done = [&] {
-        for (const char *statement : {"delete from [data] where [GID]=?",
-                                      "delete from [group] where [GID]=?"}) {
+        for (const char *statement :
+             {"delete from [data] where [GID]=?", "delete from [group] where [GID]=?"}) {
             QSqlQuery q(m_db);
             q.prepare(QString::fromLatin1(statement));
             q.addBindValue(gid);

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 // Command codes, capital letters on the line.
-inline constexpr uint8_t kCmdConnect = 'A'; // opens the dialogue
+inline constexpr uint8_t kCmdConnect = 'A';    // opens the dialogue
 inline constexpr uint8_t kCmdDisconnect = 'B'; // ends it
 inline constexpr uint8_t kCmdReadSetting = 'C';
 inline constexpr uint8_t kCmdWriteSetting = 'D'; // also switches live transmission
-inline constexpr uint8_t kCmdRecord = 'Q'; // file records and live records
+inline constexpr uint8_t kCmdRecord = 'Q';       // file records and live records
 
 inline constexpr std::size_t kConnectReplyLen = 6;
 using TConnectReply = std::array<uint8_t, kConnectReplyLen>;
@@ -35,7 +35,7 @@ inline constexpr uint8_t kRecordFile = 1;
 // Requests, one per task.
 TCommMessage ConnectRequest();
 TCommMessage DisconnectRequest(const TConnectReply &connectReply);
-TCommMessage ReadSettingRequest(); // items 0..4
+TCommMessage ReadSettingRequest();                             // items 0..4
 TCommMessage WriteSettingRequest(const TTestSetting &setting); // items 0..3, never the device
 TCommMessage LiveRequest(bool on);
 TCommMessage RecordRequest(uint16_t record); // 0 asks for the file header

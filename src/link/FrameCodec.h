@@ -13,7 +13,7 @@
 inline constexpr std::string_view HexDigits = "0123456789ABCDEF";
 
 inline constexpr std::size_t kMaxRequestData = 8; // data bytes a request carries at most
-inline constexpr std::size_t kMaxReplyData = 85; // a file record with 32 values
+inline constexpr std::size_t kMaxReplyData = 85;  // a file record with 32 values
 // Characters of the longest request frame, ":" and CR LF included.
 inline constexpr std::size_t kMaxRequestFrame = 2 * kMaxRequestData + 9;
 // Characters of the longest reply frame text, without ":" and CR LF.

@@ -36,7 +36,7 @@ public:
     bool InFrame() const { return m_inFrame; }
 
 private:
-    std::string m_text; // the frame being received, after its ":"
+    std::string m_text;  // the frame being received, after its ":"
     std::string m_frame; // the last completed frame
     bool m_inFrame = false;
 };

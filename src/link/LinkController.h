@@ -24,8 +24,8 @@ inline constexpr int kExitDrainMs = 200;
 // Activity texts of the status bar written by the link.
 inline constexpr std::string_view kRetryingText = "  communication Error, Re-trying...";
 inline constexpr std::string_view kDisconnectingText = "  Disconnecting...";
-inline constexpr std::string_view kDownloadingText =
-        "  Downloading instrument measurement data files...";
+inline constexpr std::string_view kDownloadingText
+        = "  Downloading instrument measurement data files...";
 
 enum class TCommTask : uint8_t {
     ctIdle = 0,
@@ -41,9 +41,9 @@ enum class TCommTask : uint8_t {
 
 struct TCommState
 {
-    std::string PortName;       // the system's name of the port, chosen in the port dialog
+    std::string PortName; // the system's name of the port, chosen in the port dialog
     bool PortOpen = false;
-    std::array<char, 264> LastFrame{};
+    std::array<char, 264> LastFrame {};
     uint16_t LastFrameLen = 0;
     uint8_t RetryCount = 0;
     TCommTask Task = TCommTask::ctIdle;
@@ -124,7 +124,7 @@ private:
     LinkView &m_view;
     MainState &m_state;
     TCommState m_comm;
-    TConnectReply m_connectReply{};
+    TConnectReply m_connectReply {};
     uint16_t m_groupsLeft = 0; // records of the file header beyond the buffer's 1500
     std::vector<PendingNotice> m_pending;
 };

@@ -49,7 +49,7 @@ public:
 
 // Reply timeout for every request: 91 ticks of 55 ms.
 inline constexpr int kReplyTicks = 91;
-inline constexpr std::chrono::milliseconds kTick{55};
+inline constexpr std::chrono::milliseconds kTick {55};
 inline constexpr std::chrono::milliseconds kReplyTimeout = kReplyTicks * kTick; // 5005 ms
 
 // The reply timer: one expiry 91 ticks of 55 ms (5.0 s) after arming; arming again
@@ -66,19 +66,19 @@ public:
 // text and icon; the window turns them into message boxes, the command line into lines on
 // standard error.
 enum class Notice {
-    NoInstrument,          // "No instrument detected at the specified port"
-    RemoteCommError,       // "Communication ERROR with remote device.\r\nPlease check."
-    MeasureCommFailed,     // "Communication failed\r\nPlease check the connection"
-    PortNotOpen,           // "Comm port Error.\r\nPlease reset it."
-    TaskBusy,              // "Last Comm task does not over.\r\nPlease waiting."
-    TransmitFailed,        // "Data transmitting failed"
-    BufferFull,            // "Data buffer is full. Please SAVE or CLEAR at first"
-    NoDataFile,            // "No data file is stored in the instrument"
-    DownloadSucceeded,     // "The measurement data file stored in the instrument is ..."
-    DownloadFailed,        // "File download failed\r\nPlease try again"
+    NoInstrument,           // "No instrument detected at the specified port"
+    RemoteCommError,        // "Communication ERROR with remote device.\r\nPlease check."
+    MeasureCommFailed,      // "Communication failed\r\nPlease check the connection"
+    PortNotOpen,            // "Comm port Error.\r\nPlease reset it."
+    TaskBusy,               // "Last Comm task does not over.\r\nPlease waiting."
+    TransmitFailed,         // "Data transmitting failed"
+    BufferFull,             // "Data buffer is full. Please SAVE or CLEAR at first"
+    NoDataFile,             // "No data file is stored in the instrument"
+    DownloadSucceeded,      // "The measurement data file stored in the instrument is ..."
+    DownloadFailed,         // "File download failed\r\nPlease try again"
     GroupsLeftInInstrument, // header announced more than 1500 records (%1 = groups left)
-    PortOpenFailed,        // the port could not be opened (%1 = port, %2 = reason)
-    ConnectionLost,        // "Connection to %1 lost" (%1 = port)
+    PortOpenFailed,         // the port could not be opened (%1 = port, %2 = reason)
+    ConnectionLost,         // "Connection to %1 lost" (%1 = port)
 };
 
 enum class NoticeIcon { Error, Warning, Information };
@@ -112,6 +112,6 @@ public:
     virtual void ShowConnectingNotice() = 0;
     virtual void HideConnectingNotice() = 0;
     // A modal notice; frames and timeouts may be handled while it is open.
-    virtual void ShowNotice(Notice notice, std::string_view arg1 = {},
-                            std::string_view arg2 = {}) = 0;
+    virtual void ShowNotice(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {})
+            = 0;
 };

@@ -33,7 +33,7 @@ struct ReportMargins
 
 struct ReportFont
 {
-    QString Family; // "Arial" or "Courier New"
+    QString Family;         // "Arial" or "Courier New"
     bool Monospace = false; // the fallback when the family is missing
     double PointSize = 10.0;
     bool Bold = false;

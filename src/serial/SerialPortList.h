@@ -9,9 +9,9 @@
 // One serial port the operator may choose in the port dialog.
 struct SerialPortEntry
 {
-    QString name; // what the adapter opens: "COM17", "ttyUSB0", or a full path
-    QString systemLocation; // the device path ("/dev/ttyUSB0", "\\.\COM17")
-    QString description; // the driver's or the caller's description; may be empty
+    QString name;                    // what the adapter opens: "COM17", "ttyUSB0", or a full path
+    QString systemLocation;          // the device path ("/dev/ttyUSB0", "\\.\COM17")
+    QString description;             // the driver's or the caller's description; may be empty
     std::optional<quint16> vendorId; // USB vendor and product, where known
     std::optional<quint16> productId;
     bool busy = false; // another program holds the port now

@@ -30,8 +30,7 @@ QLabel *placeLabel(QWidget *parent, const char *objectName, int x, int y)
     return label;
 }
 
-QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x,
-                         int y)
+QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x, int y)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
@@ -49,7 +48,9 @@ void setText(QLabel *label, const QString &text)
 
 TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, QWidget *parent,
                            const QString &databasePath)
-    : QDialog(parent), m_host(host), m_databasePath(databasePath)
+    : QDialog(parent)
+    , m_host(host)
+    , m_databasePath(databasePath)
 {
     setObjectName(QStringLiteral("frmDataSave"));
     setWindowTitle(tr("Save Data"));
@@ -94,8 +95,9 @@ void TfrmDataSave::FormCreate()
     setText(m_lblHS, tr("Hardness system: %1").arg(name(HSName(s.HS))));
     setText(m_lblNum, tr("Average: %1").arg(s.Num));
     const TCalendarDate d = DaysToDate(s.Time);
-    setText(m_lblTime, tr("Date: %1").arg(QLocale::system().toString(QDate(d.Year, d.Month, d.Day),
-                                                                    QLocale::ShortFormat)));
+    setText(m_lblTime, tr("Date: %1")
+                               .arg(QLocale::system().toString(QDate(d.Year, d.Month, d.Day),
+                                                               QLocale::ShortFormat)));
 }
 
 void TfrmDataSave::btnOKClick()

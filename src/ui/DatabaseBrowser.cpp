@@ -30,10 +30,9 @@ constexpr int kFirstRows = 256;
 constexpr int kMoreRows = 16384;
 
 // The design widths of the grid's columns, fitted to the grid's width when it opens.
-constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths{85, 65, 65, 70, 65, 80};
+constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {85, 65, 65, 70, 65, 80};
 
-QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x,
-                         int y)
+QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x, int y)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
@@ -133,9 +132,11 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent,
-                   const QString &databasePath)
-    : QDialog(parent), m_host(host), m_state(state), m_db(databasePath)
+TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent, const QString &databasePath)
+    : QDialog(parent)
+    , m_host(host)
+    , m_state(state)
+    , m_db(databasePath)
 {
     setObjectName(QStringLiteral("frmTHDB"));
     setWindowTitle(tr("Measurement database"));
@@ -184,8 +185,8 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent,
 
     // Fit the design widths to the grid's width.
     const int available = m_grid->width() - 2 * m_grid->frameWidth()
-            - m_grid->verticalHeader()->sizeHint().width()
-            - m_grid->verticalScrollBar()->sizeHint().width();
+                          - m_grid->verticalHeader()->sizeHint().width()
+                          - m_grid->verticalScrollBar()->sizeHint().width();
     int designTotal = 0;
     for (int w : kColumnWidths)
         designTotal += w;

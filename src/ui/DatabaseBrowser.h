@@ -95,7 +95,7 @@ private:
     bool m_appended = false;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
     qint64 m_listPosition = kFirstListPosition; // where the listing goes on
-    bool m_morePending = false; // the listing goes on after the grid's next paint
+    bool m_morePending = false;                 // the listing goes on after the grid's next paint
 };
 
 // The database command (btnDBClick) up to the browser's end: runs the browser through host

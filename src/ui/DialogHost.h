@@ -17,8 +17,8 @@ public:
     virtual ~DialogHost() = default;
 
     // A modal message box with an OK button, or Yes and No for Icon::Question.
-    virtual Answer message(QWidget *parent, Icon icon, const QString &caption,
-                           const QString &text) = 0;
+    virtual Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text)
+            = 0;
 
     // Runs a modal dialog and returns its result (QDialog::Accepted, QDialog::Rejected or a
     // result of the dialog's own, such as an abort code).

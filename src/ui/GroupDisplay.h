@@ -67,8 +67,8 @@ public:
     QValueAxis *bottomAxis() const { return m_axisX; }
     QValueAxis *leftAxis() const { return m_axisY; }
     int barCount() const;
-    QColor barColour(unsigned i) const; // 1-based
-    QString barMark(unsigned i) const; // the value mark above bar i
+    QColor barColour(unsigned i) const;                             // 1-based
+    QString barMark(unsigned i) const;                              // the value mark above bar i
     QLCDNumber *readout(unsigned i) const { return m_readouts[i]; } // 1 = seg1 (bottom)
     QColor readoutColour(unsigned i) const { return m_readoutColour[i]; }
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kLedWidth = 14; // pixels
+constexpr int kLedWidth = 14;  // pixels
 constexpr int kLedHeight = 10; // pixels
-constexpr int kGap = 6; // pixels between the LED and the caption
+constexpr int kGap = 6;        // pixels between the LED and the caption
 
 } // namespace
 

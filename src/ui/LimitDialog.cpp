@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFieldChars = 10; // characters a limit field holds
+constexpr int kFieldChars = 10;   // characters a limit field holds
 constexpr int kLimitDecimals = 1; // decimals a limit is shown and entered with
 // The widest number ten characters can hold, either sign.
 constexpr double kLimitRange = 9999999999.0;

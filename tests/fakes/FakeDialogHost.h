@@ -37,8 +37,5 @@ public:
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
 
-    int exec(QDialog &dialog) override
-    {
-        return onExec ? onExec(dialog) : int(QDialog::Rejected);
-    }
+    int exec(QDialog &dialog) override { return onExec ? onExec(dialog) : int(QDialog::Rejected); }
 };

@@ -19,9 +19,9 @@ class FakePort : public Port
 {
 public:
     std::vector<std::string> written; // each Write, as given
-    std::vector<std::string> events; // "open <name>", "write", "drain <ms>", "close"
-    PortOpenResult openResult; // what the next Open returns
-    std::size_t outputFree = 4096; // what OutputFree reports
+    std::vector<std::string> events;  // "open <name>", "write", "drain <ms>", "close"
+    PortOpenResult openResult;        // what the next Open returns
+    std::size_t outputFree = 4096;    // what OutputFree reports
     bool open = false;
     std::string name;
     int closeCount = 0;

@@ -14,9 +14,9 @@ constexpr uint8_t kReadSetting = 'C';
 constexpr uint8_t kWriteSetting = 'D';
 constexpr uint8_t kRecord = 'Q';
 
-constexpr int kItemCount = 5; // test-condition items 0..4 that "C" reads
+constexpr int kItemCount = 5;     // test-condition items 0..4 that "C" reads
 constexpr int kWritableItems = 4; // items 0..3 that "D" writes; item 4 is read only
-constexpr int kLiveItem = 5; // "D" on item 5 switches live transmission
+constexpr int kLiveItem = 5;      // "D" on item 5 switches live transmission
 
 uint8_t Bcd(int value)
 {

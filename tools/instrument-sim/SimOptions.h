@@ -21,31 +21,31 @@ struct RequestRule
 
 struct SimOptions
 {
-    std::string PortFile; // write the port's path here instead of to standard output
-    std::string LogFile; // one line per frame received, as received
-    int Records = 20; // groups in the instrument's file
-    int Values = 0; // values in every group of the file; 0: mostly 5, some 1..32
-    uint32_t Seed = 4417; // for the file's and the live groups' values
+    std::string PortFile;      // write the port's path here instead of to standard output
+    std::string LogFile;       // one line per frame received, as received
+    int Records = 20;          // groups in the instrument's file
+    int Values = 0;            // values in every group of the file; 0: mostly 5, some 1..32
+    uint32_t Seed = 4417;      // for the file's and the live groups' values
     int LiveIntervalMs = 1000; // a live group this often while live transmission is on
     // Test conditions items 0..4: direction, impacts, material, scale, impact device.
     std::array<uint8_t, 5> Conditions {0, 5, 0, 1, 0};
     std::array<uint8_t, 6> ConnectData {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10};
 
-    std::vector<RequestRule> Silent; // no answer to these requests
+    std::vector<RequestRule> Silent;      // no answer to these requests
     std::vector<RequestRule> BadChecksum; // their answer's checksum is off by one
     // Their answer carries the next command of the cycle A, B, C, D, Q instead of its own.
     std::vector<RequestRule> OtherCommand;
     std::vector<RequestRule> HangupOn; // close the line instead of answering these requests
-    std::vector<int> WrongRecord; // first answer to record k carries number k + 1
-    bool Garbage = false; // noise bytes before every frame sent
-    int ChunkBytes = 0; // write frames in pieces of this many bytes ...
-    int ChunkDelayMs = 3; // ... this far apart
-    bool Pace = false; // no faster than 9600 baud, 10 bits a character, both ways
-    std::string LineStatsFile; // at the end, the characters and frames the line carried
-    int HangupAfterFrames = 0; // close the line after sending this many frames
-    int ByeAfterMs = -1; // send "B" of its own this long after a connect
-    int ExitDelayMs = 500; // at most, for the last answer to be read
-    bool Dump = false; // print the file's groups and exit
+    std::vector<int> WrongRecord;      // first answer to record k carries number k + 1
+    bool Garbage = false;              // noise bytes before every frame sent
+    int ChunkBytes = 0;                // write frames in pieces of this many bytes ...
+    int ChunkDelayMs = 3;              // ... this far apart
+    bool Pace = false;                 // no faster than 9600 baud, 10 bits a character, both ways
+    std::string LineStatsFile;         // at the end, the characters and frames the line carried
+    int HangupAfterFrames = 0;         // close the line after sending this many frames
+    int ByeAfterMs = -1;               // send "B" of its own this long after a connect
+    int ExitDelayMs = 500;             // at most, for the last answer to be read
+    bool Dump = false;                 // print the file's groups and exit
 };
 
 enum class ParseResult { Run, Help, Error };
