@@ -356,9 +356,9 @@ void TestConversion::curvesWithoutCoefficientsAreShownInHL()
     QVERIFY(!CurveHasCoefficients(0, kProbeG, kGreyCastIron, kHB));
     QVERIFY(CurveMissingOnThisPC(0, kProbeG, kGreyCastIron, kHB));
     QCOMPARE(ConvertHardness(0, kProbeG, kGreyCastIron, kHB, 450.0f), 0.0f);
-    QCOMPARE(QString::fromStdString(MissingCurveNote(0, kProbeG, kGreyCastIron, kHB)),
+    QCOMPARE(QString::fromStdString(English(MissingCurveNote(0, kProbeG, kGreyCastIron, kHB))),
              QStringLiteral("No HB curve for probe G, GC. Iron on this PC: values in HL"));
-    QCOMPARE(QString::fromStdString(MissingCurveShortNote(kHB)),
+    QCOMPARE(QString::fromStdString(English(MissingCurveShortNote(kHB))),
              QStringLiteral("(no HB curve on this PC)"));
     QVERIFY(CurveMissingOnThisPC(1, kProbeD, 1, kStrength));
     QVERIFY(!CurveMissingOnThisPC(1, kProbeD, 0, kStrength));

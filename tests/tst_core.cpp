@@ -50,7 +50,9 @@ private slots:
     void loadDerivesModeFromTheScale();
     void loadConvertsIntoTheScaleAndLeavesTheBufferAlone();
     void showingTwiceGivesIdenticalWorkingCopies();
-    void zerosFromConversionCountInTheStatistics();
+    void readingsOutsideTheCurveHaveNoResult_data();
+    void readingsOutsideTheCurveHaveNoResult();
+    void operatorCurveConvertsInItsOwnRange();
 
     void convertsCalendarDatesToDayCounts();
 
@@ -140,8 +142,9 @@ void TestCore::computesStatisticsInSinglePrecision_data()
                                 << 400.0f;
     QTest::newRow("three values") << QList<float> {512.3f, 498.7f, 505.1f} << 505.36667f
                                   << 6.803908f << 512.3f << 498.7f;
-    QTest::newRow("one value: its own deviation")
-            << QList<float> {432.0f} << 432.0f << 432.0f << 432.0f << 432.0f;
+    // A single reading has no standard deviation (HasStdDev is false; the field stays 0).
+    QTest::newRow("one value: no deviation")
+            << QList<float> {432.0f} << 432.0f << 0.0f << 432.0f << 432.0f;
     QTest::newRow("maximum first, minimum last")
             << QList<float> {600.0f, 550.0f, 500.0f} << 550.0f << 50.0f << 600.0f << 500.0f;
 }
@@ -154,12 +157,14 @@ void TestCore::computesStatisticsInSinglePrecision()
     for (int i = 0; i < values.size(); ++i)
         group.Values[std::size_t(i + 1)] = values[i];
 
-    float average = -1, stdDev = -1, maximum = -1, minimum = -1;
-    CalcStatistics(group, average, stdDev, maximum, minimum);
-    QTEST(average, "average");
-    QTEST(stdDev, "stdDev");
-    QTEST(maximum, "maximum");
-    QTEST(minimum, "minimum");
+    // An HL group: every reading has a result.
+    const TDataGroup shown = MakeShownGroup(group, BuiltInCurves());
+    QCOMPARE(int(shown.WithResult), int(values.size()));
+    QCOMPARE(shown.HasStdDev(), values.size() >= 2);
+    QTEST(shown.Average, "average");
+    QTEST(shown.StdDev, "stdDev");
+    QTEST(shown.Maximum, "maximum");
+    QTEST(shown.Minimum, "minimum");
 }
 
 void TestCore::loadDerivesModeFromTheScale_data()
@@ -204,7 +209,7 @@ void TestCore::loadConvertsIntoTheScaleAndLeavesTheBufferAlone()
     state->CurGroup = 2;
     LoadCurGroup(*state);
     QCOMPARE(state->CurData.Count, uint8_t(3));
-    QCOMPARE(state->CurData.Values[1], 0.0f);
+    QVERIFY(!state->CurData.HasResult[1]); // 509.9 HL: below the curve's range
     QCOMPARE(state->CurData.Values[2], 20.00229f);
     QCOMPARE(state->CurData.Values[3], 34.5029f);
 
@@ -212,7 +217,7 @@ void TestCore::loadConvertsIntoTheScaleAndLeavesTheBufferAlone()
     LoadCurGroup(*state);
     QCOMPARE(state->CurData.Values[1], 455.17816f);
     QCOMPARE(state->CurData.Values[2], 780.0672f);
-    QCOMPARE(state->CurData.Values[3], 0.0f);
+    QVERIFY(!state->CurData.HasResult[3]); // 349.9 HL: below the curve's range
 
     QVERIFY(state->GroupBuffer == buffer);
 }
@@ -223,28 +228,149 @@ void TestCore::showingTwiceGivesIdenticalWorkingCopies()
     addGroup(*state, {300.0f, 500.0f, 890.0f}, 1);
     state->CurGroup = 1;
     LoadCurGroup(*state);
-    CalcStatistics(state->CurData, state->CurData.Average, state->CurData.StdDev,
-                   state->CurData.Maximum, state->CurData.Minimum);
     const TDataGroup first = state->CurData;
     LoadCurGroup(*state);
-    CalcStatistics(state->CurData, state->CurData.Average, state->CurData.StdDev,
-                   state->CurData.Maximum, state->CurData.Minimum);
     QVERIFY(state->CurData == first);
     QCOMPARE(first.Values[3], 954.9527f);
 }
 
-void TestCore::zerosFromConversionCountInTheStatistics()
+namespace {
+
+// The group of just the readings of `shown` that have a result, in HL: its statistics are what
+// the shown group's must be.
+TDataGroup readingsWithAResult(const TDataGroup &shown)
 {
-    TDataGroup group;
-    group.Count = 3;
-    group.Values[1] = 0.0f;
-    group.Values[2] = 250.0f;
-    group.Values[3] = 260.0f;
-    float average, stdDev, maximum, minimum;
-    CalcStatistics(group, average, stdDev, maximum, minimum);
-    QCOMPARE(minimum, 0.0f);
-    QCOMPARE(average, 170.0f);
-    QCOMPARE(maximum, 260.0f);
+    TDataGroup only;
+    for (int k = 1; k <= shown.Count; ++k) {
+        if (shown.HasResult[std::size_t(k)])
+            only.Values[std::size_t(++only.Count)] = shown.Values[std::size_t(k)];
+    }
+    return MakeShownGroup(only, BuiltInCurves());
+}
+
+} // namespace
+
+void TestCore::readingsOutsideTheCurveHaveNoResult_data()
+{
+    QTest::addColumn<int>("dev");
+    QTest::addColumn<int>("mat");
+    QTest::addColumn<int>("hs");
+    QTest::addColumn<QList<float>>("readings");
+    QTest::addColumn<QString>("results"); // 1: reading k has a result
+    QTest::addColumn<QString>("rangeNote");
+    QTest::addColumn<QString>("curveNote");
+
+    const QString none;
+    // Probe D (0), Steel (0), HRC (3): curve 3 converts from 510 to 890 HL.
+    QTest::newRow("all in range") << 0 << 0 << 3 << QList<float> {510.0f, 600.0f, 890.0f}
+                                  << QString("111") << none << none;
+    QTest::newRow("one below")
+            << 0 << 0 << 3 << QList<float> {509.9f, 600.0f, 700.0f} << QString("011")
+            << QString("2 of 3 readings inside the range of the HRC curve (510-890 HL)") << none;
+    QTest::newRow("one above")
+            << 0 << 0 << 3 << QList<float> {600.0f, 890.1f, 700.0f} << QString("101")
+            << QString("2 of 3 readings inside the range of the HRC curve (510-890 HL)") << none;
+    QTest::newRow("all outside")
+            << 0 << 0 << 3 << QList<float> {300.0f, 509.9f} << QString("00")
+            << QString("0 of 2 readings inside the range of the HRC curve (510-890 HL)") << none;
+    QTest::newRow("one reading") << 0 << 0 << 3 << QList<float> {600.0f} << QString("1") << none
+                                 << none;
+    QTest::newRow("two readings, one outside")
+            << 0 << 0 << 3 << QList<float> {600.0f, 500.0f} << QString("10")
+            << QString("1 of 2 readings inside the range of the HRC curve (510-890 HL)") << none;
+    // Probe E (6), Steel, HV: curve 19 converts from 500 HL, where its data start.
+    QTest::newRow("curve 19 at 499.9 and 500.0")
+            << 6 << 0 << 1 << QList<float> {499.9f, 500.0f} << QString("01")
+            << QString("1 of 2 readings inside the range of the HV curve (500-880 HL)") << none;
+    // Strength (scale 7) of Mild Steel (0): 350 to 522 HL.
+    QTest::newRow("strength")
+            << 0 << 0 << 7 << QList<float> {349.9f, 400.0f, 522.0f, 522.1f} << QString("0110")
+            << QString("2 of 4 readings inside the range of the σb curve (350-522 HL)") << none;
+    QTest::newRow("HL group") << 0 << 0 << 0 << QList<float> {100.0f, 999.0f} << QString("11")
+                              << none << none;
+    // Probe G (4), GC. Iron (3), HB (2): listed, no coefficients on this PC.
+    QTest::newRow("curve missing here")
+            << 4 << 3 << 2 << QList<float> {350.0f, 1000.0f} << QString("11") << none
+            << QString("No HB curve for probe G, GC. Iron on this PC: values in HL");
+    // Probe D, Steel, HRA (6): the tables list no curve at all.
+    QTest::newRow("curve not listed")
+            << 0 << 0 << 6 << QList<float> {600.0f} << QString("1") << none
+            << QString("No HRA curve for probe D, Steel: values in HL");
+}
+
+void TestCore::readingsOutsideTheCurveHaveNoResult()
+{
+    QFETCH(int, dev);
+    QFETCH(int, mat);
+    QFETCH(int, hs);
+    QFETCH(QList<float>, readings);
+    QFETCH(QString, results);
+
+    TDataGroup record;
+    record.Setting.Dev = uint8_t(dev);
+    record.Setting.Mat = uint8_t(mat);
+    record.Setting.HS = uint8_t(hs);
+    record.Count = uint8_t(readings.size());
+    for (int k = 1; k <= readings.size(); ++k)
+        record.Values[std::size_t(k)] = readings[k - 1];
+    const TDataGroup shown = MakeShownGroup(record, BuiltInCurves());
+
+    const TTestSetting &s = shown.Setting;
+    int withResult = 0;
+    for (int k = 1; k <= readings.size(); ++k) {
+        const bool has = results[k - 1] == QLatin1Char('1');
+        withResult += has ? 1 : 0;
+        QCOMPARE(shown.HasResult[std::size_t(k)], has);
+        const float expected
+                = shown.ShownInHL() || hs == 0
+                          ? readings[k - 1]
+                          : BuiltInCurves().Convert(s.Mode, s.Dev, s.Mat, s.HS, readings[k - 1]);
+        if (has)
+            QCOMPARE(shown.Values[std::size_t(k)], expected);
+        // Limits hold a reading only when it has a result in the group's own scale.
+        QCOMPARE(LimitsApply(shown, k), has && !shown.ShownInHL());
+    }
+    QCOMPARE(int(shown.WithResult), withResult);
+    QCOMPARE(shown.HasStatistics(), withResult >= 1);
+    QCOMPARE(shown.HasStdDev(), withResult >= 2);
+    // The statistics are those of the readings with a result alone: no reading without one
+    // enters them as a 0.
+    const TDataGroup only = readingsWithAResult(shown);
+    QCOMPARE(shown.Average, only.Average);
+    QCOMPARE(shown.StdDev, only.StdDev);
+    QCOMPARE(shown.Maximum, only.Maximum);
+    QCOMPARE(shown.Minimum, only.Minimum);
+
+    QTEST(QString::fromStdString(English(RangeNote(shown))), "rangeNote");
+    QTEST(QString::fromStdString(English(CurveNote(shown))), "curveNote");
+    QCOMPARE(QString::fromStdString(English(LimitsNote(shown))),
+             shown.ShownInHL() ? QStringLiteral("Limits do not apply: values in HL") : QString());
+}
+
+void TestCore::operatorCurveConvertsInItsOwnRange()
+{
+    CurveSet curves;
+    // Curve 42 (probe G, GC. Iron, HB) from the operator, converting from 400 to 600 HL only.
+    QVERIFY(curves.Install("lab.csv", "curve 42, coefficients, 400, 600, 0, 0.3, 0, 0, 0\n")
+                    .empty());
+    TDataGroup record;
+    record.Setting.Dev = 4;
+    record.Setting.Mat = 3;
+    record.Setting.HS = 2;
+    record.Count = 3;
+    record.Values[1] = 350.0f;
+    record.Values[2] = 450.0f;
+    record.Values[3] = 600.0f;
+    const TDataGroup shown = MakeShownGroup(record, curves);
+    QCOMPARE(shown.Curve, TCurveUse::Operator);
+    QVERIFY(!shown.HasResult[1]);
+    QVERIFY(shown.HasResult[2] && shown.HasResult[3]);
+    QCOMPARE(shown.Values[2], 135.0f);
+    QCOMPARE(shown.Average, (135.0f + 180.0f) / 2.0f);
+    QCOMPARE(QString::fromStdString(English(RangeNote(shown))),
+             QStringLiteral("2 of 3 readings inside the range of the HB curve (400-600 HL)"));
+    QCOMPARE(QString::fromStdString(English(CurveNote(shown))),
+             QStringLiteral("HB curve for probe G, GC. Iron: operator curve, lab.csv line 1"));
 }
 
 void TestCore::convertsCalendarDatesToDayCounts()
@@ -278,20 +404,18 @@ void TestCore::groupWithoutCurveOnThisPcStaysInHL()
 
     state->CurGroup = 1;
     LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL);
+    QVERIFY(state->CurData.ShownInHL());
     QCOMPARE(state->CurData.Setting.HS, uint8_t(2));
     QCOMPARE(state->CurData.Count, uint8_t(3));
     QCOMPARE(state->CurData.Values[1], 350.5f);
     QCOMPARE(state->CurData.Values[2], 420.0f);
     QCOMPARE(state->CurData.Values[3], 480.25f);
-    CalcStatistics(state->CurData, state->CurData.Average, state->CurData.StdDev,
-                   state->CurData.Maximum, state->CurData.Minimum);
     QCOMPARE(state->CurData.Minimum, 350.5f);
     QCOMPARE(state->CurData.Maximum, 480.25f);
 
     state->CurGroup = 2;
     LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL);
+    QVERIFY(state->CurData.ShownInHL());
     QCOMPARE(state->CurData.Setting.Mode, uint8_t(1));
     QCOMPARE(state->CurData.Values[1], 560.0f);
     QCOMPARE(state->CurData.Values[2], 600.0f);
@@ -299,14 +423,14 @@ void TestCore::groupWithoutCurveOnThisPcStaysInHL()
     // A group whose curve this PC has is converted, and the marker is cleared again.
     state->CurGroup = 3;
     LoadCurGroup(*state);
-    QVERIFY(!state->CurData.ShownInHL);
+    QVERIFY(!state->CurData.ShownInHL());
     QVERIFY(state->CurData.Values[1] > 120.0f && state->CurData.Values[1] < 140.0f);
     QVERIFY(state->CurData.Values[2] > 205.0f && state->CurData.Values[2] < 220.0f);
 
     // The buffer records are untouched and never carry the marker.
     QVERIFY(state->GroupBuffer == buffer);
     for (int g = 1; g <= 3; ++g)
-        QVERIFY(!state->GroupBuffer[std::size_t(g)].ShownInHL);
+        QVERIFY(!state->GroupBuffer[std::size_t(g)].ShownInHL());
 }
 
 QTEST_APPLESS_MAIN(TestCore)

@@ -40,6 +40,7 @@ private slots:
     void writesOneRowPerReadingInTheGroupsScale();
     void writesHlGroupsWithTheirReadingsAsValues();
     void namesHlForAGroupWhoseCurveThisPcLacks();
+    void leavesEveryStatisticEmptyWithoutAResult();
     void quotesFieldsAsRfc4180Wants_data();
     void quotesFieldsAsRfc4180Wants();
     void keepsTheDotWhateverTheLocale();
@@ -55,12 +56,14 @@ void TestCsv::writesTheHeaderRowExactly()
 
 void TestCsv::writesOneRowPerReadingInTheGroupsScale()
 {
-    // Probe D, Steel, HRC: 509.9 lies below the curve's range and shows as 0.
+    // Probe D, Steel, HRC: 509.9 lies below the curve's range, so it has no value in HRC (an
+    // empty field) and counts in no statistic.
     const auto rows = text(CsvGroupRows(7, group(0, 0, 3, {509.9f, 510.0f, 600.0f}))).split("\r\n");
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[3], QString());
     QCOMPARE(rows[0],
-             QString("7,1,2007-12-31,D,45°Down,Steel,HRC,509.9,0,18.168396,17.324402,34.5029,0"));
+             QString("7,1,2007-12-31,D,45°Down,Steel,HRC,509.9,,27.252594,10.253479,34.5029,"
+                     "20.00229"));
     QCOMPARE(rows[1].section(',', 0, 8),
              QString("7,2,2007-12-31,D,45°Down,Steel,HRC,510.0,20.00229"));
     QCOMPARE(rows[2].section(',', 7, 8), QString("600.0,34.5029"));
@@ -78,8 +81,17 @@ void TestCsv::namesHlForAGroupWhoseCurveThisPcLacks()
 {
     // Probe G, GC. Iron, HB: listed, but without coefficients on this PC.
     const auto rows = text(CsvGroupRows(3, group(4, 3, 2, {450.5f}))).split("\r\n");
+    // One reading: no standard deviation.
     QCOMPARE(rows[0],
-             QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,450.5,450.5,450.5"));
+             QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,,450.5,450.5"));
+}
+
+void TestCsv::leavesEveryStatisticEmptyWithoutAResult()
+{
+    // Probe D, Steel, HRC: both readings lie below 510 HL.
+    const auto rows = text(CsvGroupRows(2, group(0, 0, 3, {300.0f, 509.9f}))).split("\r\n");
+    QCOMPARE(rows[0], QString("2,1,2007-12-31,D,45°Down,Steel,HRC,300.0,,,,,"));
+    QCOMPARE(rows[1], QString("2,2,2007-12-31,D,45°Down,Steel,HRC,509.9,,,,,"));
 }
 
 void TestCsv::quotesFieldsAsRfc4180Wants_data()

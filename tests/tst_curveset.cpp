@@ -124,7 +124,7 @@ void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
     state->GroupCount = 1;
     state->CurGroup = 1;
     LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL);
+    QVERIFY(state->CurData.ShownInHL());
 
     CurveSet curves;
     QCOMPARE(faultTexts(install(curves, "# lab blocks\n" + pointsRow42() + "\n")), QString());
@@ -140,7 +140,7 @@ void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
     state->Curves = &curves;
     LoadCurGroup(*state);
     const TDataGroup &shown = state->CurData;
-    QVERIFY(!shown.ShownInHL);
+    QVERIFY(!shown.ShownInHL());
     QCOMPARE(shown.OperatorCurve, &entry.Operator);
     for (int i = 1; i <= 3; ++i) {
         const double expected = sample42(state->GroupBuffer[1].Values[std::size_t(i)]);
@@ -205,7 +205,7 @@ void TestCurveSet::coefficientRowReplacesTheCurveInsideItsRange()
     // The other scales of the same probe and material keep their curves.
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), 34.5029f);
     QCOMPARE(curves.Curve(1).Operator.Kind, TCurveKind::Coefficients);
-    QCOMPARE(QString::fromStdString(OperatorCurveNote(curves.Curve(1).Operator)),
+    QCOMPARE(QString::fromStdString(English(OperatorCurveNote(curves.Curve(1).Operator))),
              QStringLiteral("operator curve, curves.csv line 1"));
 }
 
@@ -235,7 +235,7 @@ void TestCurveSet::offsetRowShiftsOnlyItsCurve()
     // The range stays the built-in curve's.
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 509.9f), 0.0f);
     QCOMPARE(curves.Curve(3).Operator.Kind, TCurveKind::Offset);
-    QCOMPARE(QString::fromStdString(OperatorCurveNote(curves.Curve(3).Operator)),
+    QCOMPARE(QString::fromStdString(English(OperatorCurveNote(curves.Curve(3).Operator))),
              QStringLiteral("corrected by the operator, curves.csv line 1"));
 }
 
@@ -419,8 +419,9 @@ void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()
     const QString rows = QString::fromStdString(CsvGroupRows(1, g, curves));
     const QString value = QString::fromStdString(
             ShortestDecimal(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 450.0f)));
+    // One reading: no standard deviation.
     QCOMPARE(rows, QStringLiteral("1,1,2025-12-09,G,Down,GC. Iron,\"HB (operator curve, "
-                                  "curves.csv line 2)\",450.0,%1,%1,%1,%1,%1\r\n")
+                                  "curves.csv line 2)\",450.0,%1,%1,,%1,%1\r\n")
                            .arg(value));
     // The built-in curves leave the scale field as it was.
     QVERIFY(QString::fromStdString(CsvGroupRows(1, group(kProbeD, kSteel, kHV, {500.0f}), curves))

@@ -136,7 +136,7 @@ void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
     group->Setting = state->CurSetting;
     state->CurGroup = 1;
     LoadCurGroup(*state);
-    QVERIFY(!state->CurData.ShownInHL);
+    QVERIFY(!state->CurData.ShownInHL());
     QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
     QVERIFY(qAbs(state->CurData.Values[1] - 178.0f) < 2.0f);
 }
@@ -172,19 +172,19 @@ void TestCurvesView::reportScaleLineNamesTheOperatorCurve()
         const ReportVariables v = BuildReportVariables(shown, QString());
         return FindReportVariable(v, "HS")->value;
     };
-    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)),
+    QCOMPARE(scaleLine(MakeShownGroup(record, curves)),
              QStringLiteral("Hardness system: HB (operator curve, curves.csv line 2)"));
     // Without the file, the same group is in HL for want of its curve.
-    QCOMPARE(scaleLine(MakeWorkingCopy(record)),
+    QCOMPARE(scaleLine(MakeShownGroup(record, BuiltInCurves())),
              QStringLiteral("Hardness system: HL (no HB curve on this PC)"));
     record.Setting.Dev = 0;
     record.Setting.Mat = 0;
     record.Setting.HS = 3;
     record.Values[1] = 600.0f;
-    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)),
+    QCOMPARE(scaleLine(MakeShownGroup(record, curves)),
              QStringLiteral("Hardness system: HRC (corrected by the operator, curves.csv line 3)"));
     record.Setting.HS = 1;
-    QCOMPARE(scaleLine(MakeWorkingCopy(record, curves)), QStringLiteral("Hardness system: HV"));
+    QCOMPARE(scaleLine(MakeShownGroup(record, curves)), QStringLiteral("Hardness system: HV"));
 }
 
 void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
@@ -211,7 +211,7 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     display->ShowCurGroup();
     display->ShowSetting(state->CurData.Setting);
 
-    QVERIFY(!state->CurData.ShownInHL);
+    QVERIFY(!state->CurData.ShownInHL());
     QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
     const QString note = QStringLiteral("HB curve for probe G, GC. Iron: operator curve, "
                                         "curves.csv line 2");

@@ -364,8 +364,8 @@ void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
     setting.Mat = 3;
     setting.HS = 2;
     f.show({500.0f, 510.0f}, setting);
-    QVERIFY(f.state->CurData.ShownInHL);
-    const QString note = QString::fromStdString(MissingCurveNote(0, 4, 3, 2));
+    QVERIFY(f.state->CurData.ShownInHL());
+    const QString note = QString::fromStdString(English(MissingCurveNote(0, 4, 3, 2)));
     QCOMPARE(f.display->curveNote(), note);
     QCOMPARE(notes.size(), 1);
     QCOMPARE(f.text("txtHS"), QStringLiteral("HL"));

@@ -570,7 +570,10 @@ void TestMainWindow::liveGroupsComeOnShow()
     f.feed(wire::text('D', {}));
     QVERIFY(!f.led("ledData"));
     QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("START"));
-    QCOMPARE(f.window.statusText(1), QString());
+    // The tables list no HRC curve for probe D on stainless steel: the group is in HL, and the
+    // activity panel keeps saying so once the task's text is gone.
+    QCOMPARE(f.window.statusText(1),
+             QStringLiteral("  No HRC curve for probe D, STAIN. Steel: values in HL"));
     QVERIFY(f.button("btnClear")->isEnabled());
 }
 
@@ -665,7 +668,7 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     f.click("btnGrpFirst"); // disabled: nothing happens
     f.window.ShowCurGroup();
     f.window.ShowSetting(f.state->CurData.Setting);
-    const QString note = QString::fromStdString(MissingCurveNote(0, 4, 3, 2));
+    const QString note = QString::fromStdString(English(MissingCurveNote(0, 4, 3, 2)));
     QCOMPARE(f.window.statusText(1), QStringLiteral("  ") + note);
     QCOMPARE(f.get<QLabel>("txtHS")->text(), QStringLiteral("HL"));
 

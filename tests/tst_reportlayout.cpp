@@ -48,9 +48,7 @@ const TDataGroup &showGroup(MainState &state, const QList<float> &values, Condit
         group->Values[std::size_t(k)] = values[k - 1];
     state.CurGroup = state.GroupCount;
     LoadCurGroup(state);
-    TDataGroup &cur = state.CurData;
-    CalcStatistics(cur, cur.Average, cur.StdDev, cur.Maximum, cur.Minimum);
-    return cur;
+    return state.CurData;
 }
 
 QList<float> ascending(int count)
@@ -109,6 +107,7 @@ private slots:
     void conditionLinesNameTheGroupsConditions_data();
     void conditionLinesNameTheGroupsConditions();
     void hvGroupPrintsHvValuesAndStatistics();
+    void readingsWithoutAResultPrintDashesUnderANote();
     void groupShownInHlNamesHlWithTheMissingCurve_data();
     void groupShownInHlNamesHlWithTheMissingCurve();
 
@@ -303,15 +302,15 @@ void TestReportLayout::statisticsArePaddedToEightCharacters_data()
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("min");
     QTest::newRow("512.3") << 512.3f << "Average: 512.3   "
-                           << "StdDev: 512.3   "
+                           << "StdDev: ----    "
                            << "Maximum: 512.3   "
                            << "Minimum: 512.3   ";
     QTest::newRow("zero") << 0.0f << "Average: 0.0     "
-                          << "StdDev: 0.0     "
+                          << "StdDev: ----    "
                           << "Maximum: 0.0     "
                           << "Minimum: 0.0     ";
     QTest::newRow("eight characters, no padding") << 123456.7f << "Average: 123456.7"
-                                                  << "StdDev: 123456.7"
+                                                  << "StdDev: ----    "
                                                   << "Maximum: 123456.7"
                                                   << "Minimum: 123456.7";
 }
@@ -324,7 +323,7 @@ void TestReportLayout::statisticsArePaddedToEightCharacters()
     QFETCH(QString, max);
     QFETCH(QString, min);
 
-    // A one-value group: its standard deviation is the value itself.
+    // A one-value group: it has no standard deviation.
     auto state = std::make_unique<MainState>();
     const ReportPage page = LayoutReport(showGroup(*state, {value}), QString());
     QCOMPARE(textOf(page, QStringLiteral("Memo11")), mean);
@@ -420,6 +419,37 @@ void TestReportLayout::hvGroupPrintsHvValuesAndStatistics()
     QCOMPARE(textOf(page, QStringLiteral("Memo5")), QStringLiteral("Hardness system: HV"));
 }
 
+void TestReportLayout::readingsWithoutAResultPrintDashesUnderANote()
+{
+    // Probe D, Steel, HRC converts from 510 HL: 509.9 and 300 have no result.
+    auto state = std::make_unique<MainState>();
+    Conditions c;
+    c.hs = 3;
+    const ReportPage page = LayoutReport(showGroup(*state, {509.9f, 600.0f, 300.0f}, c), QString());
+    const QList<const ReportText *> values = textsNamed(page, QStringLiteral("Memo2"));
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values[0]->Text, QStringLiteral("[1]    ----"));
+    QCOMPARE(values[1]->Text, QStringLiteral("[2]    34.5"));
+    QCOMPARE(values[2]->Text, QStringLiteral("[3]    ----"));
+    // One reading with a result: no standard deviation, the rest are that reading.
+    QCOMPARE(textOf(page, QStringLiteral("Memo11")), QStringLiteral("Average: 34.5    "));
+    QCOMPARE(textOf(page, QStringLiteral("Memo12")), QStringLiteral("StdDev: ----    "));
+    QCOMPARE(textOf(page, QStringLiteral("Memo14")), QStringLiteral("Minimum: 34.5    "));
+    // The note is one line under the header, and the values move down by it.
+    const QList<const ReportText *> note = textsNamed(page, QStringLiteral("MemoNote"));
+    QCOMPARE(note.size(), 1);
+    QCOMPARE(note[0]->Text,
+             QStringLiteral("1 of 3 readings inside the range of the HRC curve (510-890 HL)"));
+    QVERIFY(note[0]->Y >= kTopMargin + kHeaderHeight);
+    QVERIFY(values[0]->Y >= note[0]->Y + note[0]->Height);
+
+    // Every reading inside the range: no note, and the values keep their place.
+    const ReportPage inside = LayoutReport(showGroup(*state, {600.0f, 700.0f}, c), QString());
+    QVERIFY(textsNamed(inside, QStringLiteral("MemoNote")).isEmpty());
+    QCOMPARE(textsNamed(inside, QStringLiteral("Memo2")).value(0)->Y,
+             textsNamed(page, QStringLiteral("Memo2")).value(0)->Y - 24.0);
+}
+
 void TestReportLayout::groupShownInHlNamesHlWithTheMissingCurve_data()
 {
     QTest::addColumn<int>("mode");
@@ -448,7 +478,7 @@ void TestReportLayout::groupShownInHlNamesHlWithTheMissingCurve()
     cur.Setting.Mode = uint8_t(mode);
     cur.Setting.Mat = uint8_t(mat);
     cur.Setting.HS = uint8_t(hs);
-    cur.ShownInHL = true;
+    cur.Curve = TCurveUse::MissingHere;
 
     const ReportPage page = LayoutReport(cur, QString());
     QCOMPARE(textOf(page, QStringLiteral("Memo4")), material);

@@ -47,8 +47,6 @@ std::unique_ptr<MainState> stateWithGroup()
     group->Values[3] = 505.1f;
     state->CurGroup = 1;
     LoadCurGroup(*state);
-    TDataGroup &cur = state->CurData;
-    CalcStatistics(cur, cur.Average, cur.StdDev, cur.Maximum, cur.Minimum);
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include <CsvExport.h>
 #include <CurveSet.h>
 #include <NameTables.h>
+#include <Texts.h>
 
 #include <cmath>
 #include <string_view>
@@ -227,7 +228,7 @@ int RunConvert(const QStringList &arguments, CliIo &io)
         return kExitFailure;
     // A value from an operator's curve is never taken for one of the program's own.
     if (curve->Installed)
-        PrintError(io, QString::fromStdString(OperatorCurveLongNote(curve->Operator, m, d, t, s)));
+        PrintError(io, Translated(OperatorCurveLongNote(curve->Operator, m, d, t, s)));
     for (float x : readings)
         results += ShortestDecimal(curves.Convert(m, d, t, s, x)) + '\n';
     PrintOut(io, results);

@@ -163,26 +163,46 @@ bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
     return CurveListed(mode, dev, mat, hs) && !CurveHasCoefficients(mode, dev, mat, hs);
 }
 
-std::string MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+namespace {
+
+// A note about the curve of a group, for the window, the report and the CSV.
+TText note(const char *source, std::vector<TTextArg> args)
 {
-    const uint8_t scale = mode != 0 ? kStrengthScale : hs;
-    std::string note = "No ";
-    note += HSName(scale);
-    note += " curve for ";
-    if (mode == 0) {
-        note += "probe ";
-        note += DevName(dev);
-        note += ", ";
-    }
-    note += MaterialName(mode, mat);
-    note += " on this PC: values in HL";
-    return note;
+    return {"CurveNote", source, std::move(args)};
 }
 
-std::string MissingCurveShortNote(uint8_t hs)
+} // namespace
+
+TText MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
-    std::string note = "(no ";
-    note += HSName(hs);
-    note += " curve on this PC)";
-    return note;
+    const int scale = mode != 0 ? kStrengthScale : hs;
+    if (mode != 0) {
+        return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for %2 on this PC: values in HL"),
+                    {{TNameTable::Scale, scale}, MaterialArg(mode, mat)});
+    }
+    return note(
+            QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3 on this PC: values in HL"),
+            {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, MaterialArg(mode, mat)});
+}
+
+TText UnlistedCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    const int scale = mode != 0 ? kStrengthScale : hs;
+    if (mode != 0) {
+        return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for %2: values in HL"),
+                    {{TNameTable::Scale, scale}, MaterialArg(mode, mat)});
+    }
+    return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3: values in HL"),
+                {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, MaterialArg(mode, mat)});
+}
+
+TText MissingCurveShortNote(uint8_t hs)
+{
+    return note(QT_TRANSLATE_NOOP("CurveNote", "(no %1 curve on this PC)"),
+                {{TNameTable::Scale, hs}});
+}
+
+TText UnlistedCurveShortNote(uint8_t hs)
+{
+    return note(QT_TRANSLATE_NOOP("CurveNote", "(no %1 curve)"), {{TNameTable::Scale, hs}});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Text.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,7 +58,11 @@ bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
 
 // What the operator is told about such a group, e.g.
 // "No HB curve for probe G, GC. Iron on this PC: values in HL".
-std::string MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+TText MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+// The same about codes for which the tables list no curve at all (probe D, Steel, HRA), whose
+// readings are shown in HL too: "No HRA curve for probe D, Steel: values in HL".
+TText UnlistedCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
 
-// The short form for the report's scale line, e.g. "(no HB curve on this PC)".
-std::string MissingCurveShortNote(uint8_t hs);
+// The short forms for the report's scale line, e.g. "(no HB curve on this PC)", "(no HRA curve)".
+TText MissingCurveShortNote(uint8_t hs);
+TText UnlistedCurveShortNote(uint8_t hs);

@@ -125,6 +125,16 @@ std::string materialName(int mode, int mat)
     return name.empty() ? "material " + std::to_string(mat) : std::string(name);
 }
 
+// The material as a text argument; a code whose table has no English name (material 9) by
+// its number.
+TTextArg materialArg(int mode, int mat)
+{
+    if (!MaterialName(mode, mat).empty())
+        return MaterialArg(mode, mat);
+    return TText {
+            "CurveNote", QT_TRANSLATE_NOOP("CurveNote", "material %1"), {std::to_string(mat)}};
+}
+
 // ---- the rows of a curve file --------------------------------------------------------------
 
 // The curve a row names.
@@ -360,11 +370,16 @@ const TCurveEntry *CurveSet::Find(uint8_t mode, uint8_t dev, uint8_t mat, uint8_
     return &m_curves[std::size_t(n)];
 }
 
-float EvaluateEntry(const TCurveEntry &entry, float x)
+bool EntryConverts(const TCurveEntry &entry, float x)
 {
     const TCurveRange &r = entry.Usable;
     // Both bounds belong to the range; the integer bounds are compared with x unrounded.
-    if (!entry.HasCoefficients || double(r.Lower) > x || x > double(r.Upper))
+    return entry.HasCoefficients && double(r.Lower) <= x && x <= double(r.Upper);
+}
+
+float EvaluateEntry(const TCurveEntry &entry, float x)
+{
+    if (!EntryConverts(entry, x))
         return 0.0f;
     const float value = EvaluateCurve(entry.Coef, x);
     const TCurveKind kind = entry.Operator.Kind;
@@ -662,21 +677,30 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
 
 // ---- notes and the curves view -------------------------------------------------------------
 
-std::string OperatorCurveNote(const TOperatorCurve &origin)
+TText OperatorCurveNote(const TOperatorCurve &origin)
 {
     const bool corrected = origin.Kind == TCurveKind::Offset || origin.Kind == TCurveKind::TwoPoint;
-    return std::string(corrected ? "corrected by the operator, " : "operator curve, ")
-           + origin.FileName + " line " + std::to_string(origin.Line);
+    const char *source
+            = corrected ? QT_TRANSLATE_NOOP("CurveNote", "corrected by the operator, %1 line %2")
+                        : QT_TRANSLATE_NOOP("CurveNote", "operator curve, %1 line %2");
+    return {"CurveNote", source, {origin.FileName, std::to_string(origin.Line)}};
 }
 
-std::string OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev,
-                                  uint8_t mat, uint8_t hs)
+TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
+                            uint8_t hs)
 {
-    std::string note = std::string(HSName(mode != 0 ? kStrengthScale : hs)) + " curve for ";
-    if (mode == 0)
-        note += "probe " + std::string(DevName(dev)) + ", ";
-    note += materialName(mode, mat) + ": " + OperatorCurveNote(origin);
-    return note;
+    const int scale = mode != 0 ? kStrengthScale : hs;
+    if (mode != 0) {
+        return {"CurveNote",
+                QT_TRANSLATE_NOOP("CurveNote", "%1 curve for %2: %3"),
+                {{TNameTable::Scale, scale}, materialArg(mode, mat), OperatorCurveNote(origin)}};
+    }
+    return {"CurveNote",
+            QT_TRANSLATE_NOOP("CurveNote", "%1 curve for probe %2, %3: %4"),
+            {{TNameTable::Scale, scale},
+             {TNameTable::Probe, dev},
+             materialArg(mode, mat),
+             OperatorCurveNote(origin)}};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "CurveProvenance.h"
+#include "Text.h"
 
 #include <array>
 #include <cstdint>
@@ -94,18 +95,22 @@ private:
 // The set of the built-in curves, constant for the life of the process.
 const CurveSet &BuiltInCurves();
 
+// True when an entry converts HL reading x: it has coefficients and x lies inside its usable
+// range (both bounds included).
+bool EntryConverts(const TCurveEntry &entry, float x);
+
 // Evaluates an entry at x: the range test, the polynomial term by term (EvaluateCurve), then
 // an operator's correction rounded once to single precision.
 float EvaluateEntry(const TCurveEntry &entry, float x);
 
 // The short origin of an operator's curve for the report and the CSV, e.g.
 // "operator curve, curves.csv line 3" or "corrected by the operator, curves.csv line 4".
-std::string OperatorCurveNote(const TOperatorCurve &origin);
+TText OperatorCurveNote(const TOperatorCurve &origin);
 
 // The note for the window, e.g. "HB curve for probe G, GC. Iron: operator curve, curves.csv
 // line 3".
-std::string OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev,
-                                  uint8_t mat, uint8_t hs);
+TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
+                            uint8_t hs);
 
 // One line of the curves view: every curve of the availability table, hardness curves by
 // probe, material and scale (probes sharing a curve on one line), then the strength materials.

@@ -66,16 +66,15 @@ std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveS
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)
         return {};
-    TDataGroup shown = MakeWorkingCopy(record, curves);
-    CalcStatistics(shown, shown.Average, shown.StdDev, shown.Maximum, shown.Minimum);
+    const TDataGroup shown = MakeShownGroup(record, curves);
 
     const TTestSetting &s = shown.Setting;
     // The scale, and after it the origin of an operator's curve: the column count and the
     // header stay as they are, and a value from a lab's own curve is never taken for one of
     // the program's.
-    std::string scale(HSName(shown.ShownInHL ? 0 : s.HS));
+    std::string scale(HSName(shown.ShownInHL() ? 0 : s.HS));
     if (shown.OperatorCurve)
-        scale += " (" + OperatorCurveNote(*shown.OperatorCurve) + ")";
+        scale += " (" + English(OperatorCurveNote(*shown.OperatorCurve)) + ")";
     // Fields shared by every reading of the group, from "date" to "scale".
     std::string conditions = isoDate(s.Time);
     for (std::string_view name :
@@ -83,16 +82,22 @@ std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveS
         conditions += ',';
         conditions += CsvField(name);
     }
-    const std::string statistics
-            = ShortestDecimal(shown.Average) + ',' + ShortestDecimal(shown.StdDev) + ','
-              + ShortestDecimal(shown.Maximum) + ',' + ShortestDecimal(shown.Minimum);
+    // A statistic the group does not have (no reading with a result; the standard deviation
+    // of fewer than two) is an empty field.
+    const auto statistic = [](bool present, float value) {
+        return present ? ShortestDecimal(value) : std::string();
+    };
+    const std::string statistics = statistic(shown.HasStatistics(), shown.Average) + ','
+                                   + statistic(shown.HasStdDev(), shown.StdDev) + ','
+                                   + statistic(shown.HasStatistics(), shown.Maximum) + ','
+                                   + statistic(shown.HasStatistics(), shown.Minimum);
 
     std::string rows;
     for (int k = 1; k <= count; ++k) {
         const auto i = static_cast<std::size_t>(k);
         rows += std::to_string(groupNumber) + ',' + std::to_string(k) + ',' + conditions + ','
-                + oneDecimal(record.Values[i]) + ',' + ShortestDecimal(shown.Values[i]) + ','
-                + statistics + "\r\n";
+                + oneDecimal(record.Values[i]) + ','
+                + statistic(shown.HasResult[i], shown.Values[i]) + ',' + statistics + "\r\n";
     }
     return rows;
 }

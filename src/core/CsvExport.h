@@ -16,9 +16,11 @@ std::string CsvHeaderRow();
 
 // The rows of one buffer record (HL readings) numbered `groupNumber`: each reading with its
 // value in the group's scale as the window shows it, and the group's statistics in that scale,
-// converted with `curves`. A group converted by an operator's curve names the curve's origin
-// in its scale field after the scale, e.g. "HB (operator curve, curves.csv line 3)". A group
-// without readings gives no row.
+// converted with `curves` (MakeShownGroup). A reading without a result in the scale (outside
+// its curve's range) has an empty value field; a statistic the group lacks is an empty field.
+// A group converted by an operator's curve names the curve's origin in its scale field after
+// the scale, e.g. "HB (operator curve, curves.csv line 3)". A group without readings gives no
+// row.
 std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveSet &curves);
 // The same with the built-in curves.
 std::string CsvGroupRows(int groupNumber, const TDataGroup &record);

@@ -3,73 +3,161 @@
 #include <Conversion.h>
 
 #include <cmath>
+#include <string>
 
 float ConvertHardness(const TTestSetting &setting, float x)
 {
     return ConvertHardness(setting.Mode, setting.Dev, setting.Mat, setting.HS, x);
 }
 
-TDataGroup MakeWorkingCopy(const TDataGroup &record, const CurveSet &curves)
+TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves)
 {
     TDataGroup cur = record;
-    cur.Setting.Mode = cur.Setting.HS == kStrengthScale ? 1 : 0;
-    cur.ShownInHL = false;
+    TTestSetting &s = cur.Setting;
+    s.Mode = s.HS == kStrengthScale ? 1 : 0;
+    cur.Curve = TCurveUse::None;
     cur.OperatorCurve = nullptr;
-    if (cur.Setting.HS == 0)
-        return cur;
-    // A curve the tables list but whose coefficients this PC lacks would turn every reading
-    // into 0: the readings stay in HL and the working copy says so.
-    const TTestSetting &s = cur.Setting;
-    if (curves.MissingOnThisPC(s.Mode, s.Dev, s.Mat, s.HS)) {
-        cur.ShownInHL = true;
-        return cur;
-    }
-    const TCurveEntry *entry = curves.Find(s.Mode, s.Dev, s.Mat, s.HS);
-    if (entry && entry->Installed)
-        cur.OperatorCurve = &entry->Operator;
-    for (int i = 1; i <= cur.Count && i <= kMaxValues; ++i) {
-        float &value = cur.Values[static_cast<std::size_t>(i)];
-        value = curves.Convert(s.Mode, s.Dev, s.Mat, s.HS, value);
-    }
-    return cur;
-}
+    cur.RangeLower = 0;
+    cur.RangeUpper = 0;
+    cur.HasResult = {};
+    const int count = cur.Count < kMaxValues ? cur.Count : kMaxValues;
 
-TDataGroup MakeWorkingCopy(const TDataGroup &record)
-{
-    return MakeWorkingCopy(record, BuiltInCurves());
+    const TCurveEntry *entry = s.HS == 0 ? nullptr : curves.Find(s.Mode, s.Dev, s.Mat, s.HS);
+    if (s.HS != 0 && !entry)
+        cur.Curve = TCurveUse::NotListed;
+    else if (entry && !entry->HasCoefficients)
+        cur.Curve = TCurveUse::MissingHere;
+    if (!entry || !entry->HasCoefficients) {
+        // HL, or a curve that would turn every reading into 0: the readings stay in HL.
+        for (int i = 1; i <= count; ++i)
+            cur.HasResult[std::size_t(i)] = true;
+    } else {
+        cur.Curve = entry->Installed ? TCurveUse::Operator : TCurveUse::BuiltIn;
+        if (entry->Installed)
+            cur.OperatorCurve = &entry->Operator;
+        cur.RangeLower = entry->Usable.Lower;
+        cur.RangeUpper = entry->Usable.Upper;
+        for (int i = 1; i <= count; ++i) {
+            float &value = cur.Values[std::size_t(i)];
+            const bool converts = EntryConverts(*entry, value);
+            cur.HasResult[std::size_t(i)] = converts;
+            value = converts ? EvaluateEntry(*entry, value) : 0.0f;
+        }
+    }
+    cur.WithResult = static_cast<uint8_t>(
+            CalcStatistics(cur, cur.Average, cur.StdDev, cur.Maximum, cur.Minimum));
+    return cur;
 }
 
 void LoadCurGroup(MainState &state)
 {
     const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
-    state.CurData = MakeWorkingCopy(state.GroupBuffer[state.CurGroup], curves);
+    state.CurData = MakeShownGroup(state.GroupBuffer[state.CurGroup], curves);
 }
 
-void CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
-                    float &minimum)
+int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
+                   float &minimum)
 {
-    const int n = group.Count < kMaxValues ? group.Count : kMaxValues;
+    const int count = group.Count < kMaxValues ? group.Count : kMaxValues;
     const auto &x = group.Values;
-    maximum = x[1];
-    minimum = x[1];
-    if (n == 1) {
-        average = x[1];
-        stdDev = x[1];
-        return;
-    }
+    average = stdDev = maximum = minimum = 0.0f;
+    int n = 0;
     float sum = 0.0f;
-    for (int i = 1; i <= n; ++i) {
-        if (x[i] > maximum)
+    for (int i = 1; i <= count; ++i) {
+        if (!group.HasResult[std::size_t(i)])
+            continue;
+        if (n == 0 || x[i] > maximum)
             maximum = x[i];
-        if (x[i] < minimum)
+        if (n == 0 || x[i] < minimum)
             minimum = x[i];
         sum = sum + x[i];
+        ++n;
     }
+    if (n == 0)
+        return 0;
     average = sum / static_cast<float>(n);
+    if (n == 1)
+        return n;
     float ss = 0.0f;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= count; ++i) {
+        if (!group.HasResult[std::size_t(i)])
+            continue;
         const double d = static_cast<double>(average) - x[i];
         ss = static_cast<float>(ss + d * d);
     }
     stdDev = static_cast<float>(std::sqrt(static_cast<double>(ss) / (n - 1)));
+    return n;
+}
+
+bool LimitsApply(const TDataGroup &shown, int k)
+{
+    return k >= 1 && k <= kMaxValues && shown.HasResult[std::size_t(k)] && !shown.ShownInHL();
+}
+
+bool OutsideLimits(float value, float lower, float upper)
+{
+    return value > upper || value < lower;
+}
+
+TText CurveNote(const TDataGroup &shown)
+{
+    const TTestSetting &s = shown.Setting;
+    switch (shown.Curve) {
+    case TCurveUse::MissingHere:
+        return MissingCurveNote(s.Mode, s.Dev, s.Mat, s.HS);
+    case TCurveUse::NotListed:
+        return UnlistedCurveNote(s.Mode, s.Dev, s.Mat, s.HS);
+    case TCurveUse::Operator:
+        if (shown.OperatorCurve)
+            return OperatorCurveLongNote(*shown.OperatorCurve, s.Mode, s.Dev, s.Mat, s.HS);
+        break;
+    case TCurveUse::None:
+    case TCurveUse::BuiltIn:
+        break;
+    }
+    return {};
+}
+
+TText CurveShortNote(const TDataGroup &shown)
+{
+    switch (shown.Curve) {
+    case TCurveUse::MissingHere:
+        return MissingCurveShortNote(shown.Setting.HS);
+    case TCurveUse::NotListed:
+        return UnlistedCurveShortNote(shown.Setting.HS);
+    case TCurveUse::Operator:
+        if (shown.OperatorCurve) {
+            return {"CurveNote",
+                    QT_TRANSLATE_NOOP("CurveNote", "(%1)"),
+                    {OperatorCurveNote(*shown.OperatorCurve)}};
+        }
+        break;
+    case TCurveUse::None:
+    case TCurveUse::BuiltIn:
+        break;
+    }
+    return {};
+}
+
+TText RangeNote(const TDataGroup &shown)
+{
+    const int count = shown.Count < kMaxValues ? shown.Count : kMaxValues;
+    if (shown.WithResult >= count)
+        return {};
+    const int scale = shown.Setting.Mode != 0 ? kStrengthScale : shown.Setting.HS;
+    return {"GroupNote",
+            QT_TRANSLATE_NOOP("GroupNote",
+                              "%1 of %2 readings inside the range of the %3 curve (%4-%5 HL)"),
+            {std::to_string(shown.WithResult),
+             std::to_string(count),
+             {TNameTable::Scale, scale},
+             std::to_string(shown.RangeLower),
+             std::to_string(shown.RangeUpper)}};
+}
+
+TText LimitsNote(const TDataGroup &shown)
+{
+    if (!shown.ShownInHL())
+        return {};
+    return {"GroupNote", QT_TRANSLATE_NOOP("GroupNote", "Limits do not apply: values in HL"), {}};
 }

@@ -2,24 +2,51 @@
 
 #include "MainState.h"
 
-// The value of HL reading x in the scale of the given test conditions (0 outside the
-// curve's range or where no curve exists).
+#include <Text.h>
+
+// The group on show, as every front end sees it: which readings have a result in the group's
+// scale, their values, the statistics and the notes. This is the one place that decides them;
+// the window renders, the report and the CSV print, and none of them converts or computes
+// again.
+
+// The value of HL reading x in the scale of the given test conditions with the built-in
+// curves (0 outside the curve's range or where no curve exists).
 float ConvertHardness(const TTestSetting &setting, float x);
 
-// Builds the working copy of a buffer record: Mode derived from HS, the readings converted
-// into the group's scale with `curves` unless it is in HL or the set lacks its curve
-// (ShownInHL); OperatorCurve names an operator's curve that converted them.
-TDataGroup MakeWorkingCopy(const TDataGroup &record, const CurveSet &curves);
-// The same with the built-in curves.
-TDataGroup MakeWorkingCopy(const TDataGroup &record);
+// The group on show for a buffer record (HL readings), converted with `curves`:
+// - Mode derived from HS (1 exactly for tensile strength);
+// - a group in HL, or one whose curve this PC lacks or the tables do not list (Curve
+//   MissingHere, NotListed), keeps its HL readings, each with a result;
+// - otherwise each reading inside the HL range its curve converts in is converted and has a
+//   result; a reading outside it has none (its value is 0 and counts nowhere);
+// - the statistics over the readings with a result (CalcStatistics).
+TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves);
 
-// Builds CurData from GroupBuffer[CurGroup] with the curves of state.Curves: Mode derived from
-// HS (1 exactly for tensile strength) and, unless the group is in HL, each reading converted
-// into its scale. The buffer is never changed. Requires 1 <= CurGroup <= GroupCount.
+// Builds CurData from GroupBuffer[CurGroup] with the curves of state.Curves (MakeShownGroup).
+// The buffer is never changed. Requires 1 <= CurGroup <= GroupCount.
 void LoadCurGroup(MainState &state);
 
-// Average, sample standard deviation, maximum and minimum of the group's readings, with
-// single-precision running sums rounded after every step. Requires group.Count >= 1. The
-// standard deviation of a one-reading group is the reading itself.
-void CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
-                    float &minimum);
+// Average, sample standard deviation, maximum and minimum of the readings that have a result,
+// with single-precision running sums rounded after every step; returns how many there are.
+// With none all four are 0; with one the standard deviation is 0 (it needs two: see
+// TDataGroup::HasStdDev).
+int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
+                   float &minimum);
+
+// Whether reading k of a group on show is held against the limits at all: it has a result and
+// the group is not on show in HL for want of its curve (the limits are in its scale's units).
+bool LimitsApply(const TDataGroup &shown, int k);
+// True when a value lies outside the limits lower..upper (both belong to the range).
+bool OutsideLimits(float value, float lower, float upper);
+
+// The note about the curve of a group on show: the curve this PC lacks or the tables do not
+// list, or the operator's curve that converted it; empty for a built-in curve or a group in HL.
+TText CurveNote(const TDataGroup &shown);
+// The short form for the report's scale line, after the scale: "(no HB curve on this PC)",
+// "(operator curve, curves.csv line 2)"; empty where CurveNote is.
+TText CurveShortNote(const TDataGroup &shown);
+// "n of m readings inside the range of the HRC curve (510-890 HL)" when some readings of the
+// group have no result; empty otherwise.
+TText RangeNote(const TDataGroup &shown);
+// "Limits do not apply: values in HL" for a group on show in HL; empty otherwise.
+TText LimitsNote(const TDataGroup &shown);

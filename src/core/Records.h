@@ -25,6 +25,15 @@ struct TTestSetting
     bool operator==(const TTestSetting &) const = default;
 };
 
+// How the readings of a group on show were brought into its scale.
+enum class TCurveUse : uint8_t {
+    None,        // the group is in HL: nothing to convert
+    BuiltIn,     // one of the program's own curves converted them
+    Operator,    // a curve from the operator's curve file converted them
+    MissingHere, // the tables list a curve whose coefficients this PC lacks: values stay in HL
+    NotListed,   // the tables list no curve for the group's codes: values stay in HL
+};
+
 // One measurement group. Values are numbered from 1: Values[0] is never used, so
 // Values[k] is reading k for k = 1 .. Count.
 struct TDataGroup
@@ -38,12 +47,32 @@ struct TDataGroup
     float Maximum = 0.0f;
     float Minimum = 0.0f;
     std::array<float, kMaxValues + 1> Values {};
-    // Working copy only: the group names a curve whose coefficients this PC lacks, so its
-    // readings stay in HL. Never set in the buffer.
-    bool ShownInHL = false;
-    // Working copy only: the operator's curve (from a curve file) that converted the readings;
-    // nullptr for a built-in curve or no conversion. Points into the application's CurveSet.
+
+    // The rest is for the working copy only (the group on show and what the report, the CSV
+    // and the statistics read); never set in the buffer.
+
+    // How the readings were brought into the scale on show.
+    TCurveUse Curve = TCurveUse::None;
+    // The operator's curve (from a curve file) that converted the readings, when Curve is
+    // Operator. Points into the application's CurveSet.
     const TOperatorCurve *OperatorCurve = nullptr;
+    // The HL range the curve converts in (Curve BuiltIn or Operator).
+    int RangeLower = 0;
+    int RangeUpper = 0;
+    // HasResult[k]: reading k has a value in the scale on show. A reading outside the range its
+    // curve converts in has none; every reading of a group on show in HL has one.
+    std::array<bool, kMaxValues + 1> HasResult {};
+    uint8_t WithResult = 0; // readings with a result
+
+    // The readings stay in HL because the scale's curve is missing here or not listed at all.
+    bool ShownInHL() const
+    {
+        return Curve == TCurveUse::MissingHere || Curve == TCurveUse::NotListed;
+    }
+    // Average, maximum and minimum exist with one reading with a result, the standard deviation
+    // with two.
+    bool HasStatistics() const { return WithResult >= 1; }
+    bool HasStdDev() const { return WithResult >= 2; }
 
     bool operator==(const TDataGroup &) const = default;
 };

@@ -9,7 +9,7 @@ namespace {
 // top-left corner; at print time each band is moved down to where it prints, and each object
 // keeps its offset from the top of its band.
 
-enum class Band { PageHeader, MasterData, MasterFooter };
+enum class Band { PageHeader, Note, MasterData, MasterFooter };
 
 struct TemplateBand
 {
@@ -18,6 +18,8 @@ struct TemplateBand
 };
 
 constexpr TemplateBand kPageHeader {16.0, 154.0};
+// A line under the header, printed only when the group needs it (readings without a result).
+constexpr TemplateBand kNote {160.0, 24.0};
 constexpr TemplateBand kMasterData {188.0, 38.0};
 constexpr TemplateBand kMasterFooter {252.0, 50.0};
 
@@ -30,6 +32,8 @@ const TemplateBand &bandOf(Band band)
     switch (band) {
     case Band::PageHeader:
         return kPageHeader;
+    case Band::Note:
+        return kNote;
     case Band::MasterData:
         return kMasterData;
     case Band::MasterFooter:
@@ -91,6 +95,7 @@ constexpr std::array kTexts{
     TemplateText{"Memo9",  PageHeader,   "[Dev]",                 220,  96, 160, 18, Field,      L, true,  0},
     TemplateText{"Memo7",  PageHeader,   "[Time]",                 36, 121, 160, 18, Field,      L, true,  0},
     TemplateText{"Memo10", PageHeader,   "[AvgNum]",              220, 121, 160, 18, Field,      L, true,  0},
+    TemplateText{"MemoNote", Note,       "[Note]",                 36, 164, 686, 18, Field,      L, true,  0},
     TemplateText{"Memo2",  MasterData,   "[Data]",                 40, 196, 128, 18, Field,      R, false, 1},
     TemplateText{"Memo11", MasterFooter, "[Mean]",                 36, 276, 150, 18, Field,      L, true,  0},
     TemplateText{"Memo12", MasterFooter, "[SDev]",                208, 276, 150, 18, Field,      L, true,  0},
@@ -120,8 +125,8 @@ struct Lookup
     QString valueOf(const QString &name) const
     {
         if (name == QLatin1String("Data")) {
-            const int row = std::clamp(ReportRow, 1, kMaxValues);
-            return ReportDataText(ReportRow, Group.Values[std::size_t(row)]);
+            const auto row = std::size_t(std::clamp(ReportRow, 1, kMaxValues));
+            return ReportDataText(ReportRow, Group.HasResult[row], Group.Values[row]);
         }
         if (name == QLatin1String("PAGE#"))
             return QString::number(PageNumber);
@@ -189,8 +194,8 @@ ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText)
     const ReportVariables variables = BuildReportVariables(curData, dateText);
     const int count = std::clamp(int(curData.Count), 0, kMaxValues);
 
-    // At most 8 rows of values: header, rows and footer end 562 units down a sheet of 1072,
-    // so every report is one page.
+    // At most 8 rows of values: header, note, rows and footer end 586 units down a sheet of
+    // 1072, so every report is one page.
     ReportPage page;
     page.PageNumber = 1;
     page.TotalPages = 1;
@@ -201,6 +206,11 @@ ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText)
     double top = page.Margins.Top;
     printBand(page, Band::PageHeader, top, 0.0, lookup);
     top += kPageHeader.Height;
+    const ReportVariable *note = FindReportVariable(variables, QStringLiteral("Note"));
+    if (note && !note->value.isEmpty()) {
+        printBand(page, Band::Note, top, 0.0, lookup);
+        top += kNote.Height;
+    }
 
     for (int k = 1; k <= count; ++k) {
         lookup.ReportRow = k;

@@ -1,9 +1,11 @@
 #include "ReportVariables.h"
 
 #include <Conversion.h>
+#include <CurrentGroup.h>
 #include <CurveSet.h>
 #include <DateTime.h>
 #include <NameTables.h>
+#include <Texts.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,9 +27,12 @@ QString fromTable(std::string_view name)
 }
 
 // A statistic after its label: one decimal, left-justified and filled with blanks to at least
-// eight characters. The decimal point is always a point, whatever the locale.
-QString statistic(const QString &label, float value)
+// eight characters. The decimal point is always a point, whatever the locale. A statistic the
+// group does not have prints as "----".
+QString statistic(const QString &label, bool present, float value)
 {
+    if (!present)
+        return label + QString::asprintf("%-8s", kNoResultText);
     return label + QString::asprintf("%-8.1f", double(value));
 }
 
@@ -36,15 +41,9 @@ QString statistic(const QString &label, float value)
 QString scaleText(const TDataGroup &group)
 {
     const QString label = tr("Hardness system: ");
-    if (group.ShownInHL) {
-        return label + fromTable(HSName(0)) + QLatin1Char(' ')
-               + QString::fromStdString(MissingCurveShortNote(group.Setting.HS));
-    }
-    if (group.OperatorCurve) {
-        return label + fromTable(HSName(group.Setting.HS)) + QStringLiteral(" (")
-               + QString::fromStdString(OperatorCurveNote(*group.OperatorCurve)) + QLatin1Char(')');
-    }
-    return label + fromTable(HSName(group.Setting.HS));
+    const QString scale = fromTable(HSName(group.ShownInHL() ? 0 : group.Setting.HS));
+    const QString note = Translated(CurveShortNote(group));
+    return note.isEmpty() ? label + scale : label + scale + QLatin1Char(' ') + note;
 }
 
 } // namespace
@@ -61,10 +60,15 @@ ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &d
             {QStringLiteral("HS"), scaleText(curData)},
             {QStringLiteral("AvgNum"), tr("Average: ") + QString::number(s.Num)},
             {QStringLiteral("Time"), tr("Time: ") + dateText},
-            {QStringLiteral("Mean"), statistic(tr("Average: "), curData.Average)},
-            {QStringLiteral("SDev"), statistic(tr("StdDev: "), curData.StdDev)},
-            {QStringLiteral("Max"), statistic(tr("Maximum: "), curData.Maximum)},
-            {QStringLiteral("Min"), statistic(tr("Minimum: "), curData.Minimum)},
+            {QStringLiteral("Mean"),
+             statistic(tr("Average: "), curData.HasStatistics(), curData.Average)},
+            {QStringLiteral("SDev"),
+             statistic(tr("StdDev: "), curData.HasStdDev(), curData.StdDev)},
+            {QStringLiteral("Max"),
+             statistic(tr("Maximum: "), curData.HasStatistics(), curData.Maximum)},
+            {QStringLiteral("Min"),
+             statistic(tr("Minimum: "), curData.HasStatistics(), curData.Minimum)},
+            {QStringLiteral("Note"), Translated(RangeNote(curData))},
     };
 }
 
@@ -80,6 +84,13 @@ const ReportVariable *FindReportVariable(const ReportVariables &variables, const
 QString ReportDataText(int row, float value)
 {
     return QString::asprintf("[%d]%8.1f", row, double(value));
+}
+
+QString ReportDataText(int row, bool hasResult, float value)
+{
+    if (!hasResult)
+        return QString::asprintf("[%d]%8s", row, kNoResultText);
+    return ReportDataText(row, value);
 }
 
 QString ReportDateText(double days)

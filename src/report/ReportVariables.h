@@ -20,9 +20,13 @@ struct ReportVariable
 
 using ReportVariables = QList<ReportVariable>;
 
-// The twelve variables in the order they are set: Title, Describ1, Dir, Mat, Dev, HS, AvgNum,
-// Time, Mean, SDev, Max, Min. `curData` is the group on show with its values converted and its
-// statistics computed; `dateText` is its date as the report prints it (see ReportDateText).
+// What the report prints for a reading without a result and for a statistic the group lacks.
+inline constexpr char kNoResultText[] = "----";
+
+// The variables in the order they are set: Title, Describ1, Dir, Mat, Dev, HS, AvgNum, Time,
+// Mean, SDev, Max, Min, and Note (the line under the header about readings outside the
+// curve's range; empty when there are none). `curData` is the group on show as core computed
+// it (MakeShownGroup); `dateText` is its date as the report prints it (see ReportDateText).
 ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &dateText);
 
 // The value of a variable, its name matched without regard to case; nullptr when unknown.
@@ -31,6 +35,8 @@ const ReportVariable *FindReportVariable(const ReportVariables &variables, const
 // One value of the data band: its number in brackets, then the value with one decimal right
 // in 8 characters, e.g. "[1]   512.3".
 QString ReportDataText(int row, float value);
+// The same for a reading that may have no result in the group's scale: "[3]    ----".
+QString ReportDataText(int row, bool hasResult, float value);
 
 // The date part of a day count in the system's short date format; empty for a day count no
 // calendar holds.

@@ -4,6 +4,7 @@
 #include <CurrentGroup.h>
 #include <DateTime.h>
 #include <NameTables.h>
+#include <Texts.h>
 
 #include <QAbstractButton>
 #include <QBarSeries>
@@ -457,7 +458,7 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
     m_txtMat->setText(fromUtf8(MaterialName(setting.Mode, setting.Mat)));
     m_txtDev->setText(fromUtf8(DevName(setting.Dev)));
     const TDataGroup &shown = m_state.CurData;
-    if (shown.ShownInHL && setting == shown.Setting) {
+    if (shown.ShownInHL() && setting == shown.Setting) {
         // This PC lacks the curve of the group's scale: its values are shown in HL.
         m_txtHS->setText(fromUtf8(HSName(0)));
         m_txtHS->setToolTip(tr("Display system") + QLatin1Char('\n') + m_curveNote);
@@ -479,16 +480,7 @@ void GroupDisplay::ShowCurGroup()
 {
     LoadCurGroup(m_state);
     TDataGroup &data = m_state.CurData;
-    if (data.ShownInHL) {
-        const TTestSetting &s = data.Setting;
-        setCurveNote(QString::fromStdString(MissingCurveNote(s.Mode, s.Dev, s.Mat, s.HS)));
-    } else if (data.OperatorCurve) {
-        const TTestSetting &s = data.Setting;
-        setCurveNote(QString::fromStdString(
-                OperatorCurveLongNote(*data.OperatorCurve, s.Mode, s.Dev, s.Mat, s.HS)));
-    } else {
-        setCurveNote(QString());
-    }
+    setCurveNote(Translated(CurveNote(data)));
     if (data.Count == 0)
         return;
 
@@ -510,7 +502,6 @@ void GroupDisplay::ShowCurGroup()
     data.ShownLast = uint8_t(std::min(count, kVisibleBars));
     ShowReadouts(data.ShownLast);
 
-    CalcStatistics(data, data.Average, data.StdDev, data.Maximum, data.Minimum);
     setStatistic(m_ledAverage, data.Average);
     setStatistic(m_ledSDEV, data.StdDev);
     setStatistic(m_ledMax, data.Maximum);
