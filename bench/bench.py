@@ -271,6 +271,10 @@ def bench_database(programs, tmp, results, stored, sqlite3):
     results.add("database: load one group (median)",
                 f"{f['load_program_ms'] * 1000:.0f} us vs sqlite3 {f['load_sqlite3_ms'] * 1000:.0f} us",
                 f"{f['load_program_ms'] / f['load_sqlite3_ms']:.3f} x")
+    results.add("database: a later save of the run into that file",
+                f"{f['resave_later_ms']:.1f} ms (the first, with the damage check: "
+                f"{f['resave_first_ms']:.0f} ms)", "", "<= 50 ms",
+                f["resave_later_ms"] <= 50.0)
 
 
 def main():

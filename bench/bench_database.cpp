@@ -5,6 +5,8 @@
 //   browse   the database browser opened over a file of many stored groups, until the grid has
 //            painted its first rows
 //   load     one group read back (the group row and its values), the browser's Load Data
+//   resave   groups saved into that large file through the store of one run: the first save
+//            checks the file for damage, the later ones do not
 //
 // Usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]
 //        (run with QT_QPA_PLATFORM=offscreen; DIR is emptied of the files it makes)
@@ -282,7 +284,8 @@ void benchBrowse(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
         InitMainState(state);
         QElapsedTimer clock;
         clock.start();
-        TfrmTHDB browser(host, state, nullptr, file);
+        MeasurementDb store(file);
+        TfrmTHDB browser(host, state, store, nullptr);
         auto *grid = browser.findChild<QTableView *>(QStringLiteral("grdGroup"));
         PaintCounter paints(clock);
         grid->viewport()->installEventFilter(&paints);
@@ -384,6 +387,29 @@ void benchLoad(const QDir &dir, const QString &file, int stored, const Sqlite3 &
                 median(loadMs), programTotal / kLoads, perLoadCommand);
 }
 
+// ---- saving into a large file
+
+void benchSaveIntoLargeFile(const QString &file)
+{
+    SampleGroups samples;
+    std::vector<TDataGroup> groups(6);
+    for (std::size_t k = 0; k < groups.size(); ++k)
+        samples.fill(groups[k], int(k) + 1);
+    MeasurementDb store(file);
+    QElapsedTimer clock;
+    std::vector<double> laterMs;
+    double firstMs = 0.0;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        clock.start();
+        if (store.open() != MeasurementDb::OpenResult::Opened
+            || store.saveGroup(groups[k].Setting, groups[k], kMaxValues)
+                       != MeasurementDb::SaveResult::Saved)
+            die(store.errorText());
+        (k == 0 ? firstMs : laterMs.emplace_back()) = ms(clock);
+    }
+    std::printf("resave_first_ms %.2f\nresave_later_ms %.2f\n", firstMs, median(laterMs));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -412,5 +438,6 @@ int main(int argc, char *argv[])
     const QString file = makeStoredFile(dir, stored, sqlite3);
     benchBrowse(dir, file, sqlite3);
     benchLoad(dir, file, stored, sqlite3);
+    benchSaveIntoLargeFile(file);
     return 0;
 }

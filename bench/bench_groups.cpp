@@ -12,6 +12,7 @@
 #include <GroupDisplay.h>
 #include <MainState.h>
 #include <MainWindow.h>
+#include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 
 #include <QApplication>
@@ -88,7 +89,8 @@ int main(int argc, char *argv[])
     auto state = std::make_unique<MainState>();
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
-    TfrmMain window(*state, dialogs, serial, serial);
+    MeasurementDb store;
+    TfrmMain window(*state, dialogs, serial, serial, store);
     window.show();
     settle();
 

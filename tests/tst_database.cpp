@@ -69,6 +69,8 @@ private slots:
     void groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound();
     void codesThatAreNoNumbersAreReadAsNoCode();
     void aDamagedFileIsReportedAndLeftUnchanged();
+    void theDamageCheckRunsOnceARunAndAgainAfterAnError();
+    void aFileRemovedDuringTheRunIsCreatedAnew();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
@@ -372,7 +374,7 @@ void TestDatabase::anAccessFileIsReportedAndLeftUnchanged()
         file.write(content);
     }
     MeasurementDb db(path());
-    QCOMPARE(db.open(), MeasurementDb::OpenResult::AccessFormat);
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Refused);
     QVERIFY2(db.errorText().contains("Access"), qPrintable(db.errorText()));
     QVERIFY(!db.isOpen());
     QCOMPARE(db.saveGroup(setting(0, 1, 0, 0, 0, 0), values({400}), 1),
@@ -519,7 +521,7 @@ void TestDatabase::aDamagedFileIsReportedAndLeftUnchanged()
     }
     {
         MeasurementDb db(path());
-        QCOMPARE(db.open(), MeasurementDb::OpenResult::Failed);
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Damaged);
         QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
         QVERIFY(!db.isOpen());
     }
@@ -540,6 +542,53 @@ void TestDatabase::aDamagedFileIsReportedAndLeftUnchanged()
     QFile file(path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
+}
+
+void TestDatabase::theDamageCheckRunsOnceARunAndAgainAfterAnError()
+{
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(save(db, {400.0f}), 1);
+    }
+    // The store of a run: the file it finds is checked as it is first opened, and every save
+    // after that uses the same connection without reading the whole file again.
+    MeasurementDb store(path());
+    for (int gid = 2; gid <= 4; ++gid) {
+        QCOMPARE(store.open(), MeasurementDb::OpenResult::Opened);
+        QCOMPARE(save(store, {500.0f}), gid);
+    }
+    QCOMPARE(store.damageChecks(), 1);
+
+    // Another program holds the write lock: the save fails with its reason...
+    {
+        Probe other(path());
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QCOMPARE(store.open(), MeasurementDb::OpenResult::Opened);
+        QCOMPARE(store.saveGroup(setting(2, 1, 0, 1, 1, 0), values({450.0f}), 1),
+                 MeasurementDb::SaveResult::Failed);
+        QVERIFY2(store.errorText().contains("locked"), qPrintable(store.errorText()));
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    }
+    // ... and the next save opens the file anew and checks it again before it writes.
+    QCOMPARE(store.open(), MeasurementDb::OpenResult::Opened);
+    QCOMPARE(save(store, {450.0f}), 5);
+    QCOMPARE(store.damageChecks(), 2);
+}
+
+void TestDatabase::aFileRemovedDuringTheRunIsCreatedAnew()
+{
+    MeasurementDb store(path());
+    QCOMPARE(store.open(), MeasurementDb::OpenResult::Created);
+    QCOMPARE(save(store, {400.0f}), 1);
+    // Another program moves the file away: the store's connection still reaches the old file,
+    // but the next save must land in a file at the path, where the operator finds it.
+    QVERIFY(QFile::rename(path(), path() + QStringLiteral(".old")));
+    QCOMPARE(store.open(), MeasurementDb::OpenResult::Created);
+    QCOMPARE(save(store, {500.0f}), 1);
+    Probe probe(path());
+    QCOMPARE(probe.rows(QStringLiteral("select [GID],[Data] from [data]")),
+             QStringList {QStringLiteral("1|500")});
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

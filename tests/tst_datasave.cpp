@@ -94,6 +94,8 @@ private slots:
 private:
     std::unique_ptr<ScopedWorkingDir> m_dir;
     std::unique_ptr<MainState> m_state;
+    // The store of the run, as the application hands it down: "QV.mdb" in the test's folder.
+    std::unique_ptr<MeasurementDb> m_store;
 };
 
 void TestDataSave::init()
@@ -102,10 +104,12 @@ void TestDataSave::init()
     QVERIFY(m_dir->isValid());
     m_state = std::make_unique<MainState>();
     InitMainState(*m_state);
+    m_store = std::make_unique<MeasurementDb>();
 }
 
 void TestDataSave::cleanup()
 {
+    m_store.reset();
     m_dir.reset();
 }
 
@@ -134,7 +138,7 @@ void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow()
     showGroup(*m_state, {600.0f, 650.0f}, uint8_t(hs), uint8_t(mode), uint8_t(mat));
     m_state->CurData.Setting.Dev = 2;
     FakeDialogHost host;
-    TfrmDataSave dialog(host, *m_state);
+    TfrmDataSave dialog(host, *m_state, *m_store);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Data"));
     QCOMPARE(labelText(dialog, "Label1"), QStringLiteral("Current data in buffer:"));
     QCOMPARE(labelText(dialog, "Label2"), QStringLiteral("Save the data into database"));
@@ -167,7 +171,7 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     };
     QVERIFY(!QFile::exists("QV.mdb"));
 
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
 
     QCOMPARE(execs, 1);
     QCOMPARE(host.messages.size(), 2);
@@ -191,7 +195,7 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
 
     // Saving it again is refused.
     host.messages.clear();
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(execs, 1);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].text, kAlreadyStored);
@@ -205,7 +209,7 @@ void TestDataSave::nothingHappensWithoutReadingsOnShow()
     host.onExec = [&](QDialog &) {
         return ++execs, int(QDialog::Accepted);
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(execs, 0);
     QVERIFY(host.messages.isEmpty());
     QVERIFY(!QFile::exists("QV.mdb"));
@@ -220,7 +224,7 @@ void TestDataSave::aStoredGroupIsRefusedWithoutADialog()
     host.onExec = [&](QDialog &) {
         return ++execs, int(QDialog::Accepted);
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(execs, 0);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Information);
@@ -235,7 +239,7 @@ void TestDataSave::cancelWritesNothingAndShowsNothing()
     host.onExec = [&](QDialog &dialog) {
         return click(dialog, "btnCancel");
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
     QVERIFY(!QFile::exists("QV.mdb"));
@@ -254,7 +258,7 @@ void TestDataSave::enterPressesOkAndEscCancels()
         QTest::keyClick(&dialog, Qt::Key_Escape);
         return dialog.result();
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
 
@@ -263,7 +267,7 @@ void TestDataSave::enterPressesOkAndEscCancels()
         QTest::keyClick(&dialog, Qt::Key_Return);
         return dialog.result();
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].text, kSaved);
     QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
@@ -283,7 +287,7 @@ void TestDataSave::aStatementWritingNoRowGivesAbortAndLeavesNothing()
     host.onExec = [&](QDialog &dialog) {
         return click(dialog, "btnOK");
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Error);
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
@@ -318,7 +322,7 @@ void TestDataSave::aDatabaseErrorIsShownAndOkMayBePressedAgain()
         other.reset();
         return click(dialog, "btnOK");
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
 
     QCOMPARE(firstResult, 0);
     QVERIFY(!hiddenAfterError);
@@ -349,7 +353,7 @@ void TestDataSave::anAccessFileIsReportedAndLeftUnchanged()
         click(dialog, "btnOK");
         return click(dialog, "btnCancel");
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Error);
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
@@ -369,7 +373,7 @@ void TestDataSave::savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives
         showGroup(*m_state, {700.0f, 710.0f, 720.0f}, 1);
         return click(dialog, "btnOK");
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.last().text, kSaved);
     QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
     QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(1));

@@ -104,6 +104,8 @@ private:
 
     std::unique_ptr<ScopedWorkingDir> m_dir;
     std::unique_ptr<MainState> m_state;
+    // The store of the run, as the application hands it down: "QV.mdb" in the test's folder.
+    std::unique_ptr<MeasurementDb> m_store;
 };
 
 void TestDbBrowser::init()
@@ -112,10 +114,12 @@ void TestDbBrowser::init()
     QVERIFY(m_dir->isValid());
     m_state = std::make_unique<MainState>();
     InitMainState(*m_state);
+    m_store = std::make_unique<MeasurementDb>();
 }
 
 void TestDbBrowser::cleanup()
 {
+    m_store.reset();
     m_dir.reset();
 }
 
@@ -133,7 +137,7 @@ void TestDbBrowser::prepare(const QStringList &statements)
 bool TestDbBrowser::runBrowser(FakeDialogHost &host, const std::function<int(QDialog &)> &drive)
 {
     host.onExec = drive;
-    return RunDatabaseBrowser(host, *m_state, nullptr);
+    return RunDatabaseBrowser(host, *m_state, *m_store, nullptr);
 }
 
 void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
@@ -156,7 +160,7 @@ void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
         button(dialog, "btnOK")->click();
         return dialog.result();
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(m_state->GroupBuffer[m_state->GroupCount].State, uint8_t(2));
 }
 
@@ -164,7 +168,7 @@ void TestDbBrowser::anEmptyTableKeepsLoadAndDeleteDisabled()
 {
     prepare({});
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     QCOMPARE(browser.windowTitle(), QStringLiteral("Measurement database"));
     QCOMPARE(grid(browser)->model()->rowCount(), 0);
     QVERIFY(!button(browser, "btnLoad")->isEnabled());
@@ -199,7 +203,7 @@ void TestDbBrowser::aDoubleClickOnTheEmptyGridClosesWithNothingLoaded()
 void TestDbBrowser::aMissingDatabaseIsCreatedAndItsPathTold()
 {
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Information);
     const QString fullPath
@@ -216,7 +220,7 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
              "insert into [Group] values (3, 9, 1, 25, 8, 7, 'last week')",
              "insert into [Group] values (4, 5, 32, 0, 6, 6, '2020-01-01')"});
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     QTableView *view = grid(browser);
     QStringList titles;
     for (int c = 0; c < view->model()->columnCount(); ++c)
@@ -274,7 +278,7 @@ void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
     host.onExec = [&](QDialog &) {
         return ++execs, int(QDialog::Accepted);
     };
-    RunSaveCommand(host, *m_state, nullptr);
+    RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(execs, 0);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].text, QStringLiteral("This data group already exists in database"));
@@ -360,7 +364,7 @@ void TestDbBrowser::deleteAsksFirstAndRemovesTheGroupWithItsValues()
              "insert into [Group] values (2, 0, 1, 0, 1, 0, '2004-02-17')",
              "insert into Data values (1, 1, 401)", "insert into Data values (2, 1, 402)"});
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     grid(browser)->selectRow(1);
 
     host.answers = {DialogHost::Answer::No};
@@ -531,7 +535,7 @@ void TestDbBrowser::aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurn
         all << gid;
 
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     QAbstractItemModel *model = grid(browser)->model();
     QVERIFY(model->rowCount() > 0);
     QVERIFY(model->rowCount() < 1000);
@@ -560,7 +564,7 @@ void TestDbBrowser::groupsNumberedZeroOrBelowAreListedToo()
              "insert into [Group] values (0, 0, 1, 0, 1, 0, '2004-02-17')",
              "insert into [Group] values (-5, 0, 1, 0, 1, 0, '2004-02-18')"});
     FakeDialogHost host;
-    TfrmTHDB browser(host, *m_state);
+    TfrmTHDB browser(host, *m_state, *m_store);
     QList<int> gids;
     for (const StoredGroup &g : qobject_cast<GroupListModel *>(grid(browser)->model())->groups())
         gids << g.GID;

@@ -6,6 +6,7 @@
 #include <GroupDisplay.h>
 #include <LedWidget.h>
 #include <LinkWiring.h>
+#include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 
 #include "fakes/FakeDialogHost.h"
@@ -68,7 +69,8 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     auto state = std::make_unique<MainState>();
     SerialPortAdapter serial;
     serial.setReplyInterval(300ms);
-    TfrmMain window(*state, dialogs, serial, serial);
+    MeasurementDb store;
+    TfrmMain window(*state, dialogs, serial, serial, store);
     connectLink(serial, window.link(), &window);
     window.CreateNotices();
     const QString path = m_portPath;

@@ -1,4 +1,5 @@
 #include <MainWindow.h>
+#include <MeasurementDb.h>
 
 #include <ConnectingNotice.h>
 #include <Conversion.h>
@@ -37,7 +38,9 @@ struct Fixture
     FakeReplyTimer timer;
     FakeDialogHost dialogs;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    TfrmMain window {*state, dialogs, port, timer};
+    // Never opened by these tests: SAVE and LOAD have tests of their own.
+    MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
+    TfrmMain window {*state, dialogs, port, timer, store};
     QList<SerialPortEntry> ports;
 
     Fixture()

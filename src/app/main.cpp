@@ -9,6 +9,7 @@
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
+#include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 
 #include <QApplication>
@@ -125,7 +126,10 @@ int main(int argc, char *argv[])
     state->Curves = &curves;
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
-    TfrmMain frmMain(*state, dialogs, serial, serial);
+    // The measurement database of the run: "QV.mdb" in the current directory, opened when a
+    // group is first saved or the browser first opens.
+    MeasurementDb store;
+    TfrmMain frmMain(*state, dialogs, serial, serial, store);
     frmMain.setExtraPorts(extraPorts);
     connectLink(serial, frmMain.link(), &frmMain);
     QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,

@@ -8,6 +8,7 @@
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
+#include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 
 #include <QAbstractButton>
@@ -63,7 +64,8 @@ int main(int argc, char *argv[])
     auto state = std::make_unique<MainState>();
     ClickThroughHost dialogs;
     SerialPortAdapter serial;
-    TfrmMain window(*state, dialogs, serial, serial);
+    MeasurementDb store;
+    TfrmMain window(*state, dialogs, serial, serial, store);
     window.setExtraPorts({instrument.portPath()});
     window.setPortLister([&instrument] {
         SerialPortEntry entry;

@@ -12,6 +12,9 @@
 #include <QVariant>
 
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <cmath>
 #include <limits>
 
@@ -106,7 +109,7 @@ bool HasAccessHeader(const QByteArray &head)
 }
 
 MeasurementDb::MeasurementDb(const QString &path)
-    : m_path(path)
+    : m_path(QFileInfo(path).absoluteFilePath())
     , m_connection(nextConnectionName())
 { }
 
@@ -117,17 +120,18 @@ MeasurementDb::~MeasurementDb()
 
 QString MeasurementDb::filePath() const
 {
-    return QFileInfo(m_path).absoluteFilePath();
+    return m_path;
 }
 
 void MeasurementDb::close()
 {
+    m_open = false;
+    m_intact = false;
     if (!m_db.isValid())
         return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
-    m_open = false;
 }
 
 bool MeasurementDb::fail(const QString &text)
@@ -138,6 +142,8 @@ bool MeasurementDb::fail(const QString &text)
 
 bool MeasurementDb::failWith(const QSqlError &error)
 {
+    // After an error the file is opened and checked anew before its next use.
+    m_reopen = true;
     return fail(tr("Database %1:\n%2").arg(QDir::toNativeSeparators(filePath()), error.text()));
 }
 
@@ -155,9 +161,31 @@ void MeasurementDb::rollback()
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+bool MeasurementDb::sameFileAsOpened() const
+{
+#ifdef Q_OS_UNIX
+    struct stat now
+    {
+    };
+    return ::stat(QFile::encodeName(filePath()).constData(), &now) == 0
+           && quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode;
+#else
+    return QFileInfo::exists(filePath());
+#endif
+}
+
 MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
 {
+    // The connection of an earlier operation serves again while its file is still there and
+    // no error has called it into question; the damage check then has passed once already.
+    if (m_open && !m_reopen && sameFileAsOpened()) {
+        m_error.clear();
+        if (check == IntegrityCheck::OnOpen && !ensureIntact())
+            return OpenResult::Damaged;
+        return OpenResult::Opened;
+    }
     close();
+    m_reopen = false;
     m_error.clear();
     const QString path = filePath();
     const QFileInfo info(path);
@@ -171,7 +199,7 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
                          "program cannot read. The file has been left unchanged; move or rename "
                          "it to let the program create a new database.")
                               .arg(QDir::toNativeSeparators(path));
-            return OpenResult::AccessFormat;
+            return OpenResult::Refused;
         }
     }
 
@@ -185,16 +213,28 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
     }
     // A locked file or one that is no database opens without complaint: the first statement
     // tells.
-    const bool checkNow = check == IntegrityCheck::OnOpen;
-    const bool ready = existed ? checkTables() && (!checkNow || checkIntact()) : createTables();
-    if (!ready) {
+    const bool ready = existed ? checkTables() : createTables();
+    bool damaged = false;
+    if (ready && existed && check == IntegrityCheck::OnOpen)
+        damaged = !checkIntact();
+    if (!ready || damaged) {
         const QString error = m_error;
         close();
         m_error = error;
-        return OpenResult::Failed;
+        return damaged ? OpenResult::Damaged : OpenResult::Failed;
     }
     m_open = true;
-    m_intact = !existed || checkNow;
+    m_reopen = false;
+    m_intact = !existed || check == IntegrityCheck::OnOpen;
+#ifdef Q_OS_UNIX
+    struct stat opened
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
+        m_device = quint64(opened.st_dev);
+        m_inode = quint64(opened.st_ino);
+    }
+#endif
     return existed ? OpenResult::Opened : OpenResult::Created;
 }
 
@@ -243,6 +283,7 @@ bool MeasurementDb::checkTables()
 // once: about 20 ms for 1500 groups of 32 values.
 bool MeasurementDb::checkIntact()
 {
+    ++m_damageChecks;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA integrity_check(1)")))
         return failWith(q.lastError());

@@ -1,14 +1,13 @@
 #include "DataSaveDialog.h"
 
 #include "DialogHost.h"
+#include "StoreMessages.h"
 
 #include <DateTime.h>
 #include <MainState.h>
-#include <MeasurementDb.h>
 #include <NameTables.h>
 
 #include <QDate>
-#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -46,11 +45,11 @@ void setText(QLabel *label, const QString &text)
 
 } // namespace
 
-TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, QWidget *parent,
-                           const QString &databasePath)
+TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, MeasurementStore &store,
+                           QWidget *parent)
     : QDialog(parent)
     , m_host(host)
-    , m_databasePath(databasePath)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("frmDataSave"));
     setWindowTitle(tr("Save Data"));
@@ -102,39 +101,26 @@ void TfrmDataSave::FormCreate()
 
 void TfrmDataSave::btnOKClick()
 {
-    MeasurementDb db(m_databasePath);
-    switch (db.open()) {
-    case MeasurementDb::OpenResult::Opened:
-        break;
-    case MeasurementDb::OpenResult::Created:
-        // A save must never land unnoticed in a new, empty file of another folder.
-        m_host.message(this, DialogHost::Icon::Information, tr("Save Data"),
-                       tr("No measurement database was found, so a new one has been created:"
-                          "\n%1")
-                               .arg(QDir::toNativeSeparators(db.filePath())));
-        break;
-    case MeasurementDb::OpenResult::AccessFormat:
-    case MeasurementDb::OpenResult::Failed:
-        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), db.errorText());
+    if (!OpenStoreFor(m_store, MeasurementStore::IntegrityCheck::OnOpen, m_host, this,
+                      tr("Save Data")))
         return;
-    }
 
-    switch (db.saveGroup(m_setting, m_values, m_count, &m_savedGid)) {
-    case MeasurementDb::SaveResult::Saved:
+    switch (m_store.saveGroup(m_setting, m_values, m_count, &m_savedGid)) {
+    case MeasurementStore::SaveResult::Saved:
         done(QDialog::Accepted);
         break;
-    case MeasurementDb::SaveResult::RowNotWritten:
+    case MeasurementStore::SaveResult::RowNotWritten:
         done(kSaveAborted);
         break;
-    case MeasurementDb::SaveResult::Failed:
+    case MeasurementStore::SaveResult::Failed:
         // Nothing of the group stayed in the file; the dialog stays open so OK may be
         // pressed again.
-        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), db.errorText());
+        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_store.errorText());
         break;
     }
 }
 
-void RunSaveCommand(DialogHost &host, MainState &state, QWidget *parent)
+void RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent)
 {
     if (state.CurData.Count == 0)
         return;
@@ -146,7 +132,7 @@ void RunSaveCommand(DialogHost &host, MainState &state, QWidget *parent)
         return;
     }
 
-    TfrmDataSave dialog(host, state, parent);
+    TfrmDataSave dialog(host, state, store, parent);
     const int result = host.exec(dialog);
     if (result == kSaveAborted) {
         host.message(parent, DialogHost::Icon::Error, TfrmDataSave::tr("ERROR"),

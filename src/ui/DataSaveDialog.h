@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MeasurementDb.h>
+#include <MeasurementStore.h>
 #include <Records.h>
 
 #include <QDialog>
@@ -23,10 +23,10 @@ class TfrmDataSave : public QDialog
     Q_OBJECT
 
 public:
-    // Builds the dialog for group state.CurGroup and fills its labels (FormCreate).
-    // databasePath is resolved against the current directory when OK is pressed.
-    TfrmDataSave(DialogHost &host, const MainState &state, QWidget *parent = nullptr,
-                 const QString &databasePath = QString::fromLatin1(kDatabaseFileName));
+    // Builds the dialog for group state.CurGroup and fills its labels (FormCreate). OK saves
+    // into `store`.
+    TfrmDataSave(DialogHost &host, const MainState &state, MeasurementStore &store,
+                 QWidget *parent = nullptr);
 
     // The group number the dialog saves, and the GID it got after a successful save.
     int group() const { return m_group; }
@@ -39,7 +39,7 @@ private:
     void btnOKClick();
 
     DialogHost &m_host;
-    QString m_databasePath;
+    MeasurementStore &m_store;
     int m_group = 0;
     TTestSetting m_setting;
     int m_count = 0;
@@ -62,4 +62,4 @@ private:
 // already exists in database" for a group already held in the database; otherwise the save
 // dialog through host, then "Errors occurred in data saving. Please try again." after Abort,
 // or "Data saving succeeded" after OK, once closed marking the group State 2.
-void RunSaveCommand(DialogHost &host, MainState &state, QWidget *parent);
+void RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent);

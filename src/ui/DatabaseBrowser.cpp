@@ -1,6 +1,7 @@
 #include "DatabaseBrowser.h"
 
 #include "DialogHost.h"
+#include "StoreMessages.h"
 
 #include <MainState.h>
 #include <NameTables.h>
@@ -132,11 +133,11 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent, const QString &databasePath)
+TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_state(state)
-    , m_db(databasePath)
+    , m_db(store)
 {
     setObjectName(QStringLiteral("frmTHDB"));
     setWindowTitle(tr("Measurement database"));
@@ -194,29 +195,16 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent, const QS
         m_grid->setColumnWidth(c, kColumnWidths[std::size_t(c)] * available / designTotal);
 }
 
-TfrmTHDB::~TfrmTHDB()
-{
-    m_db.close();
-}
+TfrmTHDB::~TfrmTHDB() = default;
 
 void TfrmTHDB::FormCreate()
 {
     // The rows show at once; the file is checked for damage before a group is loaded or
     // deleted, so that a large file does not keep the browser waiting.
-    switch (m_db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse)) {
-    case MeasurementDb::OpenResult::Opened:
-        break;
-    case MeasurementDb::OpenResult::Created:
-        m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
-                       tr("No measurement database was found, so a new one has been created:"
-                          "\n%1")
-                               .arg(QDir::toNativeSeparators(m_db.filePath())));
-        break;
-    case MeasurementDb::OpenResult::AccessFormat:
-    case MeasurementDb::OpenResult::Failed:
-        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
+    if (!OpenStoreFor(m_db, MeasurementStore::IntegrityCheck::BeforeFirstUse, m_host, this,
+                      tr("Measurement database")))
         return;
-    }
+    m_open = true;
     refresh(0);
 }
 
@@ -241,7 +229,7 @@ void TfrmTHDB::refresh(int row)
 void TfrmTHDB::listMoreGroups(int listing)
 {
     // A delete began the listing anew, or the browser has closed.
-    if (listing != m_listing || !m_db.isOpen())
+    if (listing != m_listing || !m_open)
         return;
     QList<StoredGroup> groups;
     bool atEnd = true;
@@ -367,14 +355,16 @@ void TfrmTHDB::btnQuitClick()
 
 void TfrmTHDB::done(int result)
 {
-    // However the browser closes, its connection goes with it.
-    m_db.close();
+    // However the browser closes, no piece of its listing is read any more. The store stays
+    // open for the rest of the run.
+    m_open = false;
     QDialog::done(result);
 }
 
-bool RunDatabaseBrowser(DialogHost &host, MainState &state, QWidget *parent)
+bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
+                        QWidget *parent)
 {
-    TfrmTHDB browser(host, state, parent);
+    TfrmTHDB browser(host, state, store, parent);
     const int result = host.exec(browser);
     return result == QDialog::Accepted && browser.appended();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MeasurementDb.h>
+#include <MeasurementStore.h>
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -53,10 +53,10 @@ class TfrmTHDB : public QDialog
     Q_OBJECT
 
 public:
-    // Opens the database and lists its groups (FormCreate). A database that cannot be opened
-    // is reported and leaves the grid empty and Load and Delete disabled.
-    TfrmTHDB(DialogHost &host, MainState &state, QWidget *parent = nullptr,
-             const QString &databasePath = QString::fromLatin1(kDatabaseFileName));
+    // Opens the store and lists its groups (FormCreate). A store that cannot be opened is
+    // reported and leaves the grid empty and Load and Delete disabled.
+    TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store,
+             QWidget *parent = nullptr);
     ~TfrmTHDB() override;
 
     // True once a group has been appended to the buffer.
@@ -86,7 +86,8 @@ private:
 
     DialogHost &m_host;
     MainState &m_state;
-    MeasurementDb m_db;
+    MeasurementStore &m_db;
+    bool m_open = false; // the store opened for this browser, which has not closed yet
     GroupListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QPushButton *m_btnQuit = nullptr;
@@ -102,4 +103,5 @@ private:
 // and tells whether a group was appended to the buffer. When it was, the caller enables
 // PRINT and CLEAR, sets CurGroup to GroupCount, shows that group and its conditions and
 // updates the group counters.
-bool RunDatabaseBrowser(DialogHost &host, MainState &state, QWidget *parent);
+bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
+                        QWidget *parent);

@@ -48,10 +48,11 @@ QString shortPortName(const std::string &name)
 } // namespace
 
 TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-                   QWidget *parent)
+                   MeasurementStore &store, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
+    , m_store(store)
     , m_link(port, timer, *this, state)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -490,12 +491,12 @@ void TfrmMain::btnGrpLastClick()
 
 void TfrmMain::btnSaveClick()
 {
-    RunSaveCommand(m_dialogs, m_state, this);
+    RunSaveCommand(m_dialogs, m_state, m_store, this);
 }
 
 void TfrmMain::btnDBClick()
 {
-    if (!RunDatabaseBrowser(m_dialogs, m_state, this))
+    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this))
         return;
     // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);

@@ -13,6 +13,7 @@
 #include <array>
 
 class GroupDisplay;
+class MeasurementStore;
 class LedWidget;
 class QLabel;
 class QLCDNumber;
@@ -30,7 +31,7 @@ class TfrmMain : public QMainWindow, public LinkView
 
 public:
     TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-             QWidget *parent = nullptr);
+             MeasurementStore &store, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     LinkController &link() { return m_link; }
@@ -105,6 +106,7 @@ private:
 
     MainState &m_state;
     DialogHost &m_dialogs;
+    MeasurementStore &m_store; // where SAVE stores and LOAD finds groups
     LinkController m_link;
     GroupDisplay *m_display = nullptr;
     TfrmComTest *m_frmComTest = nullptr;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <MeasurementStore.h>
+
+#include <QString>
+
+class DialogHost;
+class QWidget;
+
+// Opens the measurement store for a command and tells the operator what opening found, in one
+// place for every dialog: a store created now is named ("No measurement database was found,
+// so a new one has been created:" and where), so that a save never lands unnoticed in a new,
+// empty file of another folder; a store that cannot be used shows its reason in an error box
+// (caption "ERROR"). `caption` is the caption of the note about a created store. True when
+// the store is ready.
+bool OpenStoreFor(MeasurementStore &store, MeasurementStore::IntegrityCheck check, DialogHost &host,
+                  QWidget *parent, const QString &caption);
