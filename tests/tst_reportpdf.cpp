@@ -185,8 +185,8 @@ void TestReportPdf::previewIsTitledWithTheJobNameAndShowsOnePage()
 {
     auto state = stateWithGroup();
     int runs = 0;
-    ReportDialogs dialogs;
-    dialogs.run = [&](QDialog &dialog) {
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
         ++runs;
         auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog);
         if (!preview)
@@ -204,7 +204,7 @@ void TestReportPdf::previewIsTitledWithTheJobNameAndShowsOnePage()
         }();
         return int(QDialog::Rejected);
     };
-    RunPrintPreview(*state, nullptr, dialogs);
+    RunPrintPreview(host, *state, nullptr);
     QCOMPARE(runs, 1);
 }
 
@@ -213,16 +213,14 @@ void TestReportPdf::previewDoesNothingWithoutAGroupOnShow()
     auto state = stateWithGroup();
     state->CurData.Count = 0;
     int runs = 0;
-    ReportDialogs dialogs;
-    dialogs.run = [&](QDialog &) {
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &) {
         return ++runs, int(QDialog::Rejected);
     };
-    dialogs.choosePdfPath = [&](QWidget *) {
-        return ++runs, QString();
-    };
-    RunPrintPreview(*state, nullptr, dialogs);
-    ExportReportPdf(*state, nullptr, dialogs);
+    RunPrintPreview(host, *state, nullptr);
+    ExportReportPdf(host, *state, nullptr);
     QCOMPARE(runs, 0);
+    QCOMPARE(host.messages.size(), 0);
 }
 
 void TestReportPdf::previewSavesThePageItOpenedWithAsPdf()
@@ -231,24 +229,23 @@ void TestReportPdf::previewSavesThePageItOpenedWithAsPdf()
         QSKIP("pdftotext is not installed");
     auto state = stateWithGroup();
     const QString path = m_dir.filePath(QStringLiteral("from preview.pdf"));
-    QStringList errors;
-    ReportDialogs dialogs;
-    dialogs.choosePdfPath = [&](QWidget *parent) {
-        // The file dialog belongs to the preview.
-        return qobject_cast<QPrintPreviewDialog *>(parent) ? path : QString();
-    };
-    dialogs.showError = [&](QWidget *, const QString &, const QString &text) {
-        errors.append(text);
-    };
-    dialogs.run = [&](QDialog &dialog) {
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            // The file dialog belongs to the preview.
+            if (!qobject_cast<QPrintPreviewDialog *>(files->parentWidget()))
+                return int(QDialog::Rejected);
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        }
         // A live group arrives while the preview is open: the preview keeps its page.
         state->CurData.Values[1] = 111.1f;
         if (QAction *save = dialog.findChild<QAction *>(QStringLiteral("actSaveReportPdf")))
             save->trigger();
         return int(QDialog::Rejected);
     };
-    RunPrintPreview(*state, nullptr, dialogs);
-    QCOMPARE(errors, QStringList());
+    RunPrintPreview(host, *state, nullptr);
+    QCOMPARE(host.messages.size(), 0);
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("[1] 512.3")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("111.1")), qPrintable(text));

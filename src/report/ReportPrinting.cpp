@@ -1,37 +1,33 @@
 #include "ReportPrinting.h"
 
-#include "ReportLayout.h"
 #include "ReportPainter.h"
 #include "ReportVariables.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolBar>
 
 namespace {
 
-QString tr(const char *text)
+// The report's words, under one translation context.
+struct Report
 {
-    return QCoreApplication::translate("Report", text);
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
+
+} // namespace
+
+ReportPage LayoutShownGroup(const TDataGroup &shown)
+{
+    return LayoutReport(shown, ReportDateText(shown.Setting.Time));
 }
 
-ReportPage layoutOf(const TDataGroup &group)
-{
-    return LayoutReport(group, ReportDateText(group.Setting.Time));
-}
-
-// A4 portrait; the layout keeps its own margins, so the painter starts at the sheet's corner.
-void setUpPrinter(QPrinter &printer)
+void SetUpReportPrinter(QPrinter &printer)
 {
     printer.setDocName(QString::fromLatin1(kReportJobName));
     printer.setCreator(QCoreApplication::applicationName());
@@ -40,24 +36,28 @@ void setUpPrinter(QPrinter &printer)
     printer.setFullPage(true);
 }
 
-bool paintOn(QPrinter &printer, const ReportPage &page)
+bool PaintReportPages(QPrinter &printer, const std::vector<ReportPage> &pages)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    PaintReportPage(painter, page, QRectF(QPointF(0.0, 0.0), paper.size()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        PaintReportPage(painter, pages[i], QRectF(QPointF(0.0, 0.0), paper.size()));
+    }
     return painter.end();
 }
 
-bool savePage(const ReportPage &page, const QString &path, QString *error)
+bool WriteReportPdf(const std::vector<ReportPage> &pages, const QString &path, QString *error)
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
+    SetUpReportPrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const bool existed = QFileInfo::exists(path);
-    const bool painted = paintOn(printer, page);
+    const bool painted = PaintReportPages(printer, pages);
     if (painted && QFileInfo(path).size() > 0)
         return true;
 
@@ -73,105 +73,20 @@ bool savePage(const ReportPage &page, const QString &path, QString *error)
             file.remove();
     }
     if (error) {
-        *error = tr("The report could not be saved as\n%1").arg(QDir::toNativeSeparators(path));
+        *error = Report::tr("The report could not be saved as\n%1")
+                         .arg(QDir::toNativeSeparators(path));
         if (!reason.isEmpty())
             *error += QLatin1Char('\n') + reason;
     }
     return false;
 }
 
-int runDialog(const ReportDialogs &dialogs, QDialog &dialog)
-{
-    return dialogs.run ? dialogs.run(dialog) : dialog.exec();
-}
-
-void exportPage(const ReportPage &page, QWidget *parent, const ReportDialogs &dialogs)
-{
-    const QString path
-            = dialogs.choosePdfPath
-                      ? dialogs.choosePdfPath(parent)
-                      : ChooseReportPdfPath(
-                              [&dialogs](QDialog &d) { return runDialog(dialogs, d); }, parent);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (savePage(page, path, &error))
-        return;
-    const QString caption = tr("ERROR");
-    if (dialogs.showError) {
-        dialogs.showError(parent, caption, error);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, caption, error, QMessageBox::Ok, parent);
-    runDialog(dialogs, box);
-}
-
-} // namespace
-
-QString ChooseReportPdfPath(const std::function<int(QDialog &)> &run, QWidget *parent)
-{
-    QFileDialog dialog(parent, tr("Save as PDF"), QString(), tr("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgSaveReportPdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(tr("Quorval Report.pdf"));
-    const int result = run ? run(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
 bool SaveReportPdf(const MainState &state, const QString &path, QString *error)
 {
     if (state.CurData.Count == 0) {
         if (error)
-            *error = tr("There is no group on show.");
+            *error = Report::tr("There is no group on show.");
         return false;
     }
-    return savePage(layoutOf(state.CurData), path, error);
-}
-
-void ExportReportPdf(const MainState &state, QWidget *parent, const ReportDialogs &dialogs)
-{
-    if (state.CurData.Count == 0)
-        return;
-    exportPage(layoutOf(state.CurData), parent, dialogs);
-}
-
-void RunPrintPreview(const MainState &state, QWidget *parent, const ReportDialogs &dialogs)
-{
-    if (state.CurData.Count == 0)
-        return;
-    // Serial events are handled while the preview is open and may put another group on show:
-    // the preview keeps the page it opened with.
-    const ReportPage page = layoutOf(state.CurData);
-
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("ReportPreview"));
-    preview.setWindowTitle(preview.windowTitle() + QStringLiteral(" - ")
-                           + QString::fromLatin1(kReportJobName));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&page](QPrinter *target) { paintOn(*target, page); });
-
-    auto *savePdf = new QAction(tr("Save as PDF..."), &preview);
-    savePdf->setObjectName(QStringLiteral("actSaveReportPdf"));
-    savePdf->setToolTip(tr("Save the report as a PDF file"));
-    QObject::connect(savePdf, &QAction::triggered, &preview,
-                     [&page, &preview, &dialogs] { exportPage(page, &preview, dialogs); });
-    if (auto *toolBar = preview.findChild<QToolBar *>()) {
-        toolBar->addSeparator();
-        toolBar->addAction(savePdf);
-    } else {
-        preview.addAction(savePdf);
-    }
-
-    runDialog(dialogs, preview);
-}
-
-void RunPrintPreview(const MainState &state, QWidget *parent)
-{
-    RunPrintPreview(state, parent, ReportDialogs {});
+    return WriteReportPdf({LayoutShownGroup(state.CurData)}, path, error);
 }

@@ -16,34 +16,31 @@
 
 namespace {
 
-QString tr(const char *text)
+// The report's words, under one translation context.
+struct Report
 {
-    return QCoreApplication::translate("Report", text);
-}
-
-QString fromTable(std::string_view name)
-{
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
 
 // A statistic after its label: one decimal, left-justified and filled with blanks to at least
 // eight characters. The decimal point is always a point, whatever the locale. A statistic the
 // group does not have prints as "----".
 QString statistic(const QString &label, bool present, float value)
 {
-    if (!present)
-        return label + QString::asprintf("%-8s", kNoResultText);
-    return label + QString::asprintf("%-8.1f", double(value));
+    return label.arg(present ? QString::asprintf("%-8.1f", double(value))
+                             : QString::asprintf("%-8s", kNoResultText));
 }
 
 // The scale line. A group whose curve this PC lacks is shown in HL, and the line says why; a
 // group converted by an operator's curve names the curve's origin.
 QString scaleText(const TDataGroup &group)
 {
-    const QString label = tr("Hardness system: ");
-    const QString scale = fromTable(HSName(group.ShownInHL() ? 0 : group.Setting.HS));
+    const QString scale
+            = TranslatedName(TNameTable::Scale, group.ShownInHL() ? 0 : group.Setting.HS);
     const QString note = Translated(CurveShortNote(group));
-    return note.isEmpty() ? label + scale : label + scale + QLatin1Char(' ') + note;
+    if (note.isEmpty())
+        return Report::tr("Hardness system: %1").arg(scale);
+    return Report::tr("Hardness system: %1 %2").arg(scale, note);
 }
 
 } // namespace
@@ -52,22 +49,25 @@ ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &d
 {
     const TTestSetting &s = curData.Setting;
     return {
-            {QStringLiteral("Title"), tr("Data Report")},
-            {QStringLiteral("Describ1"), tr("Quorval for K4417")},
-            {QStringLiteral("Dir"), tr("Impact Dir.: ") + fromTable(DirName(s.Dir))},
-            {QStringLiteral("Mat"), tr("Material: ") + fromTable(MaterialName(s.Mode, s.Mat))},
-            {QStringLiteral("Dev"), tr("Probe Type: ") + fromTable(DevName(s.Dev))},
+            {QStringLiteral("Title"), Report::tr("Data Report")},
+            {QStringLiteral("Describ1"), Report::tr("Quorval for K4417")},
+            {QStringLiteral("Dir"),
+             Report::tr("Impact Dir.: %1").arg(TranslatedName(TNameTable::Direction, s.Dir))},
+            {QStringLiteral("Mat"),
+             Report::tr("Material: %1").arg(TranslatedMaterial(s.Mode, s.Mat))},
+            {QStringLiteral("Dev"),
+             Report::tr("Probe Type: %1").arg(TranslatedName(TNameTable::Probe, s.Dev))},
             {QStringLiteral("HS"), scaleText(curData)},
-            {QStringLiteral("AvgNum"), tr("Average: ") + QString::number(s.Num)},
-            {QStringLiteral("Time"), tr("Time: ") + dateText},
-            {QStringLiteral("Mean"),
-             statistic(tr("Average: "), curData.HasStatistics(), curData.Average)},
+            {QStringLiteral("AvgNum"), Report::tr("Average: %1", "impacts averaged").arg(s.Num)},
+            {QStringLiteral("Time"), Report::tr("Time: %1").arg(dateText)},
+            {QStringLiteral("Mean"), statistic(Report::tr("Average: %1", "mean value"),
+                                               curData.HasStatistics(), curData.Average)},
             {QStringLiteral("SDev"),
-             statistic(tr("StdDev: "), curData.HasStdDev(), curData.StdDev)},
+             statistic(Report::tr("StdDev: %1"), curData.HasStdDev(), curData.StdDev)},
             {QStringLiteral("Max"),
-             statistic(tr("Maximum: "), curData.HasStatistics(), curData.Maximum)},
+             statistic(Report::tr("Maximum: %1"), curData.HasStatistics(), curData.Maximum)},
             {QStringLiteral("Min"),
-             statistic(tr("Minimum: "), curData.HasStatistics(), curData.Minimum)},
+             statistic(Report::tr("Minimum: %1"), curData.HasStatistics(), curData.Minimum)},
             {QStringLiteral("Note"), Translated(RangeNote(curData))},
     };
 }

@@ -13,6 +13,11 @@ QString TranslatedName(TNameTable table, int code)
     return FromUtf8(EnglishName(table, code));
 }
 
+QString TranslatedMaterial(int mode, int code)
+{
+    return TranslatedName(mode == 0 ? TNameTable::Material : TNameTable::StrengthMaterial, code);
+}
+
 QString Translated(const TText &text)
 {
     if (text.empty())

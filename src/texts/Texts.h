@@ -13,6 +13,8 @@ QString Translated(const TText &text);
 
 // The name of a table's code in the words of the run (empty outside the table).
 QString TranslatedName(TNameTable table, int code);
+// The material of a mode: hardness materials (mode 0) or strength materials.
+QString TranslatedMaterial(int mode, int code);
 
 // UTF-8 text of the tables and the plain layers as a QString.
 QString FromUtf8(std::string_view text);

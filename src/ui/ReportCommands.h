@@ -2,19 +2,32 @@
 
 #include <DialogHost.h>
 #include <MainState.h>
-#include <ReportPrinting.h>
+#include <ReportLayout.h>
+
+#include <QString>
+
+#include <vector>
 
 class QWidget;
 
-// The window's report commands, with every dialog run through the dialog host.
+// The window's report commands: the print preview and the PDF file dialog around the pages
+// src/report lays out, paints and writes, with every dialog run through the dialog host.
 
-// The report's dialogs answered by `host`: modal dialogs through exec(), errors as an error
-// message box.
-ReportDialogs ReportDialogsFor(DialogHost &host);
-
-// The print command: the print preview of the group on show (nothing when CurData.Count is 0).
+// The print command: the print preview of the group on show (nothing when CurData.Count is
+// 0).
 void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent);
 
 // The PDF command (the window's shortcut): asks for a file, saves the report of the group on
 // show there and reports a failure (nothing when CurData.Count is 0).
 void ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent);
+
+// A print preview of laid-out pages titled with the job name, with a "Save as PDF..." action
+// besides the preview's own zoom, page setup and print. The preview shows, prints and saves
+// the pages it was given, even if another group is put on show meanwhile.
+void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent);
+
+// Asks for a PDF file, writes the pages there and tells the operator when that fails.
+void ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent);
+
+// Asks for a PDF file to save a report as; empty when cancelled.
+QString ChooseReportPdfPath(DialogHost &host, QWidget *parent);
