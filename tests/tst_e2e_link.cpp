@@ -6,11 +6,13 @@
 #include <fakes/LinkRig.h>
 #include <fakes/PtyLinkRig.h>
 
+#include <CommandSet.h>
 #include <DateTime.h>
 #include <LinkController.h>
 #include <LinkWiring.h>
 #include <SerialPortAdapter.h>
 
+#include <QIODevice>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +84,10 @@ private slots:
     void keepsTheRecordsReceivedWhenTheCableIsPulled();
     void closesWhenTheInstrumentEndsTheDialogue();
     void reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack();
+    void downloadsEveryRecordPastAStrayFrame_data();
+    void downloadsEveryRecordPastAStrayFrame();
+    void handsOverWhatCameWhileANoticeWasOpen_data();
+    void handsOverWhatCameWhileANoticeWasOpen();
 };
 
 void TestE2eLink::connectsAndDisconnects()
@@ -366,6 +372,140 @@ void TestE2eLink::reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack()
     // Once the other program lets go, connecting works.
     holder.Close();
     QVERIFY(rig.connect());
+}
+
+void TestE2eLink::downloadsEveryRecordPastAStrayFrame_data()
+{
+    // Frames the instrument sends: 1 the connect reply, 2 the file header, 3 record 1, ...
+    QTest::addColumn<QStringList>("stray");
+    QTest::addColumn<int>("record11Requests");
+    QTest::newRow("the header repeated") << QStringList {"--stray-after", "2"} << 1;
+    QTest::newRow("record 10 repeated") << QStringList {"--stray-after", "12"} << 1;
+    // A bad reply: record 11 is asked for again, and the instrument answers both requests.
+    QTest::newRow("the connect reply repeated after record 10")
+            << QStringList {"--stray-after", "12:1"} << 2;
+}
+
+void TestE2eLink::downloadsEveryRecordPastAStrayFrame()
+{
+    QFETCH(QStringList, stray);
+    QFETCH(int, record11Requests);
+    const QStringList fileArgs {"--records", "40", "--seed", "5"};
+    const QList<DumpedGroup> expected = DumpSimulatedFile(fileArgs);
+    QCOMPARE(expected.size(), 40);
+
+    Rig rig(fileArgs + stray);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+    QCOMPARE(rig.view.notices.size(), std::size_t(1));
+    QCOMPARE(rig.view.notices[0].Id, Notice::DownloadSucceeded);
+    QCOMPARE(rig.state->GroupCount, uint16_t(40));
+    for (int k = 1; k <= 40; ++k) {
+        const DumpedGroup &want = expected[k - 1];
+        const TDataGroup &group = rig.state->GroupBuffer[k];
+        QCOMPARE(int(group.Count), want.Count);
+        QCOMPARE(group.Values[1], float(want.Tenths[0]) / 10.0f);
+        QCOMPARE(group.Values[want.Count], float(want.Tenths[want.Count - 1]) / 10.0f);
+    }
+
+    QStringList requests;
+    for (unsigned k = 0; k <= 40; ++k) {
+        requests << recordRequestLine(k);
+        if (k == 11 && record11Requests == 2)
+            requests << recordRequestLine(k);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log().mid(1), requests, kWaitMs);
+}
+
+void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen_data()
+{
+    QTest::addColumn<bool>("bufferFull");
+    QTest::addColumn<int>("noticeId");
+    // Frames the instrument sends: 1 the connect reply, 2 the header of a file of two records,
+    // 3 and 4 the records, 5 the test conditions, 6 the acknowledge of live transmission on,
+    // 7 the first live group; the repeated header after it is no live record.
+    QTest::newRow("Data transmitting failed") << false << int(Notice::TransmitFailed);
+    QTest::newRow("Data buffer is full") << true << int(Notice::BufferFull);
+}
+
+void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
+{
+    QFETCH(bool, bufferFull);
+    QFETCH(int, noticeId);
+    const Notice notice = Notice(noticeId);
+    constexpr int kLiveGroups = 4;
+    QStringList args {"--records",       "2",
+                      "--live-interval", "20",
+                      "--live-groups",   QString::number(kLiveGroups)};
+    if (!bufferFull)
+        args << "--stray-after"
+             << "7:2";
+    Rig rig(args);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+    if (bufferFull)
+        rig.state->GroupCount = uint16_t(kMaxGroups);
+    const int groupsBefore = rig.state->GroupCount;
+    rig.view.clear();
+
+    // The first notice stays open, running its own event loop, until the instrument's remaining
+    // live groups have come in: read from the line, they wait for the notice's handler to end.
+    auto *line = rig.adapter.findChild<QIODevice *>();
+    QVERIFY(line);
+    // The notice comes with the first live group (full buffer) or just after it (a stray header).
+    const int heldGroups = kLiveGroups - 1;
+    QByteArray held;
+    rig.view.whileNoticeOpen = [&](const RecordingLinkView::Shown &shown) {
+        if (shown.Id != notice || !held.isEmpty())
+            return;
+        const bool allIn = QTest::qWaitFor(
+                [&] { return line->peek(line->bytesAvailable()).count("\r\n") >= heldGroups; },
+                kWaitMs);
+        QVERIFY(allIn);
+        held = line->peek(line->bytesAvailable());
+    };
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), kWaitMs);
+    QCOMPARE(held.count("\r\n"), heldGroups);
+
+    // Once the notice is closed, what came meanwhile is handed over in order, though nothing
+    // more arrives.
+    if (bufferFull) {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.notices.size(), std::size_t(kLiveGroups), kWaitMs);
+        for (const auto &n : rig.view.notices)
+            QCOMPARE(n.Id, Notice::BufferFull);
+        QCOMPARE(int(rig.state->GroupCount), kMaxGroups);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->GroupCount), groupsBefore + kLiveGroups, kWaitMs);
+        QCOMPARE(rig.view.notices.size(), std::size_t(1));
+        QCOMPARE(rig.view.notices[0].Id, Notice::TransmitFailed);
+        const QList<QByteArray> frames = held.split('\n');
+        for (int k = 0; k < heldGroups; ++k) {
+            const QByteArray text = frames[k].trimmed().mid(1);
+            TCommReply reply;
+            QCOMPARE(int(DecodeFrame(reply, std::string_view(text.constData(), text.size()))), 0);
+            TDataGroup want;
+            StoreLiveGroup(reply, rig.state->CurSetting, want);
+            const TDataGroup &got = rig.state->GroupBuffer[groupsBefore + 2 + k];
+            QCOMPARE(got.Count, want.Count);
+            for (int v = 1; v <= want.Count; ++v)
+                QCOMPARE(got.Values[v], want.Values[v]);
+        }
+        std::vector<uint16_t> shown;
+        for (int g = groupsBefore + 1; g <= groupsBefore + kLiveGroups; ++g)
+            shown.push_back(uint16_t(g));
+        QCOMPARE(rig.view.shownGroups, shown);
+    }
+
+    // STOP meets the acknowledge it waits for, not a held group.
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+    QVERIFY(rig.view.called("ShowMeasureStopped"));
+    QVERIFY(!rig.noticeShown(Notice::MeasureCommFailed));
+    QCOMPARE(int(rig.comm().RetryCount), 0);
+    QCOMPARE(rig.log().count(":4406050100F4"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestE2eLink)

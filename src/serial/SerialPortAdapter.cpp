@@ -146,15 +146,19 @@ std::chrono::milliseconds SerialPortAdapter::replyInterval() const
 
 void SerialPortAdapter::readReceived()
 {
-    const QByteArray bytes = m_port->readAll();
-    if (bytes.isEmpty())
-        return;
-    emit rxActivity();
-    m_splitter->Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                     [this](std::string_view text) {
-                         m_pending.emplace_back(text.data(), qsizetype(text.size()));
-                     });
-    deliverFrames();
+    // A handler that opens a modal notice runs its own event loop, in which the port goes on
+    // reading from the line but does not signal readyRead again until this call has returned:
+    // what came meanwhile is read here once the handler is done, not left waiting for the next
+    // byte from the instrument.
+    while (m_port->isOpen() && m_port->bytesAvailable() > 0) {
+        const QByteArray bytes = m_port->readAll();
+        emit rxActivity();
+        m_splitter->Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                         [this](std::string_view text) {
+                             m_pending.emplace_back(text.data(), qsizetype(text.size()));
+                         });
+        deliverFrames();
+    }
 }
 
 void SerialPortAdapter::deliverFrames()

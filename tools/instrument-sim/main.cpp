@@ -285,15 +285,27 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     FrameSplitter splitter;
     int connectsSeen = 0;
     bool liveWasOn = false;
+    int liveGroupsSent = 0;
     Clock::time_point nextLive {};
     constexpr Clock::time_point kNever = Clock::time_point::max();
     Clock::time_point byeAt = kNever;
     bool running = true;
 
-    auto send = [&](std::string frame) {
+    int framesQueued = 0;
+    std::string strayFrame; // the frame --stray-after repeats, once it has been sent
+    auto queue = [&](std::string frame) {
         if (options.Garbage)
             writer.Queue(Noise(noiseRandom), false);
         writer.Queue(std::move(frame), true);
+    };
+    auto send = [&](std::string frame) {
+        ++framesQueued;
+        if (framesQueued == options.StrayRepeat)
+            strayFrame = frame;
+        queue(std::move(frame));
+        // The repeat follows its frame on the line and is not counted itself.
+        if (framesQueued == options.StrayAfter)
+            queue(strayFrame);
     };
     // The program's characters as the instrument hears them: each frame is answered.
     auto hear = [&](std::string_view bytes) {
@@ -315,7 +327,7 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             wake = std::min(wake, *due);
         if (auto due = input.NextDue())
             wake = std::min(wake, *due);
-        if (instrument.LiveOn())
+        if (instrument.LiveOn() && (options.LiveGroups == 0 || liveGroupsSent < options.LiveGroups))
             wake = std::min(wake, nextLive);
         wake = std::min(wake, byeAt);
         const auto wait = std::max(wake - now, Clock::duration::zero());
@@ -369,14 +381,19 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             send(instrument.Bye());
             byeAt = kNever;
         }
-        if (instrument.LiveOn() && !liveWasOn)
+        if (instrument.LiveOn() && !liveWasOn) {
             nextLive = now + std::chrono::milliseconds(options.LiveIntervalMs);
+            liveGroupsSent = 0;
+        }
         liveWasOn = instrument.LiveOn();
-        if (liveWasOn && now >= nextLive) {
+        const bool moreLive = options.LiveGroups == 0 || liveGroupsSent < options.LiveGroups;
+        if (liveWasOn && moreLive && now >= nextLive) {
             // Nobody reads the line: the groups measured meanwhile are not piled up without
             // end.
-            if (writer.Pieces() < kMostPiecesWaiting)
+            if (writer.Pieces() < kMostPiecesWaiting) {
                 send(instrument.NextLiveRecord());
+                ++liveGroupsSent;
+            }
             nextLive += std::chrono::milliseconds(options.LiveIntervalMs);
         }
 
