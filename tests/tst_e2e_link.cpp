@@ -88,6 +88,7 @@ private slots:
     void downloadsEveryRecordPastAStrayFrame();
     void handsOverWhatCameWhileANoticeWasOpen_data();
     void handsOverWhatCameWhileANoticeWasOpen();
+    void sendsTheDisconnectOnExitInTheMiddleOfEveryDownload();
 };
 
 void TestE2eLink::connectsAndDisconnects()
@@ -506,6 +507,28 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     QVERIFY(!rig.noticeShown(Notice::MeasureCommFailed));
     QCOMPARE(int(rig.comm().RetryCount), 0);
     QCOMPARE(rig.log().count(":4406050100F4"), 1);
+}
+
+void TestE2eLink::sendsTheDisconnectOnExitInTheMiddleOfEveryDownload()
+{
+    // At 9600 baud the disconnect request needs some 20 ms on the line after it is written;
+    // the port is closed long before that. Each exit comes in the middle of a download.
+    constexpr int kExits = 20;
+    // Long enough for the request to come through the paced line.
+    constexpr int kLineMs = 2000;
+    const QString disconnect = frameLine('B', {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10});
+    QList<int> lost;
+    for (int k = 1; k <= kExits; ++k) {
+        Rig rig({"--pace", "--records", "40", "--exit-delay", "0"});
+        QVERIFY(rig.connect());
+        QVERIFY(rig.link->CommandDownload());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state->CurGroup >= 2, kWaitMs);
+        rig.link->CommandExit();
+        QVERIFY(!rig.adapter.isOpen());
+        if (!QTest::qWaitFor([&] { return rig.log().contains(disconnect); }, kLineMs))
+            lost << k;
+    }
+    QCOMPARE(lost, QList<int>());
 }
 
 QTEST_GUILESS_MAIN(TestE2eLink)
