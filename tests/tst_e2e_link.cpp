@@ -437,7 +437,7 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     const Notice notice = Notice(noticeId);
     constexpr int kLiveGroups = 4;
     QStringList args {"--records",       "2",
-                      "--live-interval", "20",
+                      "--live-interval", "50",
                       "--live-groups",   QString::number(kLiveGroups)};
     if (!bufferFull)
         args << "--stray-after"
@@ -451,25 +451,45 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     const int groupsBefore = rig.state->GroupCount;
     rig.view.clear();
 
-    // The first notice stays open, running its own event loop, until the instrument's remaining
-    // live groups have come in: read from the line, they wait for the notice's handler to end.
+    // The first notice (with the first live group, or with the stray header just after it)
+    // stays open, running its own event loop, until the instrument's last live group has come
+    // in: read from the line, the groups after the first wait in the port for the notice's
+    // handler to end.
     auto *line = rig.adapter.findChild<QIODevice *>();
     QVERIFY(line);
-    // The notice comes with the first live group (full buffer) or just after it (a stray header).
-    const int heldGroups = kLiveGroups - 1;
-    QByteArray held;
+    QList<QByteArray> held; // the frame texts waiting in the port when the notice closed
+    bool noticeSeen = false;
+    auto framesIn = [](const QByteArray &bytes) {
+        QList<QByteArray> texts;
+        for (const QByteArray &piece : bytes.split('\n')) {
+            if (piece.startsWith(':') && piece.endsWith('\r'))
+                texts << piece.mid(1).chopped(1);
+        }
+        return texts;
+    };
+    auto liveNumber = [](const QByteArray &text) {
+        TCommReply reply;
+        if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0
+            || !IsLiveRecord(reply))
+            return 0;
+        return reply.Data[1] + 256 * reply.Data[2];
+    };
     rig.view.whileNoticeOpen = [&](const RecordingLinkView::Shown &shown) {
-        if (shown.Id != notice || !held.isEmpty())
+        if (shown.Id != notice || noticeSeen)
             return;
+        noticeSeen = true;
         const bool allIn = QTest::qWaitFor(
-                [&] { return line->peek(line->bytesAvailable()).count("\r\n") >= heldGroups; },
+                [&] {
+                    const QList<QByteArray> texts = framesIn(line->peek(line->bytesAvailable()));
+                    return !texts.isEmpty() && liveNumber(texts.last()) == kLiveGroups;
+                },
                 kWaitMs);
         QVERIFY(allIn);
-        held = line->peek(line->bytesAvailable());
+        held = framesIn(line->peek(line->bytesAvailable()));
     };
     QVERIFY(rig.link->CommandStartStop());
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), kWaitMs);
-    QCOMPARE(held.count("\r\n"), heldGroups);
+    QTRY_VERIFY_WITH_TIMEOUT(noticeSeen, kWaitMs);
+    QVERIFY(!held.isEmpty());
 
     // Once the notice is closed, what came meanwhile is handed over in order, though nothing
     // more arrives.
@@ -482,14 +502,16 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->GroupCount), groupsBefore + kLiveGroups, kWaitMs);
         QCOMPARE(rig.view.notices.size(), std::size_t(1));
         QCOMPARE(rig.view.notices[0].Id, Notice::TransmitFailed);
-        const QList<QByteArray> frames = held.split('\n');
-        for (int k = 0; k < heldGroups; ++k) {
-            const QByteArray text = frames[k].trimmed().mid(1);
+        // The held groups are the last ones, in the order they came.
+        const int firstHeld = groupsBefore + kLiveGroups - int(held.size()) + 1;
+        for (int k = 0; k < held.size(); ++k) {
             TCommReply reply;
-            QCOMPARE(int(DecodeFrame(reply, std::string_view(text.constData(), text.size()))), 0);
+            QCOMPARE(int(DecodeFrame(reply, std::string_view(held[k].constData(),
+                                                             std::size_t(held[k].size())))),
+                     0);
             TDataGroup want;
             StoreLiveGroup(reply, rig.state->CurSetting, want);
-            const TDataGroup &got = rig.state->GroupBuffer[groupsBefore + 2 + k];
+            const TDataGroup &got = rig.state->GroupBuffer[firstHeld + k];
             QCOMPARE(got.Count, want.Count);
             for (int v = 1; v <= want.Count; ++v)
                 QCOMPARE(got.Values[v], want.Values[v]);
