@@ -65,6 +65,13 @@ private slots:
     void stopsAtTheBuffersLimitAndTellsWhatWasLeft();
     void endsTheTaskBeforeItsClosingNotice();
     void keepsTheRecordsReceivedWhenThePortIsLost();
+    void ignoresALateSecondAnswerAndLeavesTheTimerAsItWas_data();
+    void ignoresALateSecondAnswerAndLeavesTheTimerAsItWas();
+    void resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween_data();
+    void resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween();
+    void resendsAtOnceOnEveryOtherUnexpectedReply_data();
+    void resendsAtOnceOnEveryOtherUnexpectedReply();
+    void completesAFileWhoseEveryAnswerCameTwice();
 };
 
 void TestDownload::startsFromAClearedBuffer()
@@ -306,6 +313,148 @@ void TestDownload::keepsTheRecordsReceivedWhenThePortIsLost()
     QVERIFY(!r->comm().Connected);
     QCOMPARE(r->port.closeCount, 1);
     QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3}));
+}
+
+void TestDownload::ignoresALateSecondAnswerAndLeavesTheTimerAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("late");
+    QTest::newRow("the header again") << QByteArray::fromStdString(wire::fileHeader(5));
+    QTest::newRow("record 1 again") << QByteArray::fromStdString(wire::fileRecord(1));
+    QTest::newRow("record 2 again") << QByteArray::fromStdString(wire::fileRecord(2));
+    // Not the record sent before, but a record of this file answered already all the same.
+    wire::FileRecord other;
+    other.number = 1;
+    other.tenths = {9990};
+    QTest::newRow("record 1 with other values")
+            << QByteArray::fromStdString(wire::fileRecord(other));
+}
+
+void TestDownload::ignoresALateSecondAnswerAndLeavesTheTimerAsItWas()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QByteArray, late);
+    auto r = downloading();
+    r->feed(wire::fileHeader(5));
+    r->feed(wire::fileRecord(1));
+    r->timer.Advance(1000ms);
+    r->feed(wire::fileRecord(2));
+    const auto expiry = r->timer.expiresAt;
+    QCOMPARE(expiry, 1000ms + kReplyTimeout);
+    const int arms = r->timer.arms;
+    const int disarms = r->timer.disarms;
+    r->timer.Advance(3000ms);
+    r->view.clear();
+
+    r->feed(late.toStdString());
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3}));
+    QVERIFY(r->timer.armed);
+    QCOMPARE(r->timer.expiresAt, expiry);
+    QCOMPARE(r->timer.arms, arms);
+    QCOMPARE(r->timer.disarms, disarms);
+    QCOMPARE(int(r->comm().RetryCount), 0);
+    QCOMPARE(r->comm().Task, TCommTask::ctDownload);
+    QCOMPARE(int(r->state->CurGroup), 3);
+    QCOMPARE(int(r->state->GroupCount), 5);
+    QCOMPARE(r->state->GroupBuffer[1].Values[1], 400.1f);
+    QVERIFY(r->view.calls.empty());
+
+    // The awaited record goes on as if nothing had come between.
+    r->feed(wire::fileRecord(3));
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 4}));
+    QCOMPARE(int(r->state->CurGroup), 4);
+}
+
+void TestDownload::resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween_data()
+{
+    QTest::addColumn<QByteArray>("late");
+    QTest::newRow("nothing between") << QByteArray();
+    QTest::newRow("the header again") << QByteArray::fromStdString(wire::fileHeader(3));
+    QTest::newRow("record 1 again") << QByteArray::fromStdString(wire::fileRecord(1));
+}
+
+void TestDownload::resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QByteArray, late);
+    auto r = downloading();
+    r->feed(wire::fileHeader(3));
+    r->feed(wire::fileRecord(1));
+    // Record 2 was asked for at 0 ms and never comes.
+    r->timer.Advance(2500ms);
+    if (!late.isEmpty())
+        r->feed(late.toStdString());
+    r->timer.Advance(kReplyTimeout - 2500ms - 1ms);
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2}));
+    QCOMPARE(r->view.activityText, kDownloading);
+
+    r->timer.Advance(1ms);
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 2}));
+    QCOMPARE(int(r->comm().RetryCount), 1);
+    QCOMPARE(r->view.activityText, std::string("  communication Error, Re-trying..."));
+
+    // The resends of a silence are the usual ones: sent at 5005 and 10010 ms, given up at 15015.
+    r->timer.Advance(2 * kReplyTimeout - 1ms);
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 2, 2}));
+    QVERIFY(r->view.notices.empty());
+    r->timer.Advance(1ms);
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
+    QCOMPARE(int(r->state->GroupCount), 1);
+}
+
+void TestDownload::resendsAtOnceOnEveryOtherUnexpectedReply_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("record 4 while 3 is awaited") << QByteArray::fromStdString(wire::fileRecord(4));
+    QTest::newRow("record 6 beyond the file") << QByteArray::fromStdString(wire::fileRecord(6));
+    wire::FileRecord zero;
+    zero.number = 0;
+    QTest::newRow("a record numbered 0") << QByteArray::fromStdString(wire::fileRecord(zero));
+    QTest::newRow("a live record") << QByteArray::fromStdString(wire::liveRecord({4000}));
+    QTest::newRow("an acknowledge") << QByteArray::fromStdString(wire::text('D', {}));
+    QTest::newRow("a connect reply")
+            << QByteArray::fromStdString(wire::text('A', {1, 2, 3, 4, 5, 6}));
+    // Record 1 again, spoilt on the line: a bad frame, whatever it once was.
+    std::string spoilt = wire::fileRecord(1);
+    spoilt.back() = spoilt.back() == '0' ? '1' : '0';
+    QTest::newRow("record 1 again with a bad checksum") << QByteArray::fromStdString(spoilt);
+}
+
+void TestDownload::resendsAtOnceOnEveryOtherUnexpectedReply()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QByteArray, reply);
+    auto r = downloading();
+    r->feed(wire::fileHeader(5));
+    r->feed(wire::fileRecord(1));
+    r->feed(wire::fileRecord(2));
+    r->timer.Advance(3000ms);
+
+    r->feed(reply.toStdString());
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 3}));
+    QCOMPARE(int(r->comm().RetryCount), 1);
+    QVERIFY(r->timer.armed);
+    QCOMPARE(r->timer.expiresAt, 3000ms + kReplyTimeout);
+    QCOMPARE(int(r->state->CurGroup), 3);
+}
+
+void TestDownload::completesAFileWhoseEveryAnswerCameTwice()
+{
+    // An instrument that answered a request and its resend alike: each second answer comes
+    // while the next record is awaited.
+    auto r = downloading();
+    r->feed(wire::fileHeader(4));
+    r->feed(wire::fileHeader(4));
+    for (unsigned k = 1; k <= 4; ++k) {
+        r->feed(wire::fileRecord(k));
+        if (k < 4)
+            r->feed(wire::fileRecord(k));
+    }
+    QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 4}));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
+    QCOMPARE(int(r->state->GroupCount), 4);
+    QCOMPARE(int(r->comm().RetryCount), 0);
 }
 
 QTEST_APPLESS_MAIN(TestDownload)

@@ -6,11 +6,13 @@
 #include <fakes/LinkRig.h>
 #include <fakes/PtyLinkRig.h>
 
+#include <CommandSet.h>
 #include <DateTime.h>
 #include <LinkController.h>
 #include <LinkWiring.h>
 #include <SerialPortAdapter.h>
 
+#include <QIODevice>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +84,11 @@ private slots:
     void keepsTheRecordsReceivedWhenTheCableIsPulled();
     void closesWhenTheInstrumentEndsTheDialogue();
     void reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack();
+    void downloadsEveryRecordPastAStrayFrame_data();
+    void downloadsEveryRecordPastAStrayFrame();
+    void handsOverWhatCameWhileANoticeWasOpen_data();
+    void handsOverWhatCameWhileANoticeWasOpen();
+    void sendsTheDisconnectOnExitInTheMiddleOfEveryDownload();
 };
 
 void TestE2eLink::connectsAndDisconnects()
@@ -366,6 +373,184 @@ void TestE2eLink::reportsAPortHeldByAnotherProgramAndGivesTheCommandsBack()
     // Once the other program lets go, connecting works.
     holder.Close();
     QVERIFY(rig.connect());
+}
+
+void TestE2eLink::downloadsEveryRecordPastAStrayFrame_data()
+{
+    // Frames the instrument sends: 1 the connect reply, 2 the file header, 3 record 1, ...
+    QTest::addColumn<QStringList>("stray");
+    QTest::addColumn<int>("record11Requests");
+    QTest::newRow("the header repeated") << QStringList {"--stray-after", "2"} << 1;
+    QTest::newRow("record 10 repeated") << QStringList {"--stray-after", "12"} << 1;
+    // A bad reply: record 11 is asked for again, and the instrument answers both requests.
+    QTest::newRow("the connect reply repeated after record 10")
+            << QStringList {"--stray-after", "12:1"} << 2;
+}
+
+void TestE2eLink::downloadsEveryRecordPastAStrayFrame()
+{
+    QFETCH(QStringList, stray);
+    QFETCH(int, record11Requests);
+    const QStringList fileArgs {"--records", "40", "--seed", "5"};
+    const QList<DumpedGroup> expected = DumpSimulatedFile(fileArgs);
+    QCOMPARE(expected.size(), 40);
+
+    Rig rig(fileArgs + stray);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+    QCOMPARE(rig.view.notices.size(), std::size_t(1));
+    QCOMPARE(rig.view.notices[0].Id, Notice::DownloadSucceeded);
+    QCOMPARE(rig.state->GroupCount, uint16_t(40));
+    for (int k = 1; k <= 40; ++k) {
+        const DumpedGroup &want = expected[k - 1];
+        const TDataGroup &group = rig.state->GroupBuffer[k];
+        QCOMPARE(int(group.Count), want.Count);
+        QCOMPARE(group.Values[1], float(want.Tenths[0]) / 10.0f);
+        QCOMPARE(group.Values[want.Count], float(want.Tenths[want.Count - 1]) / 10.0f);
+    }
+
+    QStringList requests;
+    for (unsigned k = 0; k <= 40; ++k) {
+        requests << recordRequestLine(k);
+        if (k == 11 && record11Requests == 2)
+            requests << recordRequestLine(k);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.log().mid(1), requests, kWaitMs);
+}
+
+void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen_data()
+{
+    QTest::addColumn<bool>("bufferFull");
+    QTest::addColumn<int>("noticeId");
+    // Frames the instrument sends: 1 the connect reply, 2 the header of a file of two records,
+    // 3 and 4 the records, 5 the test conditions, 6 the acknowledge of live transmission on,
+    // 7 the first live group; the repeated header after it is no live record.
+    QTest::newRow("Data transmitting failed") << false << int(Notice::TransmitFailed);
+    QTest::newRow("Data buffer is full") << true << int(Notice::BufferFull);
+}
+
+void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
+{
+    QFETCH(bool, bufferFull);
+    QFETCH(int, noticeId);
+    const Notice notice = Notice(noticeId);
+    constexpr int kLiveGroups = 4;
+    QStringList args {"--records",       "2",
+                      "--live-interval", "50",
+                      "--live-groups",   QString::number(kLiveGroups)};
+    if (!bufferFull)
+        args << "--stray-after"
+             << "7:2";
+    Rig rig(args);
+    QVERIFY(rig.connect());
+    QVERIFY(rig.link->CommandDownload());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+    if (bufferFull)
+        rig.state->GroupCount = uint16_t(kMaxGroups);
+    const int groupsBefore = rig.state->GroupCount;
+    rig.view.clear();
+
+    // The first notice (with the first live group, or with the stray header just after it)
+    // stays open, running its own event loop, until the instrument's last live group has come
+    // in: read from the line, the groups after the first wait in the port for the notice's
+    // handler to end.
+    auto *line = rig.adapter.findChild<QIODevice *>();
+    QVERIFY(line);
+    QList<QByteArray> held; // the frame texts waiting in the port when the notice closed
+    bool noticeSeen = false;
+    auto framesIn = [](const QByteArray &bytes) {
+        QList<QByteArray> texts;
+        for (const QByteArray &piece : bytes.split('\n')) {
+            if (piece.startsWith(':') && piece.endsWith('\r'))
+                texts << piece.mid(1).chopped(1);
+        }
+        return texts;
+    };
+    auto liveNumber = [](const QByteArray &text) {
+        TCommReply reply;
+        if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0
+            || !IsLiveRecord(reply))
+            return 0;
+        return reply.Data[1] + 256 * reply.Data[2];
+    };
+    rig.view.whileNoticeOpen = [&](const RecordingLinkView::Shown &shown) {
+        if (shown.Id != notice || noticeSeen)
+            return;
+        noticeSeen = true;
+        const bool allIn = QTest::qWaitFor(
+                [&] {
+                    const QList<QByteArray> texts = framesIn(line->peek(line->bytesAvailable()));
+                    return !texts.isEmpty() && liveNumber(texts.last()) == kLiveGroups;
+                },
+                kWaitMs);
+        QVERIFY(allIn);
+        held = framesIn(line->peek(line->bytesAvailable()));
+    };
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_VERIFY_WITH_TIMEOUT(noticeSeen, kWaitMs);
+    QVERIFY(!held.isEmpty());
+
+    // Once the notice is closed, what came meanwhile is handed over in order, though nothing
+    // more arrives.
+    if (bufferFull) {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.view.notices.size(), std::size_t(kLiveGroups), kWaitMs);
+        for (const auto &n : rig.view.notices)
+            QCOMPARE(n.Id, Notice::BufferFull);
+        QCOMPARE(int(rig.state->GroupCount), kMaxGroups);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->GroupCount), groupsBefore + kLiveGroups, kWaitMs);
+        QCOMPARE(rig.view.notices.size(), std::size_t(1));
+        QCOMPARE(rig.view.notices[0].Id, Notice::TransmitFailed);
+        // The held groups are the last ones, in the order they came.
+        const int firstHeld = groupsBefore + kLiveGroups - int(held.size()) + 1;
+        for (int k = 0; k < held.size(); ++k) {
+            TCommReply reply;
+            QCOMPARE(int(DecodeFrame(reply, std::string_view(held[k].constData(),
+                                                             std::size_t(held[k].size())))),
+                     0);
+            TDataGroup want;
+            StoreLiveGroup(reply, rig.state->CurSetting, want);
+            const TDataGroup &got = rig.state->GroupBuffer[firstHeld + k];
+            QCOMPARE(got.Count, want.Count);
+            for (int v = 1; v <= want.Count; ++v)
+                QCOMPARE(got.Values[v], want.Values[v]);
+        }
+        std::vector<uint16_t> shown;
+        for (int g = groupsBefore + 1; g <= groupsBefore + kLiveGroups; ++g)
+            shown.push_back(uint16_t(g));
+        QCOMPARE(rig.view.shownGroups, shown);
+    }
+
+    // STOP meets the acknowledge it waits for, not a held group.
+    QVERIFY(rig.link->CommandStartStop());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+    QVERIFY(rig.view.called("ShowMeasureStopped"));
+    QVERIFY(!rig.noticeShown(Notice::MeasureCommFailed));
+    QCOMPARE(int(rig.comm().RetryCount), 0);
+    QCOMPARE(rig.log().count(":4406050100F4"), 1);
+}
+
+void TestE2eLink::sendsTheDisconnectOnExitInTheMiddleOfEveryDownload()
+{
+    // At 9600 baud the disconnect request needs some 20 ms on the line after it is written;
+    // the port is closed long before that. Each exit comes in the middle of a download.
+    constexpr int kExits = 20;
+    // Long enough for the request to come through the paced line.
+    constexpr int kLineMs = 2000;
+    const QString disconnect = frameLine('B', {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10});
+    QList<int> lost;
+    for (int k = 1; k <= kExits; ++k) {
+        Rig rig({"--pace", "--records", "40", "--exit-delay", "0"});
+        QVERIFY(rig.connect());
+        QVERIFY(rig.link->CommandDownload());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state->CurGroup >= 2, kWaitMs);
+        rig.link->CommandExit();
+        QVERIFY(!rig.adapter.isOpen());
+        if (!QTest::qWaitFor([&] { return rig.log().contains(disconnect); }, kLineMs))
+            lost << k;
+    }
+    QCOMPARE(lost, QList<int>());
 }
 
 QTEST_GUILESS_MAIN(TestE2eLink)

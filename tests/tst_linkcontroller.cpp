@@ -63,6 +63,8 @@ private slots:
     void closesWhenTheInstrumentEndsTheDialogueWhileIdle();
 
     void carriesResendsFromAWriteIntoTheNextStart();
+    void treatsAFileReplyOutsideADownloadAsBad_data();
+    void treatsAFileReplyOutsideADownloadAsBad();
     void writesSettingsOnlyWhenConnectedAndIdle();
     void failsEachTaskWithItsOwnAction_data();
     void failsEachTaskWithItsOwnAction();
@@ -423,6 +425,34 @@ void TestLinkController::carriesResendsFromAWriteIntoTheNextStart()
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
     QCOMPARE(int(r->comm().RetryCount), 0);
     QVERIFY(r->comm().Connected);
+}
+
+void TestLinkController::treatsAFileReplyOutsideADownloadAsBad_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("a file header") << QByteArray::fromStdString(wire::fileHeader(3));
+    QTest::newRow("a file record") << QByteArray::fromStdString(wire::fileRecord(1));
+}
+
+void TestLinkController::treatsAFileReplyOutsideADownloadAsBad()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QByteArray, reply);
+    auto r = rig();
+    r->connect();
+    QVERIFY(r->link.CommandWriteSetting());
+    const std::string request = r->port.lastWritten();
+    r->timer.Advance(2000ms);
+
+    // Only a download has answers that can come twice; here it is a bad reply, resent at once
+    // with the timer armed anew.
+    r->feed(reply.toStdString());
+    QCOMPARE(r->writes(request), 2);
+    QCOMPARE(int(r->comm().RetryCount), 1);
+    QCOMPARE(r->view.activityText, kRetrying);
+    QVERIFY(r->timer.armed);
+    QCOMPARE(r->timer.expiresAt, 2000ms + kReplyTimeout);
+    QCOMPARE(r->comm().Task, TCommTask::ctWriteSetting);
 }
 
 void TestLinkController::writesSettingsOnlyWhenConnectedAndIdle()

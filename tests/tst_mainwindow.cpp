@@ -146,6 +146,7 @@ private slots:
     void navigatesBetweenGroups();
     void portDialogListsOnlyFreePorts();
     void portDialogWithoutFreePortsCannotBeConfirmed();
+    void portDialogOffersAPortWithoutAccessAndItsConnectTellsWhy();
     void downloadNoticeNamesTheGroupsAndCancelStopsTheDownload();
     void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
     void liveGroupsComeOnShow();
@@ -492,6 +493,49 @@ void TestMainWindow::portDialogWithoutFreePortsCannotBeConfirmed()
     QVERIFY(!line->isHidden());
     QCOMPARE(line->text(), QStringLiteral("No serial port was found."));
     QCOMPARE(dialog.chosenPort(), QString());
+}
+
+void TestMainWindow::portDialogOffersAPortWithoutAccessAndItsConnectTellsWhy()
+{
+    const QString hint = QStringLiteral(
+            "The user needs access to the serial device, for example membership of the dialout "
+            "group.");
+    Fixture f;
+    f.ports.clear();
+    SerialPortEntry free, refused, held;
+    free.name = QStringLiteral("ttyS0");
+    refused.name = QStringLiteral("ttyUSB0");
+    refused.systemLocation = QStringLiteral("/dev/ttyUSB0");
+    refused.noAccess = true;
+    held.name = QStringLiteral("ttyUSB1");
+    held.busy = true;
+    f.ports << free << refused << held;
+    f.port.openResult = {PortOpenError::PermissionDenied, "Permission denied"};
+
+    QStringList texts;
+    QString tooltip;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        auto *list = dialog.findChild<QComboBox *>(QStringLiteral("cbComsel"));
+        for (int k = 0; k < list->count(); ++k)
+            texts << list->itemText(k);
+        tooltip = list->itemData(1, Qt::ToolTipRole).toString();
+        list->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    };
+    f.click("btnComm");
+    QCOMPARE(texts, QStringList({"ttyS0", "ttyUSB0 (no access)"}));
+    QVERIFY2(tooltip.contains(hint), qPrintable(tooltip));
+    QCOMPARE(f.port.events.front(), std::string("open ttyUSB0"));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Comm Error"));
+    QVERIFY2(f.dialogs.messages[0].text.contains(hint), qPrintable(f.dialogs.messages[0].text));
+    QVERIFY(f.button("btnComm")->isEnabled());
+
+    // With no other port, the port without access is still offered, so the hint can be seen.
+    TfrmComset only([&] { return QList<SerialPortEntry> {refused}; });
+    QCOMPARE(only.offeredPorts(), QStringList({"ttyUSB0"}));
+    QVERIFY(only.findChild<QPushButton *>(QStringLiteral("btnOK"))->isEnabled());
+    QVERIFY(only.findChild<QLabel *>(QStringLiteral("lblNoPort"))->isHidden());
 }
 
 void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()

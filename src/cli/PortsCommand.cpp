@@ -13,9 +13,11 @@ QString portsHelp()
                    "Lists the serial ports the system reports, one a line, in four columns\n"
                    "separated by tabs: the name to give to --port, the description, the USB\n"
                    "vendor:product ids (empty when unknown), and \"busy\" when another program\n"
-                   "holds the port, else \"free\". Device paths given as arguments (such as a\n"
-                   "pseudo-terminal, which the system never lists) are listed too when they "
-                   "exist.\n"
+                   "holds the port, \"no access\" when this user may not read and write the\n"
+                   "device, else \"free\". Device paths given as arguments (such as a\n"
+                   "pseudo-terminal, which the system never lists) are listed too; a path that\n"
+                   "is no character device is named on standard error, and the exit status is\n"
+                   "then 1.\n"
                    "\n"
                    "Options:\n"
                    "  -h, --help    show this help\n")
@@ -39,12 +41,23 @@ int RunPorts(const QStringList &arguments, CliIo &io)
     CommandLine line(QStringLiteral("ports"), portsHelp());
     if (const auto done = line.parse(arguments, io))
         return *done;
+    const QStringList paths = line.parser().positionalArguments();
+    int status = kExitOk;
+    for (const QString &path : paths) {
+        const QString problem = SerialPathProblem(path);
+        if (!problem.isEmpty()) {
+            PrintError(io, QStringLiteral("%1 is not a serial port: %2.").arg(path, problem));
+            status = kExitFailure;
+        }
+    }
     QString text;
-    for (const SerialPortEntry &port : ListSerialPorts(line.parser().positionalArguments())) {
+    for (const SerialPortEntry &port : ListSerialPorts(paths)) {
+        const QString state = port.noAccess ? QStringLiteral("no access")
+                              : port.busy   ? QStringLiteral("busy")
+                                            : QStringLiteral("free");
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
-                        .arg(field(port.name), field(port.description), UsbIdText(port),
-                             port.busy ? QStringLiteral("busy") : QStringLiteral("free"));
+                        .arg(field(port.name), field(port.description), UsbIdText(port), state);
     }
     PrintOut(io, text);
-    return kExitOk;
+    return status;
 }

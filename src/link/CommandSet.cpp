@@ -143,8 +143,13 @@ uint16_t FileRecordCount(const TCommReply &reply)
 
 bool IsFileRecord(const TCommReply &reply, uint16_t record, uint16_t count)
 {
-    return reply.Data[0] == kRecordFile && reply.Len >= 3 && word(reply, 1) == record
-           && word(reply, 1) <= count;
+    return reply.Data[0] == kRecordFile && reply.Len >= 3 && FileRecordNumber(reply) == record
+           && FileRecordNumber(reply) <= count;
+}
+
+uint16_t FileRecordNumber(const TCommReply &reply)
+{
+    return word(reply, 1);
 }
 
 uint8_t StoreFileGroup(const TCommReply &reply, TDataGroup &group)

@@ -60,6 +60,8 @@ bool IsFileHeader(const TCommReply &reply);
 uint16_t FileRecordCount(const TCommReply &reply);
 // The frame around a file record: Data[0] = 1, Len >= 3, numbered record, record <= count.
 bool IsFileRecord(const TCommReply &reply, uint16_t record, uint16_t count);
+// The number a file record carries (Data[1-2]).
+uint16_t FileRecordNumber(const TCommReply &reply);
 // Fills group from a file record and returns its number of values; 0 means refused (Len not
 // 21 + 2n, or more than 32 values, both leaving group untouched; or n = 0).
 uint8_t StoreFileGroup(const TCommReply &reply, TDataGroup &group);

@@ -259,10 +259,9 @@ void LinkController::FailureAction(TCommTask task)
 
 // ---- Replies
 
-void LinkController::HandleReply(std::string_view text)
+void LinkController::HandleReply(uint8_t decodeResult, const TCommReply &reply)
 {
-    TCommReply reply;
-    if (DecodeFrame(reply, text) != 0) {
+    if (decodeResult != 0) {
         TaskFailed();
         return;
     }
@@ -381,6 +380,20 @@ bool LinkController::AcceptFileRecord(const TCommReply &reply)
     return true;
 }
 
+bool LinkController::IsLateDuplicate(const TCommReply &reply) const
+{
+    // Only the download asks the same command again and again: once the header is in, the
+    // header and every record before the awaited one have been answered.
+    if (m_comm.Task != TCommTask::ctDownload || m_state.CurGroup == 0 || reply.Cmd != kCmdRecord)
+        return false;
+    if (IsFileHeader(reply))
+        return true;
+    if (reply.Data[0] != kRecordFile || reply.Len <= 3)
+        return false;
+    const uint16_t number = FileRecordNumber(reply);
+    return number >= 1 && number < m_state.CurGroup;
+}
+
 void LinkController::KeepReceivedRecords()
 {
     m_state.GroupCount = m_state.CurGroup == 0 ? 0 : m_state.CurGroup - 1;
@@ -404,8 +417,15 @@ void LinkController::FrameReceived(std::string_view text)
     // A closed port delivers nothing; a frame handed in after the close is stale.
     if (!m_comm.PortOpen)
         return;
+    TCommReply reply;
+    const uint8_t decodeResult = DecodeFrame(reply, text);
+    // A late second answer (the instrument answering a resent request too, or repeating itself)
+    // is no reply to the request under way: it neither counts as a bad reply nor touches the
+    // reply timer, so a real silence still ends in a resend at the usual moment.
+    if (decodeResult == 0 && IsLateDuplicate(reply))
+        return;
     m_timer.Disarm();
-    HandleReply(text);
+    HandleReply(decodeResult, reply);
 }
 
 void LinkController::ReplyTimedOut()

@@ -107,7 +107,10 @@ private:
     bool IsIdle(); // LinkIdle without showing its notice at once
     void TaskFailed();
     void FailureAction(TCommTask task);
-    void HandleReply(std::string_view text);
+    // A decoded frame (decodeResult as DecodeFrame gives it) acted on by the running task.
+    void HandleReply(uint8_t decodeResult, const TCommReply &reply);
+    // A second answer to a request of the download that was answered already.
+    bool IsLateDuplicate(const TCommReply &reply) const;
     void EndTaskStatus();
     bool AcceptLiveGroup(const TCommReply &reply);
     bool AcceptFileRecord(const TCommReply &reply);

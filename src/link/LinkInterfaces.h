@@ -37,13 +37,15 @@ public:
     // Opens the port by the system's name ("COM3", "/dev/ttyUSB0", a pty path) and starts
     // cutting frames from what it receives.
     virtual PortOpenResult Open(const std::string &name) = 0;
-    // Stops frame delivery, drops unread input and unsent output, and closes.
+    // Stops frame delivery, drops unread input, and closes. Output already written is not
+    // dropped: it still leaves the port.
     virtual void Close() = 0;
     // Free bytes in the output buffer.
     virtual std::size_t OutputFree() const = 0;
     // Queues bytes for sending, in order.
     virtual void Write(std::string_view bytes) = 0;
-    // Gives queued output up to timeoutMs to leave the port (used on exit only).
+    // Waits at most timeoutMs until the output written has left the port for the line (used on
+    // exit only).
     virtual void Drain(int timeoutMs) = 0;
 };
 

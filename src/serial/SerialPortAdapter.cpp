@@ -4,7 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
 
 SerialPortAdapter::SerialPortAdapter(QObject *parent)
     : QObject(parent)
@@ -77,7 +82,12 @@ void SerialPortAdapter::Close()
     m_splitter->Reset();
     if (!m_port->isOpen())
         return;
-    m_port->clear(QSerialPort::AllDirections);
+    // Unread input goes, so that the next connection does not start with stale replies. Output
+    // stays: a request written just before (the disconnect on exit) still leaves the port, which
+    // the system's driver sends out after the close. Whatever the port still holds itself is
+    // handed to the driver first.
+    m_port->clear(QSerialPort::Input);
+    m_port->flush();
     m_port->close();
 }
 
@@ -103,10 +113,22 @@ void SerialPortAdapter::Drain(int timeoutMs)
     if (timeoutMs <= 0)
         return;
     QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // First out of the port's own buffer into the system's driver ...
     while (m_port->isOpen() && m_port->bytesToWrite() > 0 && !deadline.hasExpired()) {
         if (!m_port->waitForBytesWritten(int(deadline.remainingTime())))
             break;
     }
+#ifdef Q_OS_UNIX
+    // ... then out of the driver onto the line (what tcdrain waits for, but with a limit): at
+    // 9600 baud a request of 20 characters takes some 20 ms.
+    const int fd = int(m_port->handle());
+    while (m_port->isOpen() && fd >= 0 && !deadline.hasExpired()) {
+        int unsent = 0;
+        if (ioctl(fd, TIOCOUTQ, &unsent) != 0 || unsent <= 0)
+            break;
+        QThread::msleep(1);
+    }
+#endif
 }
 
 void SerialPortAdapter::Arm()
@@ -146,15 +168,19 @@ std::chrono::milliseconds SerialPortAdapter::replyInterval() const
 
 void SerialPortAdapter::readReceived()
 {
-    const QByteArray bytes = m_port->readAll();
-    if (bytes.isEmpty())
-        return;
-    emit rxActivity();
-    m_splitter->Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                     [this](std::string_view text) {
-                         m_pending.emplace_back(text.data(), qsizetype(text.size()));
-                     });
-    deliverFrames();
+    // A handler that opens a modal notice runs its own event loop, in which the port goes on
+    // reading from the line but does not signal readyRead again until this call has returned:
+    // what came meanwhile is read here once the handler is done, not left waiting for the next
+    // byte from the instrument.
+    while (m_port->isOpen() && m_port->bytesAvailable() > 0) {
+        const QByteArray bytes = m_port->readAll();
+        emit rxActivity();
+        m_splitter->Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                         [this](std::string_view text) {
+                             m_pending.emplace_back(text.data(), qsizetype(text.size()));
+                         });
+        deliverFrames();
+    }
 }
 
 void SerialPortAdapter::deliverFrames()

@@ -1,10 +1,16 @@
 #include "SerialPortList.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -56,6 +62,17 @@ int naturalCompare(QStringView a, QStringView b)
     return 0;
 }
 
+// The device path of a port name, as the port opens it: a name without a path is a device in
+// /dev.
+QString systemLocationOf(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    if (!name.contains(QLatin1Char('/')))
+        return QStringLiteral("/dev/") + name;
+#endif
+    return name;
+}
+
 } // namespace
 
 bool SerialPortNameLess(const QString &a, const QString &b)
@@ -67,8 +84,42 @@ bool SerialPortNameLess(const QString &a, const QString &b)
     return a < b;
 }
 
-bool IsSerialPortBusy(const QString &name)
+bool MayUseSerialDevice(const QString &systemLocation)
 {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(systemLocation).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(systemLocation);
+    return true;
+#endif
+}
+
+QString SerialPathProblem(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    // The device itself, through any links to it (/dev/serial/by-id/...).
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("it does not exist");
+    if (S_ISCHR(status.st_mode))
+        return {};
+    if (S_ISREG(status.st_mode))
+        return QStringLiteral("it is a regular file");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("it is a directory");
+    return QStringLiteral("it is not a character device");
+#else
+    return QFileInfo::exists(path) ? QString() : QStringLiteral("it does not exist");
+#endif
+}
+
+bool IsSerialPortBusy(const QString &name, const SerialAccessCheck &mayUse)
+{
+    // Without access an open fails with the same error as for a port another program holds.
+    if (mayUse && !mayUse(systemLocationOf(name)))
+        return false;
     QSerialPort probe;
     probe.setPortName(name);
     if (probe.open(QIODevice::ReadWrite)) {
@@ -80,7 +131,8 @@ bool IsSerialPortBusy(const QString &name)
     return probe.error() == QSerialPort::PermissionError;
 }
 
-QList<SerialPortEntry> ListSerialPorts(const QStringList &extraPaths)
+QList<SerialPortEntry> ListSerialPorts(const QStringList &extraPaths,
+                                       const SerialAccessCheck &mayUse)
 {
     QList<SerialPortEntry> entries;
     QStringList seenLocations;
@@ -99,7 +151,8 @@ QList<SerialPortEntry> ListSerialPorts(const QStringList &extraPaths)
     }
 
     for (const QString &path : extraPaths) {
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        // Only a device can be a port: a file or a folder given by mistake is not offered.
+        if (path.isEmpty() || !SerialPathProblem(path).isEmpty())
             continue;
         const QString location = QFileInfo(path).absoluteFilePath();
         if (seenLocations.contains(location))
@@ -117,8 +170,14 @@ QList<SerialPortEntry> ListSerialPorts(const QStringList &extraPaths)
                   return SerialPortNameLess(a.name, b.name);
               });
 
-    for (SerialPortEntry &entry : entries)
-        entry.busy = IsSerialPortBusy(entry.name);
+    for (SerialPortEntry &entry : entries) {
+        const QString location = entry.systemLocation.isEmpty() ? systemLocationOf(entry.name)
+                                                                : entry.systemLocation;
+        entry.noAccess = mayUse && !mayUse(location);
+        // A device this user may not open cannot be probed: the open would fail as for a
+        // port another program holds.
+        entry.busy = !entry.noAccess && IsSerialPortBusy(entry.name, {});
+    }
     return entries;
 }
 

@@ -1,5 +1,7 @@
 #include "PortDialog.h"
 
+#include <NoticeText.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -73,8 +75,18 @@ void TfrmComset::FormShow(const PortLister &lister)
         // A port another program holds cannot be opened now: it is not offered.
         if (entry.busy)
             continue;
-        m_cbComsel->addItem(entry.name);
-        m_cbComsel->setItemData(m_cbComsel->count() - 1, portHint(entry), Qt::ToolTipRole);
+        QString hint = portHint(entry);
+        if (entry.noAccess) {
+            // Offered all the same, marked: choosing it tells the operator why the port cannot
+            // be opened and what gives access (the connect fails with the same hint).
+            m_cbComsel->addItem(tr("%1 (no access)").arg(entry.name));
+            const QString access = QString::fromUtf8(kSerialAccessHint.data(),
+                                                     qsizetype(kSerialAccessHint.size()));
+            hint = hint.isEmpty() ? access : hint + QLatin1Char('\n') + access;
+        } else {
+            m_cbComsel->addItem(entry.name);
+        }
+        m_cbComsel->setItemData(m_cbComsel->count() - 1, hint, Qt::ToolTipRole);
         m_portList << entry.name;
     }
     const bool any = !m_portList.isEmpty();

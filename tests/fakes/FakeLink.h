@@ -8,6 +8,7 @@
 #include <LinkInterfaces.h>
 #include <MainState.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -55,14 +56,17 @@ public:
     std::string lastWritten() const { return written.empty() ? std::string() : written.back(); }
 };
 
-// Counts arms and disarms. The test expires it with Expire(), which runs onExpire (usually the
-// controller's ReplyTimedOut) as the real timer's single shot would.
+// Counts arms and disarms, on a clock of its own that only the test moves. The test expires it
+// with Expire(), which runs onExpire (usually the controller's ReplyTimedOut) as the real
+// timer's single shot would, or lets time pass with Advance(), which expires it at its moment.
 class FakeReplyTimer : public ReplyTimer
 {
 public:
     int arms = 0;
     int disarms = 0;
     bool armed = false;
+    std::chrono::milliseconds now {0};       // the fake clock
+    std::chrono::milliseconds expiresAt {0}; // when armed: the moment of its expiry
     std::function<void()> onExpire;
 
     // False, doing nothing, when the timer is not armed.
@@ -76,10 +80,23 @@ public:
         return true;
     }
 
+    // Moves the clock on by step; the timer expires at its moment on the way (again, when the
+    // expiry arms it anew).
+    void Advance(std::chrono::milliseconds step)
+    {
+        const std::chrono::milliseconds until = now + step;
+        while (armed && expiresAt <= until) {
+            now = expiresAt;
+            Expire();
+        }
+        now = until;
+    }
+
     void Arm() override
     {
         ++arms;
         armed = true;
+        expiresAt = now + kReplyTimeout;
     }
     void Disarm() override
     {

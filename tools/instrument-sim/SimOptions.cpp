@@ -34,6 +34,8 @@ Instrument:
   --seed N                seed for the groups' values (default 4417)
   --live-interval MS      a live group every MS ms while live transmission is on
                           (default 1000)
+  --live-groups N         send at most N live groups each time live transmission
+                          is switched on (by default no limit)
   --conditions D,N,M,S,V  test conditions: direction, impacts, material, scale,
                           impact device (default 0,5,0,1,0)
   --bye-after MS          send "B" of its own MS ms after each connect
@@ -50,6 +52,9 @@ Faults:
   --hangup-on C[:K,...]   close the line instead of answering those requests
   --wrong-record K        answer the first request for record K with number K+1
                           (may be given several times)
+  --stray-after N[:M]     once, right after sending its N-th frame (counted from 1),
+                          send its M-th frame again, unasked (by default the N-th
+                          itself): a stray repeat of an earlier answer
   --garbage               send noise bytes before every frame
   --chunks N[:MS]         write frames in pieces of N bytes, MS ms apart (default 3)
   --pace                  run the line at 9600 baud (10 bits a character): a character
@@ -168,6 +173,21 @@ ParseResult ParseSimOptions(int argc, char **argv, SimOptions &options, std::str
             if (!value(v))
                 return ParseResult::Error;
             if (!parseInt(v, options.LiveIntervalMs, 1, 3600000))
+                return bad(v);
+        } else if (arg == "--live-groups") {
+            if (!value(v))
+                return ParseResult::Error;
+            if (!parseInt(v, options.LiveGroups, 1, 1000000))
+                return bad(v);
+        } else if (arg == "--stray-after") {
+            if (!value(v))
+                return ParseResult::Error;
+            const std::size_t colon = v.find(':');
+            if (!parseInt(v.substr(0, colon), options.StrayAfter, 1, 1000000))
+                return bad(v);
+            options.StrayRepeat = options.StrayAfter;
+            if (colon != std::string_view::npos
+                && !parseInt(v.substr(colon + 1), options.StrayRepeat, 1, options.StrayAfter))
                 return bad(v);
         } else if (arg == "--conditions") {
             std::vector<int> items;

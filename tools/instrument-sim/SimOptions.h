@@ -27,6 +27,7 @@ struct SimOptions
     int Values = 0;            // values in every group of the file; 0: mostly 5, some 1..32
     uint32_t Seed = 4417;      // for the file's and the live groups' values
     int LiveIntervalMs = 1000; // a live group this often while live transmission is on
+    int LiveGroups = 0;        // live groups sent each time it is switched on; 0: no end
     // Test conditions items 0..4: direction, impacts, material, scale, impact device.
     std::array<uint8_t, 5> Conditions {0, 5, 0, 1, 0};
     std::array<uint8_t, 6> ConnectData {0x4B, 0x44, 0x17, 0x02, 0x01, 0x10};
@@ -37,6 +38,8 @@ struct SimOptions
     std::vector<RequestRule> OtherCommand;
     std::vector<RequestRule> HangupOn; // close the line instead of answering these requests
     std::vector<int> WrongRecord;      // first answer to record k carries number k + 1
+    int StrayAfter = 0;                // once, after the frame sent with this number (from 1) ...
+    int StrayRepeat = 0;               // ... the frame with this number is sent again, unasked
     bool Garbage = false;              // noise bytes before every frame sent
     int ChunkBytes = 0;                // write frames in pieces of this many bytes ...
     int ChunkDelayMs = 3;              // ... this far apart

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
@@ -147,6 +148,14 @@ public:
         return m_queue.front().At;
     }
 
+    // The program dropped its unsent output: what is still on its way never arrives.
+    void Flush(Clock::time_point now)
+    {
+        while (!m_queue.empty() && m_queue.back().At > now)
+            m_queue.pop_back();
+        m_lineFreeAt = std::min(m_lineFreeAt, now);
+    }
+
     // The characters that have come through by now.
     std::string Take(Clock::time_point now)
     {
@@ -242,6 +251,15 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     cfsetospeed(&mode, B9600);
     tcsetattr(slave, TCSANOW, &mode);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // A paced line also learns when the program drops the output it has not sent yet (a
+    // flush of its port): each read then begins with a status byte.
+    if (options.Pace) {
+        int on = 1;
+        if (ioctl(master, TIOCPKT, &on) != 0) {
+            std::perror("instrument-sim: packet mode");
+            return 1;
+        }
+    }
     // The slave stays open here too, so the line survives the program's closing and
     // reopening of the port.
 
@@ -285,15 +303,27 @@ int RunLine(const SimOptions &options, Instrument &instrument)
     FrameSplitter splitter;
     int connectsSeen = 0;
     bool liveWasOn = false;
+    int liveGroupsSent = 0;
     Clock::time_point nextLive {};
     constexpr Clock::time_point kNever = Clock::time_point::max();
     Clock::time_point byeAt = kNever;
     bool running = true;
 
-    auto send = [&](std::string frame) {
+    int framesQueued = 0;
+    std::string strayFrame; // the frame --stray-after repeats, once it has been sent
+    auto queue = [&](std::string frame) {
         if (options.Garbage)
             writer.Queue(Noise(noiseRandom), false);
         writer.Queue(std::move(frame), true);
+    };
+    auto send = [&](std::string frame) {
+        ++framesQueued;
+        if (framesQueued == options.StrayRepeat)
+            strayFrame = frame;
+        queue(std::move(frame));
+        // The repeat follows its frame on the line and is not counted itself.
+        if (framesQueued == options.StrayAfter)
+            queue(strayFrame);
     };
     // The program's characters as the instrument hears them: each frame is answered.
     auto hear = [&](std::string_view bytes) {
@@ -315,7 +345,7 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             wake = std::min(wake, *due);
         if (auto due = input.NextDue())
             wake = std::min(wake, *due);
-        if (instrument.LiveOn())
+        if (instrument.LiveOn() && (options.LiveGroups == 0 || liveGroupsSent < options.LiveGroups))
             wake = std::min(wake, nextLive);
         wake = std::min(wake, byeAt);
         const auto wait = std::max(wake - now, Clock::duration::zero());
@@ -344,10 +374,25 @@ int RunLine(const SimOptions &options, Instrument &instrument)
 
         if (fds[0].revents & POLLIN) {
             char bytes[512];
-            const ssize_t n = read(master, bytes, sizeof bytes);
+            ssize_t n = read(master, bytes, sizeof bytes);
             if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 std::perror("instrument-sim: read");
                 break;
+            }
+            bool flushed = false;
+            if (options.Pace && n > 0) {
+                // A status byte alone, or TIOCPKT_DATA before the characters.
+                if (bytes[0] != TIOCPKT_DATA) {
+                    flushed = (bytes[0] & TIOCPKT_FLUSHWRITE) != 0;
+                    // What the program wrote before its flush waits behind the status.
+                    n = flushed ? read(master, bytes, sizeof bytes) : 0;
+                    if (n > 0 && bytes[0] != TIOCPKT_DATA)
+                        n = 0;
+                }
+                if (n > 0) {
+                    --n;
+                    std::memmove(bytes, bytes + 1, std::size_t(n));
+                }
             }
             if (n > 0) {
                 stats.CharsReceived += n;
@@ -356,6 +401,9 @@ int RunLine(const SimOptions &options, Instrument &instrument)
                 else
                     hear(std::string_view(bytes, std::size_t(n)));
             }
+            // Characters still on their way were in the program's output buffer: they are gone.
+            if (flushed)
+                input.Flush(now);
         }
         if (options.Pace)
             hear(input.Take(now));
@@ -369,14 +417,19 @@ int RunLine(const SimOptions &options, Instrument &instrument)
             send(instrument.Bye());
             byeAt = kNever;
         }
-        if (instrument.LiveOn() && !liveWasOn)
+        if (instrument.LiveOn() && !liveWasOn) {
             nextLive = now + std::chrono::milliseconds(options.LiveIntervalMs);
+            liveGroupsSent = 0;
+        }
         liveWasOn = instrument.LiveOn();
-        if (liveWasOn && now >= nextLive) {
+        const bool moreLive = options.LiveGroups == 0 || liveGroupsSent < options.LiveGroups;
+        if (liveWasOn && moreLive && now >= nextLive) {
             // Nobody reads the line: the groups measured meanwhile are not piled up without
             // end.
-            if (writer.Pieces() < kMostPiecesWaiting)
+            if (writer.Pieces() < kMostPiecesWaiting) {
                 send(instrument.NextLiveRecord());
+                ++liveGroupsSent;
+            }
             nextLive += std::chrono::milliseconds(options.LiveIntervalMs);
         }
 
