@@ -144,7 +144,7 @@ void command(Input &in, LinkRig &rig)
         rig.link.CommandDisconnect();
         break;
     case 2:
-        rig.link.CommandWriteSetting();
+        rig.link.CommandWriteSetting(rig.state->CurSetting);
         break;
     case 3:
         rig.link.CommandStartStop();

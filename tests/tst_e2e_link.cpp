@@ -175,7 +175,7 @@ void TestE2eLink::writesTheTestConditions()
     rig.state->CurSetting.HS = 0;
     rig.view.clear();
 
-    QVERIFY(rig.link->CommandWriteSetting());
+    QVERIFY(rig.link->CommandWriteSetting(rig.state->CurSetting));
     QTRY_VERIFY_WITH_TIMEOUT(rig.view.called("EnableCommands"), kWaitMs);
     QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
     QVERIFY(rig.view.notices.empty());

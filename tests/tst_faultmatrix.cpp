@@ -320,7 +320,7 @@ void TestFaultMatrix::everyTaskEndsAsTheLinkRulesGiveUnderEveryFault()
         QVERIFY(rig.link->CommandStartStop());
         break;
     case Task::WriteSetting:
-        QVERIFY(rig.link->CommandWriteSetting());
+        QVERIFY(rig.link->CommandWriteSetting(rig.state->CurSetting));
         break;
     case Task::Download:
         QVERIFY(rig.link->CommandDownload());

@@ -402,7 +402,7 @@ void TestLinkController::carriesResendsFromAWriteIntoTheNextStart()
     r->state->CurSetting.Num = 5;
     r->state->CurSetting.Mat = 2;
     r->state->CurSetting.HS = 3;
-    QVERIFY(r->link.CommandWriteSetting());
+    QVERIFY(r->link.CommandWriteSetting(r->state->CurSetting));
     const std::string writeFrame = ":440C0004010502032A\r\n";
     QCOMPARE(r->port.lastWritten(), writeFrame);
     r->expire();
@@ -440,7 +440,7 @@ void TestLinkController::treatsAFileReplyOutsideADownloadAsBad()
     QFETCH(QByteArray, reply);
     auto r = rig();
     r->connect();
-    QVERIFY(r->link.CommandWriteSetting());
+    QVERIFY(r->link.CommandWriteSetting(r->state->CurSetting));
     const std::string request = r->port.lastWritten();
     r->timer.Advance(2000ms);
 
@@ -458,7 +458,7 @@ void TestLinkController::treatsAFileReplyOutsideADownloadAsBad()
 void TestLinkController::writesSettingsOnlyWhenConnectedAndIdle()
 {
     auto r = rig();
-    QVERIFY(!r->link.CommandWriteSetting());
+    QVERIFY(!r->link.CommandWriteSetting(r->state->CurSetting));
     QVERIFY(!r->link.CommandStartStop());
     QVERIFY(!r->link.CommandDownload());
     QVERIFY(!r->link.CommandDisconnect());
@@ -495,7 +495,7 @@ void TestLinkController::failsEachTaskWithItsOwnAction()
     if (stage == 0) {
         r->link.CommandStartStop();
     } else if (stage == 1) {
-        r->link.CommandWriteSetting();
+        r->link.CommandWriteSetting(r->state->CurSetting);
     } else if (stage == 2) {
         r->link.CommandStartStop();
         r->feed(kSettings);
@@ -555,10 +555,10 @@ void TestLinkController::refusesCommandsWhileATaskRuns()
 {
     auto r = rig();
     r->connect();
-    r->link.CommandWriteSetting();
+    r->link.CommandWriteSetting(r->state->CurSetting);
     r->forget();
     QVERIFY(!r->link.LinkIdle());
-    QVERIFY(!r->link.CommandWriteSetting());
+    QVERIFY(!r->link.CommandWriteSetting(r->state->CurSetting));
     QVERIFY(!r->link.CommandDownload());
     QVERIFY(!r->link.CommandStartStop());
     QVERIFY(!r->link.CommandDisconnect());

@@ -17,7 +17,8 @@ LinkSession::LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> rep
     m_state->Curves = &Curves(io);
     if (replyInterval)
         m_adapter->setReplyInterval(*replyInterval);
-    m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, m_view, *m_state);
+    m_outcomes = std::make_unique<LinkViewAdapter>(m_view, *m_state);
+    m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, *m_outcomes, *m_state);
     m_view.setController(m_link.get());
     connectLink(*m_adapter, *m_link, this);
     // Connected after the controller's own connections: the step sees each event handled.

@@ -3,6 +3,8 @@
 #include "CliIo.h"
 #include "ConsoleLinkView.h"
 
+#include <LinkViewAdapter.h>
+
 #include <LinkController.h>
 #include <MainState.h>
 
@@ -60,6 +62,7 @@ protected:
     CliIo &m_io;
     std::unique_ptr<MainState> m_state;
     ConsoleLinkView m_view;
+    std::unique_ptr<LinkViewAdapter> m_outcomes;
     std::unique_ptr<SerialPortAdapter> m_adapter;
     std::unique_ptr<LinkController> m_link;
 

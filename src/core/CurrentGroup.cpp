@@ -55,6 +55,15 @@ void LoadCurGroup(MainState &state)
     state.CurData = MakeShownGroup(state.GroupBuffer[state.CurGroup], curves);
 }
 
+void PutOnShow(MainState &state, uint16_t n)
+{
+    state.CurGroup = n;
+    if (n >= 1 && n <= state.GroupCount)
+        LoadCurGroup(state);
+    else
+        state.CurData.Count = 0;
+}
+
 int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
                    float &minimum)
 {

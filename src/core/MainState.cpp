@@ -25,6 +25,25 @@ TDataGroup *AppendGroup(MainState &state)
     return &state.GroupBuffer[state.GroupCount];
 }
 
+uint16_t SetDownloadCount(MainState &state, uint16_t announced)
+{
+    state.GroupCount = announced < kMaxGroups ? announced : uint16_t(kMaxGroups);
+    return static_cast<uint16_t>(announced - state.GroupCount);
+}
+
+TDataGroup *DownloadSlot(MainState &state, uint16_t n)
+{
+    if (n < 1 || n > state.GroupCount)
+        return nullptr;
+    return &state.GroupBuffer[n];
+}
+
+void KeepDownloaded(MainState &state, uint16_t n)
+{
+    if (n < state.GroupCount)
+        state.GroupCount = n;
+}
+
 void InitMainState(MainState &state)
 {
     ClearBuffer(state);

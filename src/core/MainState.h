@@ -34,5 +34,14 @@ uint16_t CountUnsaved(const MainState &state);
 // already held (nothing changes then). The caller fills State, Count, Setting and Values.
 TDataGroup *AppendGroup(MainState &state);
 
+// The download of the instrument's file fills the buffer by record number. Its header sets
+// GroupCount to the records announced, at most 1500, and returns how many records the buffer
+// has no room for; the buffer was cleared before.
+uint16_t SetDownloadCount(MainState &state, uint16_t announced);
+// The slot of record n of the file: GroupBuffer[n] for 1 <= n <= GroupCount, else nullptr.
+TDataGroup *DownloadSlot(MainState &state, uint16_t n);
+// A download that ended early keeps its first n records (n <= GroupCount).
+void KeepDownloaded(MainState &state, uint16_t n);
+
 // The controller's start values: empty buffer, limits off 3000..0, CurSetting.Num 3.
 void InitMainState(MainState &state);

@@ -2,6 +2,8 @@
 
 #include "NoticeText.h"
 
+#include <CurrentGroup.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,10 +24,11 @@ private:
     LinkController &m_link;
 };
 
-LinkController::LinkController(Port &port, ReplyTimer &timer, LinkView &view, MainState &state)
+LinkController::LinkController(Port &port, ReplyTimer &timer, LinkOutcomes &outcomes,
+                               MainState &state)
     : m_port(port)
     , m_timer(timer)
-    , m_view(view)
+    , m_out(outcomes)
     , m_state(state)
 { }
 
@@ -53,7 +56,7 @@ void LinkController::FlushNotices()
         std::vector<PendingNotice> shown;
         shown.swap(m_pending);
         for (const PendingNotice &n : shown)
-            m_view.ShowNotice(n.Id, n.Arg1, n.Arg2);
+            m_out.ShowNotice(n.Id, n.Arg1, n.Arg2);
     }
 }
 
@@ -141,7 +144,7 @@ bool LinkController::StartTask(TCommTask task)
         msg = ReadSettingRequest();
         break;
     case TCommTask::ctWriteSetting:
-        msg = WriteSettingRequest(m_state.CurSetting);
+        msg = WriteSettingRequest(m_writeSetting);
         break;
     case TCommTask::ctStartMeasure:
         msg = LiveRequest(true);
@@ -156,8 +159,7 @@ bool LinkController::StartTask(TCommTask task)
     if (!SendMessage(msg)) {
         // The task is dropped; the commands come back so that the operator can act.
         m_comm.Task = TCommTask::ctIdle;
-        m_view.SetActivityText({});
-        m_view.EnableCommands();
+        m_out.TaskEnded(task, TTaskResult::NotSent);
         return false;
     }
     return true;
@@ -181,7 +183,6 @@ bool LinkController::LinkIdle()
 
 void LinkController::EndTaskStatus()
 {
-    m_view.SetActivityText({});
     m_comm.Task = TCommTask::ctIdle;
     m_comm.RetryCount = 0;
 }
@@ -191,21 +192,17 @@ void LinkController::ShowConnected()
     m_comm.Task = TCommTask::ctIdle;
     m_comm.Connected = true;
     m_comm.RetryCount = 0;
-    m_view.ShowConnected();
 }
 
 void LinkController::ShowMeasureStopped()
 {
     m_comm.Task = TCommTask::ctIdle;
-    m_view.ShowMeasureStopped();
 }
 
 void LinkController::ShowDisconnected()
 {
-    // The window's ShowDisconnected runs its ShowMeasureStopped itself.
     m_comm.Task = TCommTask::ctIdle;
     m_comm.Connected = false;
-    m_view.ShowDisconnected();
 }
 
 void LinkController::TaskFailed()
@@ -215,22 +212,21 @@ void LinkController::TaskFailed()
     if (m_comm.RetryCount < kMaxResends) {
         ResendLast();
         ++m_comm.RetryCount;
-        m_view.SetActivityText(kRetryingText);
+        m_out.ActivityChanged(kRetryingText);
         return;
     }
     m_timer.Disarm();
-    m_view.SetActivityText({});
-    FailureAction(m_comm.Task);
+    const TCommTask task = m_comm.Task;
+    FailureAction(task);
     m_comm.Task = TCommTask::ctIdle;
     m_comm.RetryCount = 0;
-    m_view.EnableCommands();
+    m_out.TaskEnded(task, TTaskResult::Failed);
 }
 
 void LinkController::FailureAction(TCommTask task)
 {
     switch (task) {
     case TCommTask::ctConnect:
-        m_view.HideConnectingNotice();
         Notify(Notice::NoInstrument);
         ClosePort();
         break;
@@ -269,9 +265,9 @@ void LinkController::HandleReply(uint8_t decodeResult, const TCommReply &reply)
     switch (reply.Cmd) {
     case kCmdConnect:
         if (task == TCommTask::ctConnect && IsConnectReply(reply)) {
-            m_view.HideConnectingNotice();
             std::copy_n(reply.Data.begin(), m_connectReply.size(), m_connectReply.begin());
             ShowConnected();
+            m_out.TaskEnded(TCommTask::ctConnect, TTaskResult::Succeeded);
             return;
         }
         break;
@@ -280,12 +276,13 @@ void LinkController::HandleReply(uint8_t decodeResult, const TCommReply &reply)
             m_comm.Task = TCommTask::ctIdle;
             ClosePort();
             ShowDisconnected();
+            m_out.TaskEnded(TCommTask::ctDisconnect, TTaskResult::Succeeded);
             return;
         }
         break;
     case kCmdReadSetting:
         if (task == TCommTask::ctReadSetting && DecodeSetting(reply, m_state.CurSetting)) {
-            m_view.ShowSetting(m_state.CurSetting);
+            m_out.SettingRead(m_state.CurSetting);
             m_comm.RetryCount = 0;
             m_comm.Task = TCommTask::ctIdle;
             StartTask(TCommTask::ctStartMeasure);
@@ -296,18 +293,17 @@ void LinkController::HandleReply(uint8_t decodeResult, const TCommReply &reply)
         if (task == TCommTask::ctWriteSetting) {
             // Not cleared here: resends spent on the write count against the next request.
             m_comm.Task = TCommTask::ctIdle;
-            m_view.EnableCommands();
-            m_view.SetActivityText({});
+            m_out.TaskEnded(TCommTask::ctWriteSetting, TTaskResult::Succeeded);
             return;
         }
         if (task == TCommTask::ctStartMeasure) {
             m_comm.Task = TCommTask::ctMeasuring;
-            m_view.ShowMeasuring();
+            m_out.TaskEnded(TCommTask::ctStartMeasure, TTaskResult::Succeeded);
             return;
         }
         if (task == TCommTask::ctStopMeasure) {
             ShowMeasureStopped();
-            m_view.EnableCommands();
+            m_out.TaskEnded(TCommTask::ctStopMeasure, TTaskResult::Succeeded);
             return;
         }
         break;
@@ -330,16 +326,15 @@ bool LinkController::AcceptLiveGroup(const TCommReply &reply)
 {
     if (!IsLiveRecord(reply))
         return false;
-    if (m_state.GroupCount >= kMaxGroups) {
+    // The buffer's own append refuses the 1501st group.
+    TDataGroup *slot = AppendGroup(m_state);
+    if (!slot) {
         Notify(Notice::BufferFull);
         return true;
     }
-    ++m_state.GroupCount;
-    m_state.CurGroup = m_state.GroupCount;
-    StoreLiveGroup(reply, m_state.CurSetting, m_state.GroupBuffer[m_state.CurGroup]);
-    m_view.ShowCurGroup();
-    m_view.ShowSetting(m_state.CurData.Setting);
-    m_view.UpdateGroupCounters();
+    StoreLiveGroup(reply, m_state.CurSetting, *slot);
+    PutOnShow(m_state, m_state.GroupCount);
+    m_out.GroupsChanged(TGroupsChange::LiveGroup);
     return true;
 }
 
@@ -349,34 +344,31 @@ bool LinkController::AcceptFileRecord(const TCommReply &reply)
         if (!IsFileHeader(reply))
             return false;
         // The buffer holds 1500 groups: a longer file is downloaded up to record 1500.
-        const uint16_t count = FileRecordCount(reply);
-        m_state.GroupCount = std::min<uint16_t>(count, kMaxGroups);
-        m_groupsLeft = static_cast<uint16_t>(count - m_state.GroupCount);
+        m_groupsLeft = SetDownloadCount(m_state, FileRecordCount(reply));
     } else {
         if (!IsFileRecord(reply, m_state.CurGroup, m_state.GroupCount))
             return false;
-        if (StoreFileGroup(reply, m_state.GroupBuffer[m_state.CurGroup]) == 0)
+        TDataGroup *slot = DownloadSlot(m_state, m_state.CurGroup);
+        if (!slot || StoreFileGroup(reply, *slot) == 0)
             return false;
     }
     ++m_state.CurGroup;
     if (m_state.CurGroup <= m_state.GroupCount) {
+        m_out.GroupsChanged(TGroupsChange::Downloaded);
         StartTask(TCommTask::ctDownload);
-    } else {
-        if (m_state.GroupCount == 0) {
-            m_state.CurGroup = 0;
-            Notify(Notice::NoDataFile);
-        } else {
-            m_state.CurGroup = 1;
-            m_view.ShowCurGroup();
-            m_view.ShowSetting(m_state.CurData.Setting);
-            Notify(Notice::DownloadSucceeded);
-            if (m_groupsLeft > 0)
-                Notify(Notice::GroupsLeftInInstrument, std::to_string(m_groupsLeft));
-        }
-        EndTaskStatus();
-        m_view.EnableCommands();
+        return true;
     }
-    m_view.UpdateGroupCounters();
+    if (m_state.GroupCount == 0) {
+        PutOnShow(m_state, 0);
+        Notify(Notice::NoDataFile);
+    } else {
+        PutOnShow(m_state, 1);
+        Notify(Notice::DownloadSucceeded);
+        if (m_groupsLeft > 0)
+            Notify(Notice::GroupsLeftInInstrument, std::to_string(m_groupsLeft));
+    }
+    EndTaskStatus();
+    m_out.TaskEnded(TCommTask::ctDownload, TTaskResult::Succeeded);
     return true;
 }
 
@@ -396,17 +388,9 @@ bool LinkController::IsLateDuplicate(const TCommReply &reply) const
 
 void LinkController::KeepReceivedRecords()
 {
-    m_state.GroupCount = m_state.CurGroup == 0 ? 0 : m_state.CurGroup - 1;
-    if (m_state.GroupCount >= 1) {
-        m_state.CurGroup = 1;
-        EndTaskStatus();
-        m_view.ShowCurGroup();
-        m_view.ShowSetting(m_state.CurData.Setting);
-    } else {
-        m_state.CurGroup = 0;
-        EndTaskStatus();
-    }
-    m_view.UpdateGroupCounters();
+    KeepDownloaded(m_state, m_state.CurGroup == 0 ? 0 : m_state.CurGroup - 1);
+    PutOnShow(m_state, m_state.GroupCount >= 1 ? 1 : 0);
+    EndTaskStatus();
 }
 
 // ---- Events
@@ -443,15 +427,12 @@ void LinkController::PortLost()
     // own message is left out; the operator is told of the lost connection instead.
     const TCommTask task = m_comm.Task;
     m_timer.Disarm();
-    if (task == TCommTask::ctConnect)
-        m_view.HideConnectingNotice();
-    else if (task == TCommTask::ctDownload)
+    if (task == TCommTask::ctDownload)
         KeepReceivedRecords();
     ClosePort();
     m_comm.RetryCount = 0;
-    m_view.SetActivityText({});
     ShowDisconnected();
-    m_view.EnableCommands();
+    m_out.TaskEnded(task, TTaskResult::PortLost);
     Notify(Notice::ConnectionLost, m_comm.PortName);
 }
 
@@ -462,11 +443,9 @@ bool LinkController::CommandConnect(const std::string &portName)
     NoticeScope scope(*this);
     if (m_comm.Connected || !IsIdle())
         return false;
-    m_view.DisableCommands();
-    m_view.ShowConnectingNotice();
+    m_out.TaskStarted(TCommTask::ctConnect);
     if (!OpenPort(portName)) {
-        m_view.HideConnectingNotice();
-        m_view.EnableCommands();
+        m_out.TaskEnded(TCommTask::ctConnect, TTaskResult::NotOpened);
         return false;
     }
     return StartTask(TCommTask::ctConnect);
@@ -483,17 +462,18 @@ bool LinkController::CommandDisconnect()
         Notify(Notice::TaskBusy);
         return false;
     }
-    m_view.DisableCommands();
-    m_view.SetActivityText(kDisconnectingText);
+    m_out.TaskStarted(TCommTask::ctDisconnect);
+    m_out.ActivityChanged(kDisconnectingText);
     return StartTask(TCommTask::ctDisconnect);
 }
 
-bool LinkController::CommandWriteSetting()
+bool LinkController::CommandWriteSetting(const TTestSetting &setting)
 {
     NoticeScope scope(*this);
     if (!m_comm.Connected || !IsIdle())
         return false;
-    m_view.DisableCommands();
+    m_writeSetting = setting;
+    m_out.TaskStarted(TCommTask::ctWriteSetting);
     return StartTask(TCommTask::ctWriteSetting);
 }
 
@@ -503,11 +483,11 @@ bool LinkController::CommandStartStop()
     if (m_comm.Task == TCommTask::ctIdle) {
         if (!m_comm.Connected)
             return false;
-        m_view.DisableCommands();
+        m_out.TaskStarted(TCommTask::ctReadSetting);
         return StartTask(TCommTask::ctReadSetting);
     }
     if (m_comm.Task == TCommTask::ctMeasuring) {
-        m_view.DisableCommands();
+        m_out.TaskStarted(TCommTask::ctStopMeasure);
         return StartTask(TCommTask::ctStopMeasure);
     }
     return false;
@@ -518,11 +498,11 @@ bool LinkController::CommandDownload()
     NoticeScope scope(*this);
     if (!m_comm.Connected || !IsIdle())
         return false;
-    m_view.DisableCommands();
+    m_out.TaskStarted(TCommTask::ctDownload);
     ClearBuffer(m_state);
     m_groupsLeft = 0;
-    m_view.UpdateGroupCounters();
-    m_view.SetActivityText(kDownloadingText);
+    m_out.GroupsChanged(TGroupsChange::Downloaded);
+    m_out.ActivityChanged(kDownloadingText);
     return StartTask(TCommTask::ctDownload);
 }
 

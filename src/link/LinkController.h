@@ -27,18 +27,6 @@ inline constexpr std::string_view kDisconnectingText = "  Disconnecting...";
 inline constexpr std::string_view kDownloadingText
         = "  Downloading instrument measurement data files...";
 
-enum class TCommTask : uint8_t {
-    ctIdle = 0,
-    ctConnect = 1,
-    ctDisconnect = 2,
-    ctReadSetting = 3,
-    ctWriteSetting = 4,
-    ctStartMeasure = 5,
-    ctStopMeasure = 6,
-    ctMeasuring = 7,
-    ctDownload = 8,
-};
-
 struct TCommState
 {
     std::string PortName; // the system's name of the port, chosen in the port dialog
@@ -55,7 +43,7 @@ struct TCommState
 class LinkController
 {
 public:
-    LinkController(Port &port, ReplyTimer &timer, LinkView &view, MainState &state);
+    LinkController(Port &port, ReplyTimer &timer, LinkOutcomes &outcomes, MainState &state);
 
     const TCommState &CommState() const;
     const std::array<uint8_t, 6> &ConnectReply() const;
@@ -79,8 +67,9 @@ public:
     bool CommandConnect(const std::string &portName); // after the port dialog's OK
     // Disconnect: while idle or measuring (it also ends live measurement).
     bool CommandDisconnect();
-    bool CommandWriteSetting(); // after the test conditions dialog's OK, when connected
-    bool CommandStartStop();    // START while idle, STOP while measuring
+    // Write: sends the test conditions the operator chose (the test conditions dialog's OK).
+    bool CommandWriteSetting(const TTestSetting &setting);
+    bool CommandStartStop(); // START while idle, STOP while measuring
     // Download: clears the buffer, updates the counters and asks for the file header; the
     // window blanks its readouts and chart with the buffer.
     bool CommandDownload(); // after the download notice, if one was shown
@@ -115,7 +104,7 @@ private:
     bool AcceptLiveGroup(const TCommReply &reply);
     bool AcceptFileRecord(const TCommReply &reply);
     void KeepReceivedRecords(); // a download that ends early keeps what came
-    // The effects of the window's routines on the link state, done before they are called.
+    // The link state that the outcomes below report: connected, disconnected, stopped.
     void ShowConnected();
     void ShowDisconnected();
     void ShowMeasureStopped();
@@ -124,10 +113,11 @@ private:
 
     Port &m_port;
     ReplyTimer &m_timer;
-    LinkView &m_view;
+    LinkOutcomes &m_out;
     MainState &m_state;
     TCommState m_comm;
     TConnectReply m_connectReply {};
-    uint16_t m_groupsLeft = 0; // records of the file header beyond the buffer's 1500
+    TTestSetting m_writeSetting; // what the write command sends
+    uint16_t m_groupsLeft = 0;   // records of the file header beyond the buffer's 1500
     std::vector<PendingNotice> m_pending;
 };

@@ -92,6 +92,57 @@ struct NoticeWording
     NoticeIcon Icon;
 };
 
+// The link's tasks: at most one runs at a time.
+enum class TCommTask : uint8_t {
+    ctIdle = 0,
+    ctConnect = 1,
+    ctDisconnect = 2,
+    ctReadSetting = 3,
+    ctWriteSetting = 4,
+    ctStartMeasure = 5,
+    ctStopMeasure = 6,
+    ctMeasuring = 7,
+    ctDownload = 8,
+};
+
+// How a task ended.
+enum class TTaskResult : uint8_t {
+    Succeeded,
+    Failed,    // its request went unanswered or was answered wrongly three times
+    PortLost,  // the port went away while the task ran (or while none did)
+    NotOpened, // the port could not be opened (connect)
+    NotSent,   // the port was not open when the request was to be sent
+};
+
+// What changed in the buffer.
+enum class TGroupsChange : uint8_t {
+    LiveGroup,  // a live group was appended and is on show (CurGroup)
+    Downloaded, // the download cleared the buffer, read the file's header or stored a record
+};
+
+// What the link reports to its front end (the window, the command line): what happened, never
+// how to show it. The buffer, the group on show and the test conditions are in MainState,
+// changed by core's functions before the outcome is reported. Every notice comes after the
+// outcomes of the same event, once the link's state is settled.
+class LinkOutcomes
+{
+public:
+    virtual ~LinkOutcomes() = default;
+    // A command started a task; the commands stay off until it ends.
+    virtual void TaskStarted(TCommTask task) = 0;
+    // The activity the link is busy with, for the status bar (two blanks first); empty: none.
+    virtual void ActivityChanged(std::string_view text) = 0;
+    // The instrument's test conditions were read (now CurSetting); live transmission is being
+    // switched on.
+    virtual void SettingRead(const TTestSetting &setting) = 0;
+    virtual void GroupsChanged(TGroupsChange change) = 0;
+    // A task ended. After a download the first group is on show when any was received.
+    // Measuring goes on after a successful start until a stop, a disconnect or a lost port.
+    virtual void TaskEnded(TCommTask task, TTaskResult result) = 0;
+    // A notice for the operator; frames and timeouts may be handled while it is shown.
+    virtual void ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2) = 0;
+};
+
 // The window's side of the link: its state routines and its notices. The effects of these
 // routines on the link state (ShowConnected sets the task idle, connected and the retry count
 // to 0, ...) are the controller's and happen before it calls them.
@@ -106,7 +157,7 @@ public:
     virtual void DisableCommands() = 0;
     virtual void EnableCommands() = 0;
     virtual void UpdateGroupCounters() = 0;
-    // Puts GroupBuffer[CurGroup] on show (LoadCurGroup, chart, readouts, statistics).
+    // Draws the group on show (CurData, as core built it): chart, readouts, statistics.
     virtual void ShowCurGroup() = 0;
     virtual void ShowSetting(const TTestSetting &setting) = 0;
     // The activity panel of the status bar; empty clears it.

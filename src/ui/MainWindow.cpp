@@ -53,7 +53,8 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     , m_state(state)
     , m_dialogs(dialogs)
     , m_store(store)
-    , m_link(port, timer, *this, state)
+    , m_outcomes(*this, state)
+    , m_link(port, timer, m_outcomes, state)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Quorval for K4417"));
@@ -576,7 +577,7 @@ void TfrmMain::btnSettingClick()
         return;
     // OK has changed CurSetting; it is written only to a connected instrument.
     if (m_link.CommState().Connected)
-        m_link.CommandWriteSetting();
+        m_link.CommandWriteSetting(m_state.CurSetting);
 }
 
 void TfrmMain::btnWaitDataClick()

@@ -4,6 +4,7 @@
 
 #include <DialogHost.h>
 #include <LinkController.h>
+#include <LinkViewAdapter.h>
 #include <MainState.h>
 
 #include <QMainWindow>
@@ -106,7 +107,8 @@ private:
 
     MainState &m_state;
     DialogHost &m_dialogs;
-    MeasurementStore &m_store; // where SAVE stores and LOAD finds groups
+    MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
+    LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
     LinkController m_link;
     GroupDisplay *m_display = nullptr;
     TfrmComTest *m_frmComTest = nullptr;

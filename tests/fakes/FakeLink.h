@@ -105,8 +105,8 @@ public:
     }
 };
 
-// Records every routine the link calls, the activity texts and the notices. When state is
-// set, ShowCurGroup loads the group on show as the window does (LoadCurGroup).
+// Records every routine the link's outcomes call (through LinkViewAdapter), the activity texts
+// and the notices. When state is set, ShowCurGroup records which group core put on show.
 class RecordingLinkView : public LinkView
 {
 public:
@@ -137,10 +137,8 @@ public:
     void ShowCurGroup() override
     {
         calls.emplace_back("ShowCurGroup");
-        if (state) {
+        if (state)
             shownGroups.push_back(state->CurGroup);
-            LoadCurGroup(*state);
-        }
     }
     void ShowSetting(const TTestSetting &setting) override
     {

@@ -6,6 +6,7 @@
 #include "FakeLink.h"
 
 #include <LinkController.h>
+#include <LinkViewAdapter.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -133,7 +134,9 @@ struct LinkRig
     FakeReplyTimer timer;
     RecordingLinkView view;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
-    LinkController link {port, timer, view, *state};
+    // The link's outcomes reach the view through the window's own mapping.
+    LinkViewAdapter outcomes {view, *state};
+    LinkController link {port, timer, outcomes, *state};
 
     LinkRig()
     {

@@ -7,6 +7,7 @@
 #include <fakes/SimulatedInstrument.h>
 
 #include <LinkController.h>
+#include <LinkViewAdapter.h>
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <SerialPortAdapter.h>
@@ -20,6 +21,7 @@ public:
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     SerialPortAdapter adapter;
     RecordingLinkView view;
+    LinkViewAdapter outcomes {view, *state};
     std::unique_ptr<LinkController> link;
 
     PtyLinkRig(const QStringList &simArgs, std::chrono::milliseconds replyInterval)
@@ -28,7 +30,7 @@ public:
         InitMainState(*state);
         view.state = state.get();
         adapter.setReplyInterval(replyInterval);
-        link = std::make_unique<LinkController>(adapter, adapter, view, *state);
+        link = std::make_unique<LinkController>(adapter, adapter, outcomes, *state);
         connectLink(adapter, *link);
     }
 
