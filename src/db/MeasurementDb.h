@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <limits>
 
 // The measurement database file. The name carries no folder: it is resolved against the
@@ -43,6 +44,21 @@ struct LoadedGroup
     int StoredValues = 0;
 };
 
+// A group as the export reads it: its own number, which another tool may have put beyond int,
+// and the record.
+struct ExportedGroup
+{
+    qint64 GID = 0;
+    LoadedGroup Group;
+};
+
+// A group the export cannot read, and why.
+struct UnreadableGroup
+{
+    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
+    QString Reason; // "its number is not a whole number"
+};
+
 // One connection to the measurement database "QV.mdb": creates the file with its tables when
 // it is missing, and saves, lists, loads and deletes groups. Every change runs in one
 // transaction and every statement takes its values as bound parameters. Each instance has a
@@ -70,12 +86,18 @@ public:
     // enters the buffer or the file before the check has passed.
     enum class IntegrityCheck { OnOpen, BeforeFirstUse };
 
+    // Read and written (a missing file is created with its tables), or only read: the file is
+    // never created, changed or rolled back. A file that a writer left in the middle of a
+    // change, whose journal must be rolled back before it can be read, is refused then.
+    enum class Access { ReadWrite, ReadOnly };
+
     explicit MeasurementDb(const QString &path = QString::fromLatin1(kDatabaseFileName));
     ~MeasurementDb();
     MeasurementDb(const MeasurementDb &) = delete;
     MeasurementDb &operator=(const MeasurementDb &) = delete;
 
-    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen);
+    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen,
+                    Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return m_open; }
 
@@ -105,6 +127,16 @@ public:
 
     // Deletes the group row and its values together.
     bool deleteGroup(int gid);
+
+    // Every group with its values, in GID order, read in one pass without holding more than
+    // two groups in memory, whatever the file's size: `each` gets every group that can be read
+    // (as loadGroup reads it, with its own number), `unreadable` every one that cannot: a GID
+    // that is no whole number, or that two group rows share (whose values cannot be told
+    // apart), a date or a value that cannot be read. `each` returning false stops the reading.
+    // Once all is read, the damage check runs if it has not yet. Returns false, with the
+    // reason in errorText(), when the reading failed or the file is damaged.
+    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                       const std::function<void(const UnreadableGroup &)> &unreadable);
 
 private:
     bool exec(const QString &statement);
