@@ -444,19 +444,15 @@ bool ReadCurveText(const std::function<std::ptrdiff_t(char *buffer, std::size_t 
 {
     text.clear();
     constexpr std::size_t kWanted = kCurveFileMaxBytes + 1;
-    constexpr std::size_t kPiece = 64 * 1024;
+    std::vector<char> piece(64 * 1024);
     while (text.size() < kWanted) {
-        const std::size_t before = text.size();
-        const std::size_t size = std::min(kPiece, kWanted - before);
-        text.resize(before + size);
-        const std::ptrdiff_t n = read(text.data() + before, size);
-        if (n < 0 || std::size_t(n) > size) {
-            text.resize(before);
+        const std::size_t size = std::min(piece.size(), kWanted - text.size());
+        const std::ptrdiff_t n = read(piece.data(), size);
+        if (n < 0 || std::size_t(n) > size)
             return false;
-        }
-        text.resize(before + std::size_t(n));
         if (n == 0)
             break;
+        text.append(piece.data(), std::size_t(n));
     }
     return true;
 }
