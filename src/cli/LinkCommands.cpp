@@ -24,7 +24,9 @@ QString downloadHelp()
                    "\n"
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
-                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
+                   "                is replaced once it is complete, a device, a FIFO or a\n"
+                   "                terminal written directly, a folder refused\n"
                    "  -h, --help    show this help\n"
                    "\n"
                    "When the download fails, the groups received so far are written, the reason\n"
@@ -51,7 +53,9 @@ QString liveHelp()
                    "\n"
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
-                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --out FILE    write the CSV into FILE as it comes instead of standard\n"
+                   "                output: a device, a FIFO or a terminal is written directly,\n"
+                   "                a folder refused\n"
                    "  --count N     stop after N groups\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName);
