@@ -191,7 +191,7 @@ def curve_files():
 
 
 # Inputs the fuzzers found, kept as they are: not generated, so never removed.
-FOUND = {"fuzz_db": ["damaged-freelist-and-index"]}
+FOUND = {"fuzz_db": ["damaged-freelist-and-index", "rows-out-of-order"]}
 
 
 def main():

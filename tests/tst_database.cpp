@@ -75,6 +75,7 @@ private slots:
     void readAllGroupsGivesEachGroupOnceInGidOrder_data();
     void readAllGroupsGivesEachGroupOnceInGidOrder();
     void readAllGroupsTellsADamagedFileAfterTheGroups();
+    void readAllGroupsStopsWhereADamagedFileGoesBack();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
@@ -777,6 +778,26 @@ void TestDatabase::readAllGroupsTellsADamagedFileAfterTheGroups()
             db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
             MeasurementDb::OpenResult::Opened);
     QVERIFY(!db.readAllGroups(each, tell));
+    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+}
+
+void TestDatabase::readAllGroupsStopsWhereADamagedFileGoesBack()
+{
+    // Found by fuzz_db: a tree whose rows are out of order yields group 1, 2 and 1 again.
+    QVERIFY(QFile::copy(QStringLiteral(QUORVAL_SOURCE_DIR "/fuzz/corpus/fuzz_db/rows-out-of-order"),
+                        path()));
+    MeasurementDb db(path());
+    QCOMPARE(
+            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
+            MeasurementDb::OpenResult::Opened);
+    QList<qint64> gids;
+    QVERIFY(!db.readAllGroups(
+            [&](const ExportedGroup &g) {
+                gids << g.GID;
+                return true;
+            },
+            [](const UnreadableGroup &) {}));
+    QCOMPARE(gids, QList<qint64>({1}));
     QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
 }
 

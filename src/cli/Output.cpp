@@ -3,6 +3,7 @@
 Output::Output(CliIo &io, const QString &path, Mode mode)
     : m_io(io)
     , m_path(path == QLatin1String("-") ? QString() : path)
+    , m_mode(mode)
     , m_file(m_path, mode)
 { }
 

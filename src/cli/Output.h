@@ -29,7 +29,10 @@ public:
     void discard();
     bool failed() const { return m_failed; }
     // True when the CSV goes into a file that is put in place whole at the end.
-    bool isWholeFile() const { return !m_path.isEmpty() && !m_file.isDirect(); }
+    bool isWholeFile() const
+    {
+        return !m_path.isEmpty() && !m_file.isDirect() && m_mode == Mode::WholeFile;
+    }
     // "standard output" or the file's path, for messages.
     QString name() const;
 
@@ -38,6 +41,7 @@ private:
 
     CliIo &m_io;
     QString m_path;
+    Mode m_mode;
     OutputFile m_file;
     bool m_opened = false;
     bool m_failed = false;

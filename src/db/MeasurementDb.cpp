@@ -637,6 +637,9 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
     // share shows only then.
     std::optional<Reading> held;
     bool stopped = false;
+    // The rows come in the order of their numbers: one that goes back comes from a damaged
+    // file (rows out of order in its tree), and nothing more is handed on.
+    bool outOfOrder = false;
     const auto handOn = [&] {
         if (!held)
             return;
@@ -651,7 +654,14 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
             stopped = true;
         held.reset();
     };
+    std::optional<qint64> lastWhole;
     const auto complete = [&](Reading &done) {
+        if (done.Whole && lastWhole && done.Group.GID < *lastWhole) {
+            outOfOrder = stopped = true;
+            return;
+        }
+        if (done.Whole)
+            lastWhole = done.Group.GID;
         if (held && held->Whole && done.Whole && held->Group.GID == done.Group.GID) {
             ++held->Rows;
             return;
@@ -686,11 +696,17 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
     }
     if (q.lastError().isValid())
         return failWith(q.lastError());
-    if (stopped)
-        return true;
-    if (current)
+    if (!stopped && current)
         complete(*current);
-    handOn();
+    if (!stopped)
+        handOn();
     q.finish();
+    if (outOfOrder) {
+        if (!checkIntact())
+            return false;
+        return fail(tr("The database file %1 is damaged: its groups do not come in the order of "
+                       "their numbers.")
+                            .arg(QDir::toNativeSeparators(filePath())));
+    }
     return stopped || ensureIntact();
 }
