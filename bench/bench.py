@@ -13,17 +13,22 @@ The benchmarks:
   groups    1500 groups of 32 values shown in turn in the main window (offscreen)
   database  saving 1500 groups, the browser over 100,000 stored groups, loading one group,
             each beside the sqlite3 command running the same statements
+  export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
+            export of 1500 groups, the time to its first row and to its end
 """
 
 import argparse
+import multiprocessing
 import os
 import resource
 import shutil
 import signal
+import sqlite3 as sqlite
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BAUD = 9600
@@ -277,10 +282,109 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f["resave_later_ms"] <= 50.0)
 
 
+def make_export_database(path, groups, values):
+    """A database file as the program writes it: `groups` groups of `values` readings."""
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite.connect(path)
+    db.execute("CREATE TABLE [Group] ([GID] INTEGER NOT NULL PRIMARY KEY, [Dir] INTEGER, "
+               "[Num] INTEGER, [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT)")
+    db.execute("CREATE TABLE [Data] ([GID] INTEGER NOT NULL, [DID] INTEGER NOT NULL, [Data] REAL)")
+    db.execute("CREATE INDEX [DataByGroup] ON [Data] ([GID], [DID])")
+    db.executemany("INSERT INTO [Group] VALUES (?, 0, ?, 0, 1, 0, '2026-01-02')",
+                   ((g, values) for g in range(1, groups + 1)))
+    db.executemany("INSERT INTO [Data] VALUES (?, ?, ?)",
+                   ((g, k, 400.0 + (g * 7 + k) % 300) for g in range(1, groups + 1)
+                    for k in range(1, values + 1)))
+    db.commit()
+    db.close()
+
+
+def run_watched(argv, first_line=False):
+    """Runs argv to its end: wall time (s), time to its first line of output (s, or None) and
+    the peak resident memory of the program itself (KiB). The peak is VmHWM of /proc, read while
+    the program runs: it starts anew at exec, while the rusage of a child also counts what the
+    parent held when it forked."""
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, stdout=subprocess.PIPE if first_line else subprocess.DEVNULL,
+                                stderr=errors)
+        peak = [0]
+        done = threading.Event()
+
+        def watch():
+            while not done.is_set():
+                try:
+                    with open(f"/proc/{proc.pid}/status") as f:
+                        for line in f:
+                            if line.startswith("VmHWM:"):
+                                peak[0] = max(peak[0], int(line.split()[1]))
+                except OSError:
+                    pass
+                done.wait(0.02)
+
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        line_at = None
+        if first_line:
+            line = proc.stdout.readline()
+            line_at = time.perf_counter() - start if line else None
+            while proc.stdout.read(1 << 16):
+                pass
+            proc.stdout.close()
+        proc.wait()
+        wall = time.perf_counter() - start
+        done.set()
+        watcher.join()
+        errors.seek(0)
+        err = errors.read().decode(errors="replace")
+    if proc.returncode != 0:
+        raise RuntimeError(f"{os.path.basename(argv[0])} exited with {proc.returncode}: {err.strip()}")
+    return wall, line_at, peak[0]
+
+
+def bench_export(programs, tmp, results, groups, values):
+    print(f"quorval-cli export ({groups} groups of {values} values, beside 1500 groups)",
+          flush=True)
+    small = os.path.join(tmp, "export-small.mdb")
+    large = os.path.join(tmp, "export-large.mdb")
+    start = time.perf_counter()
+    # Made by a process of their own, so that this one stays small.
+    for path, count in ((small, 1500), (large, groups)):
+        maker = multiprocessing.Process(target=make_export_database, args=(path, count, values))
+        maker.start()
+        maker.join()
+        if maker.exitcode != 0:
+            raise RuntimeError("the database for the export could not be made")
+    size = os.path.getsize(large) / (1024 * 1024)
+    print(f"  (the database of {groups} groups: {size:.0f} MiB, made in "
+          f"{time.perf_counter() - start:.0f} s)", flush=True)
+    _, _, small_rss = run_watched([programs.cli, "export", "--db", small, "--out", os.devnull])
+    # The rows go to a pipe read to its end, as a lab system would take them.
+    wall, first, large_rss = run_watched([programs.cli, "export", "--db", large], first_line=True)
+    # And into a file, replaced once complete.
+    out = os.path.join(tmp, "export.csv")
+    file_wall, _, file_rss = run_watched([programs.cli, "export", "--db", large, "--out", out])
+    with open(out, "rb") as f:
+        rows = sum(1 for _ in f) - 1
+    os.remove(out)
+    if rows != groups * values:
+        raise RuntimeError(f"the export wrote {rows} rows instead of {groups * values}")
+    peak = max(large_rss, file_rss) / 1024
+    results.add("export: peak memory",
+                f"{peak:.1f} MiB for {groups} groups vs {small_rss / 1024:.1f} MiB for 1500",
+                f"{peak / (small_rss / 1024):.3f} x", "< 50 MiB", peak < 50.0)
+    results.add("export: first row", f"{first * 1000:.0f} ms after the start")
+    results.add("export: whole export",
+                f"{wall:.1f} s to a pipe, {file_wall:.1f} s to a file "
+                f"({groups * values / file_wall / 1000:.0f}k rows a second, the damage check "
+                f"included)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database",
+    parser.add_argument("--only", default="download,startup,groups,database,export",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -289,6 +393,10 @@ def main():
     parser.add_argument("--stored", type=int, default=100000,
                         help="groups stored in the file the browser opens")
     parser.add_argument("--sqlite3", default=shutil.which("sqlite3") or "sqlite3")
+    parser.add_argument("--export-groups", type=int, default=1000000,
+                        help="groups in the database the export benchmark reads")
+    parser.add_argument("--export-values", type=int, default=5,
+                        help="values of each of those groups (default 5)")
     parser.add_argument("--check", action="store_true", help="exit 1 when a target is missed")
     args = parser.parse_args()
 
@@ -304,6 +412,8 @@ def main():
             bench_groups(programs, tmp, results)
         if "database" in only:
             bench_database(programs, tmp, results, args.stored, args.sqlite3)
+        if "export" in only:
+            bench_export(programs, tmp, results, args.export_groups, args.export_values)
     missed = results.missed()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
     return 1 if missed and args.check else 0

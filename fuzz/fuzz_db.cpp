@@ -1,4 +1,5 @@
-// The database loader fed a database file of any contents: the file is opened as "QV.mdb",
+// The database loader fed a database file of any contents: the file is first read as the
+// export reads it, only read and left byte for byte as it was; then it is opened as "QV.mdb",
 // its groups listed and each loaded into the group buffer and put on show, as the database
 // browser does; then a group is saved into it and one deleted. Codes out of range, text where
 // numbers belong, values beyond 32, missing tables or a damaged file must come back as failures or
@@ -53,6 +54,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QFile file(g_path);
         check(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+
+    // The export's read: only read, never changing a byte of the file, each group once and in
+    // the order of its number, at most 32 values each.
+    {
+        MeasurementDb db(g_path);
+        if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
+            == MeasurementDb::OpenResult::Opened) {
+            bool first = true;
+            qint64 previous = 0;
+            db.readAllGroups(
+                    [&](const ExportedGroup &group) {
+                        check(first || group.GID > previous);
+                        first = false;
+                        previous = group.GID;
+                        check(group.Group.Record.Count <= kMaxValues);
+                        check(group.Group.StoredValues >= group.Group.Record.Count);
+                        return true;
+                    },
+                    [](const UnreadableGroup &group) { check(!group.Reason.isEmpty()); });
+        } else {
+            check(!db.errorText().isEmpty());
+        }
+    }
+    {
+        QFile file(g_path);
+        check(file.open(QIODevice::ReadOnly));
+        check(file.readAll() == QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        check(!QFile::exists(g_path + QLatin1String("-journal")));
     }
 
     MainState &state = *g_state;

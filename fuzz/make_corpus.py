@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed corpora into fuzz/corpus/<target>/: valid frames of every
-reply, event sequences that walk the link through each task, and small database files, valid
-and hostile. Run it again after changing it; the files are committed."""
+reply, event sequences that walk the link through each task, small database files, valid
+and hostile, and curve files. Run it again after changing it; the files are committed."""
 
 import os
 import sqlite3
@@ -158,8 +158,40 @@ def databases():
     write("fuzz_db", "access-header", b"\x00\x01\x00\x00Standard Jet DB\x00" + bytes(44))
 
 
+def curve_files():
+    """Curve files: the example's rows in use, every kind of row, each way of ending a line,
+    faulty rows, a line over the limit, control characters, and a device that never ends
+    (an input beginning with the byte 0xFF stands for one)."""
+    with open(os.path.join(HERE, "..", "docs", "curves-example.csv"), "rb") as f:
+        example = f.read()
+    rows = b"".join(line[4:] + b"\n" for line in example.split(b"\n") if line.startswith(b"# > "))
+    write("fuzz_curves", "example", example)
+    write("fuzz_curves", "example-rows", rows)
+    good = (b"G, GC. Iron, HB, points, 340 118, 400 150, 450 178, 500 205, 550 236, 600 270\n"
+            b"curve 8, coefficients, 300, 800, 25.0, 0.30, 0.0009, 0, 0\n"
+            b"D, Steel, HRC, offset, 0.6\n"
+            b"D, Steel, HB, two-point, 400, 125, 700, 505\n"
+            b"strength, Mild Steel, offset, 612, 780\n"
+            b"curve S3, offset, -2\n")
+    write("fuzz_curves", "every-kind", good)
+    write("fuzz_curves", "crlf", good.replace(b"\n", b"\r\n"))
+    write("fuzz_curves", "cr", b"# c\r" + good.replace(b"\n", b"\r"))
+    write("fuzz_curves", "bom-and-spreadsheet",
+          b"\xef\xbb\xbf\"curve 3\",offset,0.5,,,,\r\n,,,,,,\r\n")
+    write("fuzz_curves", "faulty-rows",
+          b"F, Steel, HV, offset, 1\nD, Steel, HRA, offset, 1\ncurve 53, offset, 1\n"
+          b"curve 51, offset, 1\nD, Steel, HV, polynomial, 1\nD, Steel, HV\n"
+          b"G, GC. Iron, HB, coefficients, 340, 600, -200, 0.5, 0, 0, 0\n"
+          + b"x\n" * 30)
+    write("fuzz_curves", "long-line", b"curve 3, offset, 0.5 # " + b"x" * 4100 + b"\ncurve 4, offset, 1\n")
+    write("fuzz_curves", "control-characters",
+          b"\x1b[2J\x1b[31mD, Steel, HV, offset, 1\t2\x07\x7f\nD\xc2\x9b1m, Steel, HV, offset, 1\n")
+    write("fuzz_curves", "endless-zeros", b"\xff\x00")
+    write("fuzz_curves", "endless-rows", b"\xff" + good)
+
+
 # Inputs the fuzzers found, kept as they are: not generated, so never removed.
-FOUND = {"fuzz_db": ["damaged-freelist-and-index"]}
+FOUND = {"fuzz_db": ["damaged-freelist-and-index", "rows-out-of-order"]}
 
 
 def main():
@@ -170,6 +202,7 @@ def main():
     frames()
     links()
     databases()
+    curve_files()
     return 0
 
 

@@ -5,6 +5,8 @@
 #include <ConsoleLinkView.h>
 #include <ConvertCommand.h>
 #include <fakes/CliInProcess.h>
+#include <fakes/DatabaseProbe.h>
+#include <fakes/OutputTargets.h>
 
 #include <Conversion.h>
 #include <CsvExport.h>
@@ -13,6 +15,8 @@
 #include <MeasurementDb.h>
 #include <NameTables.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +50,53 @@ QString programResults(const TTestSetting &s, const QList<float> &readings)
     return text;
 }
 
+// Every byte of a file and when it was last changed.
+QPair<QByteArray, QDateTime> stateOf(const QString &path)
+{
+    QFile file(path);
+    QByteArray bytes = file.exists() ? QByteArray("") : QByteArray();
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    return {bytes, QFileInfo(path).lastModified()};
+}
+
+// A database of `groups` groups of two values each, saved by the program: group k holds
+// 400 + k and 500 + k HL, taken with probe D on steel in HV on 2026-01-01 + k.
+void makeDatabase(const QString &path, int groups)
+{
+    MeasurementDb db(path);
+    QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    for (int k = 1; k <= groups; ++k) {
+        TDataGroup g;
+        g.Count = 2;
+        g.Values[1] = float(400 + k);
+        g.Values[2] = float(500 + k);
+        TTestSetting s = setting(0, 0, 0, 1);
+        s.Num = 2;
+        s.Time = DateToDays(2026, 1, 1) + k;
+        QCOMPARE(db.saveGroup(s, g, 2), MeasurementDb::SaveResult::Saved);
+    }
+}
+
+// The CSV of makeDatabase's groups, each numbered as given.
+std::string csvOf(const QList<qint64> &numbers, const QList<int> &groups)
+{
+    std::string csv = CsvHeaderRow();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const int k = groups[i];
+        TDataGroup g;
+        g.State = 2;
+        g.Count = 2;
+        g.Values[1] = float(400 + k);
+        g.Values[2] = float(500 + k);
+        g.Setting = setting(0, 0, 0, 1);
+        g.Setting.Num = 2;
+        g.Setting.Time = DateToDays(2026, 1, 1) + k;
+        csv += CsvGroupRows(numbers[i], g);
+    }
+    return csv;
+}
+
 QStringList readingTexts(const QList<float> &readings)
 {
     QStringList texts;
@@ -77,6 +128,12 @@ private slots:
     void writesNoticesOnOneLine();
     void exportsTheStoredGroupsNumberedByGid();
     void refusesToExportAMissingDatabaseAndLeavesNoFile();
+    void exportNeverCreatesOrChangesTheDatabase_data();
+    void exportNeverCreatesOrChangesTheDatabase();
+    void exportWritesForeignGroupsByTheirOwnNumbersAndNamesTheUnreadable();
+    void exportWritesByWhatOutNames_data();
+    void exportWritesByWhatOutNames();
+    void exportWritesTheFirstRowsBeforeTheLastAreRead();
 };
 
 void TestCli::tellsWrongUsageWithStatus2_data()
@@ -355,6 +412,244 @@ void TestCli::refusesToExportAMissingDatabaseAndLeavesNoFile()
     QCOMPARE(r.out, QString());
     QVERIFY(r.err.contains(path));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestCli::exportNeverCreatesOrChangesTheDatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: exported
+    QTest::newRow("0 bytes") << "empty"
+                             << "is empty (0 bytes): it holds no tables";
+    QTest::newRow("not a database") << "text"
+                                    << "file is not a database";
+    QTest::newRow("a journal to roll back") << "hot"
+                                            << "must be rolled back first";
+    QTest::newRow("a folder") << "folder"
+                              << "is not a database file";
+    QTest::newRow("a good file") << "good" << QString();
+}
+
+void TestCli::exportNeverCreatesOrChangesTheDatabase()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QV.mdb");
+    const QString source = dir.filePath("source.mdb");
+    makeDatabase(source, 2);
+    if (kind == "empty") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == "text") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("group,reading\r\n").repeated(300));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("QV.mdb"));
+    } else if (kind == "hot") {
+        // A writer killed in the middle of a change: the journal holds the pages before it.
+        DatabaseProbe probe(source);
+        QVERIFY(probe.exec("PRAGMA cache_size=1") && probe.exec("BEGIN"));
+        QVERIFY(probe.exec("with recursive n(k) as (select 1 union all select k + 1 from n "
+                           "where k < 2000) insert into Data select 1, 100 + k, randomblob(400) "
+                           "from n"));
+        QVERIFY(QFile::copy(source, path) && QFile::copy(source + "-journal", path + "-journal"));
+        probe.exec("ROLLBACK");
+    } else {
+        QVERIFY(QFile::copy(source, path));
+    }
+    const auto before = stateOf(path);
+    const auto journalBefore = stateOf(path + "-journal");
+    const Run r = run({"export", "--db", path});
+    QCOMPARE(stateOf(path), before);
+    QCOMPARE(stateOf(path + "-journal"), journalBefore);
+    if (reason.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QString::fromStdString(csvOf({1, 2}, {1, 2})));
+        return;
+    }
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith("quorval-cli: cannot read " + path + ": ") && r.err.contains(reason),
+             qPrintable(r.err));
+}
+
+void TestCli::exportWritesForeignGroupsByTheirOwnNumbersAndNamesTheUnreadable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QV.mdb");
+    makeDatabase(path, 8);
+    {
+        // Renumbered by another tool: beyond int, below 0, not whole, shared.
+        DatabaseProbe probe(path);
+        QVERIFY(probe.exec("create table G2 (GID, Dir, Num, Mat, HS, Dev, Time)"));
+        QVERIFY(probe.exec("insert into G2 select * from [Group]"));
+        QVERIFY(probe.exec("drop table [Group]"));
+        QVERIFY(probe.exec("alter table G2 rename to [Group]"));
+        for (const auto &[from, to] : {std::pair {"1", "4294967297"},
+                                       {"2", "-5"},
+                                       {"3", "1.5"},
+                                       {"4", "2.4"},
+                                       {"6", "7"},
+                                       {"8", "9223372036854775807"}}) {
+            QVERIFY(probe.exec(
+                    QStringLiteral("update [Group] set GID=%1 where GID=%2").arg(to, from)));
+            QVERIFY(probe.exec(
+                    QStringLiteral("update Data set GID=%1 where GID=%2").arg(to, from)));
+        }
+    }
+    const Run r = run({"export", "--db", path});
+    QCOMPARE(r.status, 1);
+    // In the order of their numbers, each with its own values.
+    QCOMPARE(r.out, QString::fromStdString(
+                            csvOf({-5, 5, 4294967297, 9223372036854775807LL}, {2, 5, 1, 8})));
+    QCOMPARE(r.err,
+             QStringLiteral("quorval-cli: group 1.5 is left out: its number (GID) is not a "
+                            "whole number\n"
+                            "quorval-cli: group 2.4 is left out: its number (GID) is not a "
+                            "whole number\n"
+                            "quorval-cli: group 7 is left out: 2 group rows share its number "
+                            "(GID): their values cannot be told apart\n"
+                            "quorval-cli: 3 group(s) left out; the other 4 are written\n"));
+}
+
+void TestCli::exportWritesByWhatOutNames_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("error"); // empty: written
+    QTest::newRow("a new file") << "new" << QString();
+    QTest::newRow("a file that is there") << "file" << QString();
+    QTest::newRow("a FIFO") << "fifo" << QString();
+    QTest::newRow("a terminal") << "terminal" << QString();
+    QTest::newRow("/dev/full") << "/dev/full"
+                               << "writing to /dev/full failed: No space left on device";
+    QTest::newRow("a folder") << "folder"
+                              << "cannot write %1: Is a directory";
+    QTest::newRow("the database") << "database"
+                                  << "cannot write %1: it is the database being read";
+    QTest::newRow("a link to the database") << "symlink"
+                                            << "cannot write %1: it is the database being read";
+    QTest::newRow("a hard link to the database")
+            << "hardlink"
+            << "cannot write %1: it is the database being read";
+}
+
+void TestCli::exportWritesByWhatOutNames()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QV.mdb");
+    makeDatabase(db, 3);
+    const auto dbBefore = stateOf(db);
+    QString path = target;
+    unsigned kind = S_IFCHR;
+    std::unique_ptr<FifoWithReader> fifo;
+    std::unique_ptr<Terminal> terminal;
+    if (target == "new" || target == "file") {
+        path = dir.filePath("groups.csv");
+        kind = S_IFREG;
+        if (target == "file") {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older export\r\n");
+        }
+    } else if (target == "fifo") {
+        fifo = std::make_unique<FifoWithReader>(dir.filePath("pipe"));
+        QVERIFY(fifo->isValid());
+        path = fifo->path();
+        kind = S_IFIFO;
+    } else if (target == "terminal") {
+        terminal = std::make_unique<Terminal>();
+        QVERIFY(terminal->isValid());
+        path = terminal->path();
+    } else if (target == "folder") {
+        path = dir.filePath("folder");
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        kind = S_IFDIR;
+    } else if (target == "database") {
+        path = db;
+        kind = S_IFREG;
+    } else if (target == "symlink") {
+        path = dir.filePath("link.csv");
+        QVERIFY(QFile::link(db, path));
+        kind = S_IFREG;
+    } else if (target == "hardlink") {
+        path = dir.filePath("hard.csv");
+        QCOMPARE(::link(db.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+        kind = S_IFREG;
+    }
+    const Run r = run({"export", "--db", db, "--out", path});
+    // The database is only read, and the path names what it named before.
+    QCOMPARE(stateOf(db), dbBefore);
+    QCOMPARE(FileKind(path), kind);
+    if (!error.isEmpty()) {
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "quorval-cli: " + error.arg(path) + "\n");
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QByteArray bytes;
+    if (fifo) {
+        bytes = fifo->read();
+    } else if (terminal) {
+        bytes = terminal->read();
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    QCOMPARE(bytes, QByteArray::fromStdString(csvOf({1, 2, 3}, {1, 2, 3})));
+}
+
+namespace {
+
+// Standard output that keeps each write apart.
+class WriteLog : public QIODevice
+{
+public:
+    QList<QByteArray> writes;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        writes.append(QByteArray(data, size));
+        return size;
+    }
+};
+
+} // namespace
+
+void TestCli::exportWritesTheFirstRowsBeforeTheLastAreRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QV.mdb");
+    constexpr int kGroups = 1500;
+    makeDatabase(path, kGroups);
+    WriteLog out;
+    QBuffer err;
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QVERIFY(err.open(QIODevice::WriteOnly));
+    CliIo io(&out, &err, false);
+    QCOMPARE(RunCli({"quorval-cli", "export", "--db", path}, io), 0);
+    QCOMPARE(err.data(), QByteArray());
+    // The header and the first group go out on their own, the rest in pieces, never the whole
+    // CSV at once.
+    QList<int> all;
+    QList<qint64> numbers;
+    for (int k = 1; k <= kGroups; ++k) {
+        all << k;
+        numbers << k;
+    }
+    const QByteArray expected = QByteArray::fromStdString(csvOf(numbers, all));
+    QVERIFY2(out.writes.size() > 2, qPrintable(QString::number(out.writes.size())));
+    QCOMPARE(out.writes.first(), QByteArray::fromStdString(csvOf({1}, {1})));
+    for (const QByteArray &piece : out.writes)
+        QVERIFY(piece.size() <= 128 * 1024);
+    QCOMPARE(out.writes.join(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

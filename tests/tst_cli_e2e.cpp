@@ -8,7 +8,9 @@
 #include <fakes/SimulatedInstrument.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,16 @@ private slots:
     void exitsWithStatus2OnWrongUsage();
     void listsAPortGivenByPath();
     void convertsOnStandardOutputOneResultALine();
+    void downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced_data();
+    void downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced();
+    void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload_data();
+    void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload();
+    void hangupAndQuitEndTheWorkLikeCtrlC_data();
+    void hangupAndQuitEndTheWorkLikeCtrlC();
+    void ctrlCWhileConnectingAbandonsTheConnection();
+    void downloadTellsAFullDiskNamingTheFile();
+    void outputFileIsLeftAsItWasWhenNoFileHeaderArrives_data();
+    void outputFileIsLeftAsItWasWhenNoFileHeaderArrives();
 };
 
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
@@ -282,6 +294,196 @@ void TestCliE2e::convertsOnStandardOutputOneResultALine()
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray("20.00229\n68.36678\n"));
     QCOMPARE(r.err, QString());
+}
+
+void TestCliE2e::downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("1600") << 1600;
+    QTest::newRow("65,535") << 65535;
+}
+
+void TestCliE2e::downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced()
+{
+    QFETCH(int, records);
+    Sim sim({"--records", QString::number(records), "--values", "1"});
+    const CliRun r
+            = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Download incomplete: 1500 of %1 records received; "
+                                           "the buffer holds 1500.\n")
+                                    .arg(records)),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(
+                     QStringLiteral("%1 groups were left in the instrument").arg(records - 1500)),
+             qPrintable(r.err));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(groupNumbers(rows(out.readAll())), oneTo(1500));
+}
+
+void TestCliE2e::unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("live") << QStringList {"live", "--count", "1"} << 1
+                          << "quorval-cli: The instrument did not answer the disconnect request.\n";
+    QTest::newRow("download") << QStringList {"download"} << 0
+                              << "quorval-cli: Warning: the instrument did not answer the "
+                                 "disconnect request; the file was downloaded in full.\n";
+}
+
+void TestCliE2e::unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    Sim sim({"--records", "3", "--silent", "B", "--live-interval", "50"});
+    const CliRun r = runCli(
+            arguments
+            + QStringList {"--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.endsWith(told), qPrintable(r.err));
+    // Sent three times, never answered.
+    QCOMPARE(sim.log().mid(sim.log().size() - 3),
+             QStringList({kDisconnectRequest, kDisconnectRequest, kDisconnectRequest}));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QVERIFY(!groupNumbers(rows(out.readAll())).isEmpty());
+}
+
+void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("download, SIGINT") << "download" << int(SIGINT) << 1;
+    QTest::newRow("download, SIGHUP") << "download" << int(SIGHUP) << 1;
+    QTest::newRow("download, SIGQUIT") << "download" << int(SIGQUIT) << 1;
+    QTest::newRow("live, SIGHUP") << "live" << int(SIGHUP) << 0;
+    QTest::newRow("live, SIGQUIT") << "live" << int(SIGQUIT) << 0;
+}
+
+void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    // A download's records written in pieces 10 ms apart: it takes seconds, long enough to be
+    // interrupted in the middle.
+    Sim sim(command == "download"
+                    ? QStringList {"--records", "40", "--values", "5", "--chunks", "4:10"}
+                    : QStringList {"--live-interval", "50"});
+    QProcess cli;
+    startCli(cli, {command, "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
+    const QString recordRequest = QStringLiteral(":5106010300F0");
+    if (command == "download") {
+        // Records 1 to 3 asked for: the download is under way.
+        QVERIFY(QTest::qWaitFor([&] { return sim.log().contains(recordRequest); }, kWaitMs));
+    } else {
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    QFile out(sim.outPath());
+                    return out.open(QIODevice::ReadOnly) && out.readAll().count("\r\n") > 1;
+                },
+                kWaitMs));
+    }
+    ::kill(pid_t(cli.processId()), signal);
+    const CliRun r = finishCli(cli);
+    QCOMPARE(r.status, status);
+
+    // What was received is on file.
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<int> groups = groupNumbers(rows(out.readAll()));
+    QVERIFY(!groups.isEmpty());
+    QCOMPARE(groups, oneTo(int(groups.size())));
+    if (command == "download") {
+        // The disconnect request goes out in place of the next record's, and nothing waits
+        // for its answer (how it leaves the port is the serial adapter's part).
+        QVERIFY2(r.err.contains(QStringLiteral("Interrupted: %1 of 40 records received.")
+                                        .arg(groups.size())),
+                 qPrintable(r.err));
+        return;
+    }
+    // Live transmission switched off, then the dialogue ended.
+    const QStringList log = sim.log();
+    QCOMPARE(log.mid(log.size() - 2), QStringList({kStopRequest, kDisconnectRequest}));
+}
+
+void TestCliE2e::ctrlCWhileConnectingAbandonsTheConnection()
+{
+    // The instrument never answers; the reply timer keeps its 5 s, so nothing is sent again
+    // while the test looks.
+    Sim sim({"--silent", "A"});
+    QProcess cli;
+    startCli(cli, {"download", "--port", sim.portPath});
+    QVERIFY(QTest::qWaitFor([&] { return sim.log() == QStringList {kConnectRequest}; }, kWaitMs));
+    ::kill(pid_t(cli.processId()), SIGINT);
+    const CliRun r = finishCli(cli);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("quorval-cli: Interrupted while connecting: the connection was "
+                                   "abandoned.\n"));
+    QCOMPARE(sim.log(), QStringList {kConnectRequest});
+}
+
+void TestCliE2e::downloadTellsAFullDiskNamingTheFile()
+{
+    Sim sim({"--records", "5"});
+    const CliRun r
+            = runCli({"download", "--port", sim.portPath, "--out", "/dev/full", kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("quorval-cli: writing to /dev/full failed: No space left on device\n"),
+             qPrintable(r.err));
+    // The device is a device still.
+    QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+    QCOMPARE(sim.log().last(), kDisconnectRequest);
+}
+
+void TestCliE2e::outputFileIsLeftAsItWasWhenNoFileHeaderArrives_data()
+{
+    QTest::addColumn<QStringList>("simulator"); // empty: no instrument on the port
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("leftAsItWas");
+    QTest::newRow("no such port") << QStringList() << "" << true;
+    QTest::newRow("no answer") << QStringList {"--silent", "A"}
+                               << "No instrument detected at the specified port" << true;
+    QTest::newRow("no file header")
+            << QStringList {"--silent", "Q"}
+            << "Download incomplete: the file header did not arrive." << true;
+    QTest::newRow("an empty file: the header row")
+            << QStringList {"--records", "0"} << "No data file is stored in the instrument"
+            << false;
+}
+
+void TestCliE2e::outputFileIsLeftAsItWasWhenNoFileHeaderArrives()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QString, told);
+    QFETCH(bool, leftAsItWas);
+    Sim sim(simulator.isEmpty() ? QStringList {"--records", "1"} : simulator);
+    const QString port = simulator.isEmpty() ? sim.dir.filePath("ttyNone") : sim.portPath;
+    const QByteArray before = "an older download\r\n";
+    {
+        QFile out(sim.outPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(before);
+    }
+    const CliRun r = runCli({"download", "--port", port, "--out", sim.outPath(), kReplyInterval});
+    QVERIFY2(r.err.contains(told), qPrintable(r.err));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    if (leftAsItWas) {
+        QCOMPARE(r.status, 1);
+        QCOMPARE(out.readAll(), before);
+    } else {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(out.readAll(), (kHeader + "\r\n").toUtf8());
+    }
+    // Nothing left beside it.
+    QCOMPARE(QDir(sim.dir.path()).entryList({"groups.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList {"groups.csv"});
 }
 
 QTEST_GUILESS_MAIN(TestCliE2e)

@@ -3,10 +3,12 @@
 
 #include <CsvExportCommand.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/OutputTargets.h>
 
 #include <CsvExport.h>
 #include <DateTime.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -60,6 +62,9 @@ private slots:
     void tellsAFailedWriteInAnErrorBox();
     void tellsThatAnEmptyBufferHasNothingToExport();
     void ctrlEExportsOnlyWhileTheCommandsAreEnabled();
+    void writesByWhatThePathNames_data();
+    void writesByWhatThePathNames();
+    void exportThroughTheDialogFeedsAFifo();
 
 private:
     QTemporaryDir m_dir;
@@ -145,6 +150,108 @@ void TestCsvExportCommand::ctrlEExportsOnlyWhileTheCommandsAreEnabled()
     save->setEnabled(true);
     emit shortcut->activated();
     QCOMPARE(dialogs, 1);
+}
+
+void TestCsvExportCommand::writesByWhatThePathNames_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("error"); // empty: written
+    QTest::newRow("a new file") << "new" << QString();
+    QTest::newRow("a file that is there") << "file" << QString();
+    QTest::newRow("a FIFO") << "fifo" << QString();
+    QTest::newRow("a terminal") << "terminal" << QString();
+    QTest::newRow("/dev/full") << "/dev/full"
+                               << "No space left on device";
+    QTest::newRow("a folder") << "folder"
+                              << "Is a directory";
+}
+
+void TestCsvExportCommand::writesByWhatThePathNames()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    const auto state = bufferOf(2);
+    std::string expected = CsvHeaderRow();
+    for (int k = 1; k <= 2; ++k)
+        expected += CsvGroupRows(k, state->GroupBuffer[std::size_t(k)]);
+
+    QTemporaryDir dir;
+    QString path = target;
+    unsigned kind = S_IFREG;
+    std::unique_ptr<FifoWithReader> fifo;
+    std::unique_ptr<Terminal> terminal;
+    if (target == "new") {
+        path = dir.filePath("groups.csv");
+    } else if (target == "file") {
+        path = dir.filePath("groups.csv");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older export\r\n");
+    } else if (target == "fifo") {
+        fifo = std::make_unique<FifoWithReader>(dir.filePath("pipe"));
+        QVERIFY(fifo->isValid());
+        path = fifo->path();
+        kind = S_IFIFO;
+    } else if (target == "terminal") {
+        terminal = std::make_unique<Terminal>();
+        QVERIFY(terminal->isValid());
+        path = terminal->path();
+        kind = S_IFCHR;
+    } else if (target == "folder") {
+        path = dir.filePath("folder");
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        kind = S_IFDIR;
+    } else {
+        kind = S_IFCHR;
+    }
+
+    // The writer itself: the file dialog adds ".csv" to a name without a suffix.
+    QString told;
+    const bool written = WriteBufferCsv(*state, path, &told);
+    // Whatever happened, the path names what it named before: a device or a FIFO is never
+    // replaced by a file.
+    QCOMPARE(FileKind(path), kind);
+    if (!error.isEmpty()) {
+        QVERIFY(!written);
+        QCOMPARE(told,
+                 QStringLiteral("The groups could not be written to %1.\r\n%2").arg(path, error));
+        return;
+    }
+    QCOMPARE(told, QString());
+    QVERIFY(written);
+    QByteArray bytes;
+    if (fifo) {
+        bytes = fifo->read();
+    } else if (terminal) {
+        bytes = terminal->read();
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    QCOMPARE(bytes, QByteArray::fromStdString(expected));
+    // Nothing is left beside the target.
+    if (kind == S_IFREG)
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {"groups.csv"});
+    else
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestCsvExportCommand::exportThroughTheDialogFeedsAFifo()
+{
+    const auto state = bufferOf(1);
+    QTemporaryDir dir;
+    FifoWithReader fifo(dir.filePath("to-the-lab.csv"));
+    QVERIFY(fifo.isValid());
+    FakeDialogHost host;
+    int dialogs = 0;
+    answerFileDialog(host, fifo.path(), QDialog::Accepted, &dialogs);
+    ExportBufferCsv(host, *state, nullptr);
+    QCOMPARE(host.messages.size(), 0);
+    QCOMPARE(FileKind(fifo.path()), unsigned(S_IFIFO));
+    QCOMPARE(fifo.read(),
+             QByteArray::fromStdString(CsvHeaderRow() + CsvGroupRows(1, state->GroupBuffer[1])));
 }
 
 QTEST_MAIN(TestCsvExportCommand)

@@ -100,6 +100,17 @@ private slots:
     void faultyRowIsSkippedAndNamed_data();
     void faultyRowIsSkippedAndNamed();
     void commentsBlankLinesByteOrderMarkAndCrLfAreRead();
+    void linesEndInLfCrOrCrLf_data();
+    void linesEndInLfCrOrCrLf();
+    void fileOverOneMebibyteIsRefusedWhole_data();
+    void fileOverOneMebibyteIsRefusedWhole();
+    void lineOverTheLimitIsOneFaultyRow_data();
+    void lineOverTheLimitIsOneFaultyRow();
+    void controlCharactersAreShownEscapedAndLongFieldsCut_data();
+    void controlCharactersAreShownEscapedAndLongFieldsCut();
+    void faultsPastTheNamedOnesAreCountedOnly();
+    void readingStopsOneByteBeyondTheLimit_data();
+    void readingStopsOneByteBeyondTheLimit();
     void csvNamesTheOperatorCurveInTheScaleField();
     void curvesViewListsEveryCurveWithItsStatus();
     void exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented();
@@ -409,6 +420,198 @@ void TestCurveSet::commentsBlankLinesByteOrderMarkAndCrLfAreRead()
     QCOMPARE(curves.Curve(3).Operator.Line, 6);
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), float(double(34.5029f) + 0.5));
     QCOMPARE(curves.Curve(4).Operator.Line, 8);
+}
+
+void TestCurveSet::linesEndInLfCrOrCrLf_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // Line 1 a comment, line 2 corrects curve 3, line 3 is faulty, line 4 corrects curve 4.
+    const auto rows = [](const char *end) {
+        return QByteArray("# ours") + end + "D, Steel, HRC, offset, 0.6" + end
+               + "F, Steel, HV, offset, 1" + end + "curve 4, offset, 1" + end;
+    };
+    QTest::newRow("LF") << rows("\n");
+    QTest::newRow("CR LF") << rows("\r\n");
+    QTest::newRow("CR") << rows("\r");
+    QTest::newRow("mixed") << QByteArray(
+            "# ours\rD, Steel, HRC, offset, 0.6\r\nF, Steel, HV, offset, 1\n"
+            "curve 4, offset, 1");
+}
+
+void TestCurveSet::linesEndInLfCrOrCrLf()
+{
+    QFETCH(QByteArray, text);
+    CurveSet curves;
+    const auto faults = install(curves, text.toStdString());
+    QCOMPARE(faultTexts(faults), QStringLiteral("curves.csv line 3: unknown probe \"F\""));
+    QCOMPARE(curves.Curve(3).Operator.Line, 2);
+    QCOMPARE(curves.Curve(4).Operator.Line, 4);
+    QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 600.0f), float(double(34.5029f) + 0.6));
+}
+
+void TestCurveSet::fileOverOneMebibyteIsRefusedWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("1 MiB") << 1024 * 1024 << false;
+    QTest::newRow("1 MiB and 1 byte") << 1024 * 1024 + 1 << true;
+    QTest::newRow("50 MiB") << 50 * 1024 * 1024 << true;
+}
+
+void TestCurveSet::fileOverOneMebibyteIsRefusedWhole()
+{
+    QFETCH(int, size);
+    QFETCH(bool, refused);
+    // A good row, then comment lines up to the size.
+    std::string text = "curve 3, offset, 0.5\n";
+    const std::string comment = "# " + std::string(77, 'c') + "\n";
+    while (text.size() + comment.size() <= std::size_t(size))
+        text += comment;
+    text += std::string(std::size_t(size) - text.size(), '\n');
+    QCOMPARE(text.size(), std::size_t(size));
+    CurveSet curves;
+    const auto faults = install(curves, text);
+    if (!refused) {
+        QCOMPARE(faultTexts(faults), QString());
+        QVERIFY(curves.Curve(3).Installed);
+        return;
+    }
+    QCOMPARE(faultTexts(faults),
+             QStringLiteral(
+                     "curves.csv is larger than 1 MiB (1048576 bytes): no row of it is used"));
+    QCOMPARE(faults[0].Line, 0);
+    QVERIFY(!curves.AnyInstalled());
+    QVERIFY(curves.Files().empty());
+}
+
+void TestCurveSet::lineOverTheLimitIsOneFaultyRow_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("tooLong");
+    const QByteArray row = "curve 4, offset, 1 # ";
+    QTest::newRow("4096 characters") << row + QByteArray(4096 - row.size(), 'x') << false;
+    QTest::newRow("4097 characters") << row + QByteArray(4097 - row.size(), 'x') << true;
+    // Characters, not bytes: 4096 two-byte characters fit.
+    QByteArray wide = row;
+    for (qsizetype n = row.size(); n < 4096; ++n)
+        wide += "\xC3\xA9";
+    QTest::newRow("4096 characters of two bytes") << wide << false;
+    QTest::newRow("a line of a million characters") << QByteArray(1000 * 1000, ',') << true;
+}
+
+void TestCurveSet::lineOverTheLimitIsOneFaultyRow()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, tooLong);
+    CurveSet curves;
+    const auto faults = install(curves, "curve 3, offset, 0.5\r\n" + line.toStdString()
+                                                + "\r\ncurve 5, offset, 1");
+    QVERIFY(curves.Curve(3).Installed);
+    QVERIFY(curves.Curve(5).Installed);
+    if (!tooLong) {
+        QCOMPARE(faultTexts(faults), QString());
+        QVERIFY(curves.Curve(4).Installed);
+        return;
+    }
+    QCOMPARE(faultTexts(faults), QStringLiteral("curves.csv line 2 is too long: a line holds at "
+                                                "most 4096 characters"));
+    QCOMPARE(faults[0].Line, 2);
+    QVERIFY(!curves.Curve(4).Installed);
+}
+
+void TestCurveSet::controlCharactersAreShownEscapedAndLongFieldsCut_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an escape sequence") << QByteArray("\x1b[2J\x1b[31mD, Steel, HV, offset, 1")
+                                        << "unknown probe \"\\x1B[2J\\x1B[31mD\"";
+    QTest::newRow("a tab, a bell and DEL") << QByteArray("D, Steel, HV, offset, 1\t2\a\x7f")
+                                           << "\"1\\x092\\x07\\x7F\" is not a number";
+    QTest::newRow("C1 control, CSI") << QByteArray("D\xC2\x9B\x31m, Steel, HV, offset, 1")
+                                     << "unknown probe \"D\\xC2\\x9B1m\"";
+    QTest::newRow("a range with a form feed")
+            << QByteArray("curve 8, coefficients, 3\f00, 800, 10, 0.5, 0, 0, 0")
+            << "\"3\\x0C00\" is not a number";
+    QTest::newRow("a long name") << QByteArray(100, 'Q') + ", Steel, HV, offset, 1"
+                                 << "unknown probe \"" + QString(40, 'Q') + "...\"";
+    QTest::newRow("a long name of two-byte characters")
+            << QByteArray("\xC3\xA9").repeated(60) + ", Steel, HV, offset, 1"
+            << "unknown probe \"" + QString(40, QChar(0xE9)) + "...\"";
+}
+
+void TestCurveSet::controlCharactersAreShownEscapedAndLongFieldsCut()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, message);
+    CurveSet curves;
+    const auto faults = install(curves, row.toStdString());
+    QCOMPARE(faults.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(faults[0].Text), "curves.csv line 1: " + message);
+    for (const QChar c : QString::fromStdString(faults[0].Text))
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode())));
+}
+
+void TestCurveSet::faultsPastTheNamedOnesAreCountedOnly()
+{
+    std::string text;
+    for (int k = 1; k <= 25; ++k)
+        text += "F, Steel, HV, offset, " + std::to_string(k) + "\n";
+    text += "curve 3, offset, 0.5\n";
+    CurveSet curves;
+    const auto faults = curves.Install("curves.csv", text, kCurveFaultsNamed);
+    QCOMPARE(faults.size(), std::size_t(25));
+    QCOMPARE(faults[19].Text, std::string("curves.csv line 20: unknown probe \"F\""));
+    QCOMPARE(faults[20].Text, std::string());
+    QCOMPARE(faults[24].Line, 25);
+    QVERIFY(curves.Curve(3).Installed);
+
+    const std::vector<std::string> lines = CurveFaultLines(faults);
+    QCOMPARE(lines.size(), std::size_t(21));
+    QCOMPARE(lines[0], std::string("curves.csv line 1: unknown probe \"F\""));
+    QCOMPARE(lines[20], std::string("... and 5 more"));
+    // Twenty or fewer: every one named, nothing more said.
+    const auto few = std::vector<TCurveFault>(faults.begin(), faults.begin() + 20);
+    QCOMPARE(CurveFaultLines(few).size(), std::size_t(20));
+    QCOMPARE(CurveFaultLines(few).back(), few.back().Text);
+}
+
+void TestCurveSet::readingStopsOneByteBeyondTheLimit_data()
+{
+    QTest::addColumn<qint64>("available"); // -1: endless, like /dev/zero
+    QTest::addColumn<qint64>("read");
+    QTest::newRow("a small file") << qint64(300) << qint64(300);
+    QTest::newRow("exactly 1 MiB") << qint64(1 << 20) << qint64(1 << 20);
+    QTest::newRow("2 MiB") << qint64(2 << 20) << qint64((1 << 20) + 1);
+    QTest::newRow("endless") << qint64(-1) << qint64((1 << 20) + 1);
+}
+
+void TestCurveSet::readingStopsOneByteBeyondTheLimit()
+{
+    QFETCH(qint64, available);
+    QFETCH(qint64, read);
+    qint64 reach = 0; // the farthest byte the reader was asked for
+    qint64 handed = 0;
+    std::string text;
+    // A source that hands out what it has, in pieces of at most 1000 bytes like a pipe.
+    const bool ok = ReadCurveText(
+            [&](char *buffer, std::size_t size) -> std::ptrdiff_t {
+                reach = std::max(reach, handed + qint64(size));
+                qint64 n = std::min<qint64>(qint64(size), 1000);
+                if (available >= 0)
+                    n = std::min(n, available - handed);
+                std::fill(buffer, buffer + n, '\n');
+                handed += n;
+                return std::ptrdiff_t(n);
+            },
+            text);
+    QVERIFY(ok);
+    QCOMPARE(qint64(text.size()), read);
+    QCOMPARE(handed, read);
+    QVERIFY(reach <= (1 << 20) + 1);
+
+    // A read error is one.
+    std::string failed;
+    QVERIFY(!ReadCurveText([](char *, std::size_t) -> std::ptrdiff_t { return -1; }, failed));
 }
 
 void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()

@@ -1,5 +1,6 @@
 #include <CurveFile.h>
 #include <CurvesDialog.h>
+#include <DialogHost.h>
 #include <GroupDisplay.h>
 #include <MeaSetDialog.h>
 
@@ -9,13 +10,18 @@
 #include <ReportVariables.h>
 #include <fakes/FakeDialogHost.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,6 +69,9 @@ private slots:
     void scaleHintAndNoteNameTheOperatorCurve();
     void curveFileMessagesAreShownOnce_data();
     void curveFileMessagesAreShownOnce();
+    void deviceThatNeverEndsIsRefusedWhole();
+    void startUpMessageBoxStaysOnTheScreen_data();
+    void startUpMessageBoxStaysOnTheScreen();
 };
 
 void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
@@ -240,12 +249,27 @@ void TestCurvesView::curveFileMessagesAreShownOnce_data()
             << QByteArray() << true
             << QStringList({"%1: no such file; the program's own curves are used"});
     QTest::newRow("a good file") << QByteArray(kCurve42) << false << QStringList();
+    QTest::newRow("2 MiB: refused whole")
+            << QByteArray(kCurve42) + QByteArray(2 << 20, '\n') << false
+            << QStringList({"%1 is larger than 1 MiB (1048576 bytes): no row of it is used"});
     QTest::newRow("two faulty rows")
             << (QByteArray(kCurve42) + "D, Steel, HRA, offset, 1\ncurve 3, offset\n") << false
             << QStringList({"%1 line 3: the instrument has no HRA curve for probe D, Steel: a "
                             "curve file cannot add one",
                             "%1 line 4: an offset needs the value to add, or an HL reading and "
                             "the value it should give"});
+    QByteArray faulty = kCurve42;
+    QStringList twenty;
+    for (int line = 3; line <= 202; ++line) {
+        faulty += "F, Steel, HV, offset, 1\n";
+        if (twenty.size() < 20)
+            twenty << "%1 line " + QString::number(line) + ": unknown probe \"F\"";
+    }
+    QTest::newRow("200 faulty rows: 20 named")
+            << faulty << false << twenty + QStringList {"... and 180 more"};
+    QTest::newRow("a line of 5000 characters")
+            << QByteArray(kCurve42) + QByteArray(5000, 'x') << false
+            << QStringList {"%1 line 3 is too long: a line holds at most 4096 characters"};
 }
 
 void TestCurvesView::curveFileMessagesAreShownOnce()
@@ -262,8 +286,8 @@ void TestCurvesView::curveFileMessagesAreShownOnce()
     CurveSet curves;
     const QStringList told = LoadCurveFile(path, mustExist, curves);
     QCOMPARE(told, messages);
-    // The good rows are in use whatever else the file holds.
-    QCOMPARE(curves.Curve(42).Installed, !text.isEmpty());
+    // The good rows are in use whatever else the file holds, unless it is refused whole.
+    QCOMPARE(curves.Curve(42).Installed, !text.isEmpty() && text.size() <= 1024 * 1024);
 
     FakeDialogHost host;
     ShowCurveFileMessages(host, nullptr, told);
@@ -276,6 +300,74 @@ void TestCurvesView::curveFileMessagesAreShownOnce()
     QCOMPARE(host.messages[0].caption, QStringLiteral("Conversion curves"));
     QCOMPARE(host.messages[0].text,
              "The curve file could not be used in full:\n\n" + messages.join('\n'));
+}
+
+void TestCurvesView::deviceThatNeverEndsIsRefusedWhole()
+{
+    CurveSet curves;
+    QCOMPARE(LoadCurveFile("/dev/zero", true, curves),
+             QStringList {"/dev/zero is larger than 1 MiB (1048576 bytes): no row of it is used"});
+    QVERIFY(!curves.AnyInstalled());
+}
+
+void TestCurvesView::startUpMessageBoxStaysOnTheScreen_data()
+{
+    QTest::addColumn<int>("faulty");
+    QTest::newRow("3 faulty rows") << 3;
+    // A measurement CSV given as the curve file: one faulty row for each of its lines.
+    QTest::newRow("200 faulty rows") << 200;
+    QTest::newRow("15,000 faulty rows") << 15000;
+}
+
+void TestCurvesView::startUpMessageBoxStaysOnTheScreen()
+{
+    QFETCH(int, faulty);
+    QTemporaryDir dir;
+    QByteArray text = "group,reading,date,probe,direction,material,scale,hl,value,average\n";
+    for (int k = 1; k < faulty; ++k)
+        text += QByteArray::number(k) + ",1,2026-01-02,D,Down,Steel,HV,500.0,224.1,224.1\n";
+    const QString path = writeFile(dir, "groups.csv", text);
+    CurveSet curves;
+    const QStringList told = LoadCurveFile(path, true, curves);
+
+    // The box as the window shows it, looked at and closed once it is up.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect box;
+    QRect ok;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        box = shown->frameGeometry();
+        if (QAbstractButton *button = shown->button(QMessageBox::Ok))
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        shown->accept();
+    });
+    // Closes the box should the look above have missed it.
+    QTimer guard;
+    guard.setInterval(2000);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start();
+    DesktopDialogHost host;
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    ShowCurveFileMessages(host, &window, told);
+    QVERIFY(box.isValid());
+    QVERIFY2(screen.contains(box),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen of %5x%6")
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+    QVERIFY(screen.contains(ok));
+    // Twenty faults named, then how many more.
+    QCOMPARE(told.size(), std::min(faulty, 21));
 }
 
 QTEST_MAIN(TestCurvesView)

@@ -2,6 +2,7 @@
 #include <MeasurementDb.h>
 #include <fakes/DatabaseProbe.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,6 +72,12 @@ private slots:
     void aDamagedFileIsReportedAndLeftUnchanged();
     void theDamageCheckRunsOnceARunAndAgainAfterAnError();
     void aFileRemovedDuringTheRunIsCreatedAnew();
+    void readOnlyOpenNeverCreatesOrChangesTheFile_data();
+    void readOnlyOpenNeverCreatesOrChangesTheFile();
+    void readAllGroupsGivesEachGroupOnceInGidOrder_data();
+    void readAllGroupsGivesEachGroupOnceInGidOrder();
+    void readAllGroupsTellsADamagedFileAfterTheGroups();
+    void readAllGroupsStopsWhereADamagedFileGoesBack();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("QV.mdb")); }
@@ -589,6 +596,258 @@ void TestDatabase::aFileRemovedDuringTheRunIsCreatedAnew()
     Probe probe(path());
     QCOMPARE(probe.rows(QStringLiteral("select [GID],[Data] from [data]")),
              QStringList {QStringLiteral("1|500")});
+}
+
+namespace {
+
+// Every byte of a file, and when it was last changed: what "left unchanged" compares.
+struct FileState
+{
+    bool exists = false;
+    QByteArray bytes;
+    QDateTime changed;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    FileState state;
+    QFile file(path);
+    state.exists = file.exists();
+    if (file.open(QIODevice::ReadOnly))
+        state.bytes = file.readAll();
+    state.changed = QFileInfo(path).lastModified();
+    return state;
+}
+
+// A file and its journal as a writer leaves them when it is killed in the middle of a change:
+// the journal holds the pages before the change, the file some of the pages after it.
+bool leaveHotJournal(const QString &from, const QString &to)
+{
+    Probe probe(from);
+    if (!probe.exec("PRAGMA cache_size=1") || !probe.exec("BEGIN"))
+        return false;
+    // More than the cache holds: pages go to the file before the change is committed.
+    if (!probe.exec("with recursive n(k) as (select 1 union all select k + 1 from n where k < "
+                    "2000) insert into Data select 1, 100 + k, randomblob(400) from n"))
+        return false;
+    const bool copied = QFile::exists(from + "-journal") && QFile::copy(from, to)
+                        && QFile::copy(from + "-journal", to + "-journal");
+    probe.exec("ROLLBACK");
+    return copied;
+}
+
+} // namespace
+
+void TestDatabase::readOnlyOpenNeverCreatesOrChangesTheFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: opened
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("0 bytes") << "empty"
+                             << "is empty (0 bytes)";
+    QTest::newRow("a folder") << "folder"
+                              << "is not a database file";
+    QTest::newRow("not a database") << "text"
+                                    << "file is not a database";
+    QTest::newRow("a journal to roll back") << "hot"
+                                            << "must be rolled back first";
+    QTest::newRow("a good file") << "good" << QString();
+}
+
+void TestDatabase::readOnlyOpenNeverCreatesOrChangesTheFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString source = m_dir->filePath("source.mdb");
+    {
+        MeasurementDb db(source);
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(save(db, {400.0f, 410.0f}), 1);
+    }
+    if (kind == "empty") {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir("QV.mdb"));
+    } else if (kind == "text") {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a database, only text\n").repeated(200));
+    } else if (kind == "hot") {
+        QVERIFY(leaveHotJournal(source, path()));
+    } else if (kind == "good") {
+        QVERIFY(QFile::copy(source, path()));
+    }
+    const FileState before = stateOf(path());
+    const FileState journalBefore = stateOf(path() + "-journal");
+    {
+        MeasurementDb db(path());
+        const auto result
+                = db.open(MeasurementDb::IntegrityCheck::OnOpen, MeasurementDb::Access::ReadOnly);
+        if (reason.isEmpty()) {
+            QCOMPARE(result, MeasurementDb::OpenResult::Opened);
+            QList<StoredGroup> rows;
+            QVERIFY(db.listGroups(rows));
+            QCOMPARE(rows.size(), 1);
+            // Nothing is written through it.
+            QCOMPARE(save(db, {420.0f}), -1);
+            QVERIFY(!db.deleteGroup(1));
+        } else {
+            QCOMPARE(result, MeasurementDb::OpenResult::Failed);
+            QVERIFY2(db.errorText().contains(reason), qPrintable(db.errorText()));
+            QVERIFY2(db.errorText().contains(QDir::toNativeSeparators(path())),
+                     qPrintable(db.errorText()));
+        }
+    }
+    QCOMPARE(stateOf(path()), before);
+    QCOMPARE(stateOf(path() + "-journal"), journalBefore);
+    QVERIFY(!QFile::exists(path() + "-wal"));
+}
+
+void TestDatabase::readAllGroupsGivesEachGroupOnceInGidOrder_data()
+{
+    // Group rows as another tool may leave them (GID, then the values stored for that GID),
+    // the numbers of the groups read in order, and the unreadable ones as "GID: reason".
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("unreadable");
+    QTest::newRow("numbers beyond int")
+            << QStringList {"4294967297", "1", "-4294967297", "9223372036854775807"}
+            << QStringList {"-4294967297", "1", "4294967297", "9223372036854775807"}
+            << QStringList {};
+    QTest::newRow("numbers that are not whole")
+            << QStringList {"1.5", "2", "2.4", "3.0"} << QStringList {"2", "3"}
+            << QStringList {"1.5: its number (GID) is not a whole number",
+                            "2.4: its number (GID) is not a whole number"};
+    QTest::newRow("a number two rows share")
+            << QStringList {"3", "4", "3", "5"} << QStringList {"4", "5"}
+            << QStringList {"3: 2 group rows share its number (GID): their values cannot be "
+                            "told apart"};
+    QTest::newRow("text and no number")
+            << QStringList {"'abc'", "NULL", "'\x1b[2J'", "6"} << QStringList {"6"}
+            << QStringList {"NULL: it has no number (GID)",
+                            "\"\\x1B[2J\": its number (GID) is not a whole number",
+                            "\"abc\": its number (GID) is not a whole number"};
+}
+
+void TestDatabase::readAllGroupsGivesEachGroupOnceInGidOrder()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, unreadable);
+    {
+        // Without the primary key another tool may not have either.
+        Probe probe(path());
+        QVERIFY(probe.exec("create table [Group] (GID, Dir integer, Num integer, Mat integer, "
+                           "HS integer, Dev integer, Time text)"));
+        QVERIFY(probe.exec("create table [Data] (GID, DID integer, Data real)"));
+        for (int k = 0; k < groups.size(); ++k) {
+            QVERIFY(probe.exec(QStringLiteral("insert into [Group] values (%1, 0, 2, 0, 1, 0, "
+                                              "'2026-01-%2')")
+                                       .arg(groups[k])
+                                       .arg(k + 10)));
+            // Each row's own values: 400 + its position, in tenths.
+            for (int did = 2; did >= 1; --did)
+                QVERIFY(probe.exec(QStringLiteral("insert into Data values (%1, %2, %3)")
+                                           .arg(groups[k])
+                                           .arg(did)
+                                           .arg(400 + 10 * k + did)));
+        }
+    }
+    MeasurementDb db(path());
+    QCOMPARE(
+            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
+            MeasurementDb::OpenResult::Opened);
+    QStringList gotRead;
+    QStringList gotUnreadable;
+    QVERIFY2(db.readAllGroups(
+                     [&](const ExportedGroup &g) {
+                         gotRead << QString::number(g.GID);
+                         // Its own two values, in DID order, and its own date.
+                         const qsizetype k
+                                 = groups.indexOf(QString::number(g.GID)) >= 0
+                                           ? groups.indexOf(QString::number(g.GID))
+                                           : groups.indexOf(QString::number(g.GID) + ".0");
+                         const TDataGroup &r = g.Group.Record;
+                         if (int(r.Count) != 2 || r.Values[1] != float(400 + 10 * k + 1)
+                             || r.Values[2] != float(400 + 10 * k + 2)
+                             || r.Setting.Time != DateToDays(2026, 1, int(k) + 10))
+                             gotRead.last() += " mixed up";
+                         return true;
+                     },
+                     [&](const UnreadableGroup &g) { gotUnreadable << g.GID + ": " + g.Reason; }),
+             qPrintable(db.errorText()));
+    QCOMPARE(gotRead, read);
+    QCOMPARE(gotUnreadable, unreadable);
+}
+
+void TestDatabase::readAllGroupsTellsADamagedFileAfterTheGroups()
+{
+    int indexPage = 0;
+    int pageSize = 0;
+    {
+        MeasurementDb db(path());
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(save(db, {400.0f, 410.0f}), n + 1);
+        // A date that is none: named, the others read.
+        Probe probe(path());
+        QVERIFY(probe.exec("update [Group] set Time='yesterday' where GID=2"));
+        indexPage = probe.count("select rootpage from sqlite_master where name='DataByGroup'");
+        pageSize = probe.count("PRAGMA page_size");
+    }
+    MeasurementDb db(path());
+    QCOMPARE(
+            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
+            MeasurementDb::OpenResult::Opened);
+    QList<qint64> gids;
+    QStringList unreadable;
+    const auto each = [&](const ExportedGroup &g) {
+        gids << g.GID;
+        return true;
+    };
+    const auto tell = [&](const UnreadableGroup &g) {
+        unreadable << g.GID + ": " + g.Reason;
+    };
+    QVERIFY2(db.readAllGroups(each, tell), qPrintable(db.errorText()));
+    QCOMPARE(gids, QList<qint64>({1, 3}));
+    QCOMPARE(unreadable, QStringList {"2: its date \"yesterday\" is not a date"});
+    db.close();
+
+    // The index's page overwritten: the groups are read, then the damage is told.
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(indexPage - 1) * pageSize + 8));
+        file.write(QByteArray(64, '\x55'));
+    }
+    QCOMPARE(
+            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
+            MeasurementDb::OpenResult::Opened);
+    QVERIFY(!db.readAllGroups(each, tell));
+    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+}
+
+void TestDatabase::readAllGroupsStopsWhereADamagedFileGoesBack()
+{
+    // Found by fuzz_db: a tree whose rows are out of order yields group 1, 2 and 1 again.
+    QVERIFY(QFile::copy(QStringLiteral(QUORVAL_SOURCE_DIR "/fuzz/corpus/fuzz_db/rows-out-of-order"),
+                        path()));
+    MeasurementDb db(path());
+    QCOMPARE(
+            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
+            MeasurementDb::OpenResult::Opened);
+    QList<qint64> gids;
+    QVERIFY(!db.readAllGroups(
+            [&](const ExportedGroup &g) {
+                gids << g.GID;
+                return true;
+            },
+            [](const UnreadableGroup &) {}));
+    QCOMPARE(gids, QList<qint64>({1}));
+    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -44,16 +44,25 @@ bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &
             PrintError(io, QStringLiteral("no curve file %1").arg(path));
         return !mustExist;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: nothing is read ahead beyond the size limit.
+    std::string text;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !ReadCurveText(
+                [&file](char *buffer, std::size_t size) {
+                    return std::ptrdiff_t(file.read(buffer, qint64(size)));
+                },
+                text)) {
         PrintError(
                 io,
                 QStringLiteral("cannot read the curve file %1: %2").arg(path, file.errorString()));
-        return false;
+        return !mustExist;
     }
-    const QByteArray text = file.readAll();
-    for (const TCurveFault &fault : curves.Install(path.toStdString(), text.toStdString())) {
-        PrintError(io, QString::fromStdString(fault.Text));
-        ++faults;
-    }
-    return true;
+    const std::vector<TCurveFault> found
+            = curves.Install(path.toStdString(), text, kCurveFaultsNamed);
+    for (const std::string &line : CurveFaultLines(found))
+        PrintError(io, QString::fromStdString(line));
+    faults = int(found.size());
+    // A file refused whole is no file at all: a named one stops the command.
+    const bool refused = !found.empty() && found.front().Line == 0;
+    return !(refused && mustExist);
 }

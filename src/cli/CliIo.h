@@ -44,9 +44,10 @@ const CurveSet &Curves(const CliIo &io);
 // folder, the same file the window reads.
 QString DefaultCurveFilePath();
 
-// Installs the curve file at `path` into `curves` and tells every skipped row on standard
-// error. Returns false when the file cannot be read, or is missing and `mustExist`; a missing
-// file is no fault otherwise. Sets `faults` to the number of skipped rows.
+// Installs the curve file at `path` into `curves` and tells the skipped rows on standard error
+// (the first 20 by name, then how many more). Returns false when `mustExist` (a file named on
+// the command line) and the file is missing, cannot be read or is refused whole for its size;
+// the per-user file only ever warns. Sets `faults` to the number of faults.
 bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &curves,
                       int &faults);
 

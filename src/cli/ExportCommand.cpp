@@ -4,10 +4,7 @@
 
 #include <CsvExport.h>
 #include <MeasurementDb.h>
-
-#include <QFileInfo>
-
-#include <algorithm>
+#include <OutputFile.h>
 
 namespace {
 
@@ -18,11 +15,17 @@ QString exportHelp()
                    "\n"
                    "Writes every group stored in the measurement database as CSV (RFC 4180,\n"
                    "UTF-8), one row per reading, numbered by the group's number in the database\n"
-                   "(GID), in the order of those numbers. The database is only read.\n"
+                   "(GID), in the order of those numbers, as they are read. The database is only\n"
+                   "read: it is never created, changed or rolled back. A group that cannot be\n"
+                   "read (a number that is not whole or that two groups share, a date or a value\n"
+                   "that is not one) is named on standard error and left out; the others are\n"
+                   "written and the exit status is 1.\n"
                    "\n"
                    "Options:\n"
                    "  --db FILE     the database file (default: %2 in the current directory)\n"
-                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
+                   "                is replaced once it is complete, a device, a FIFO or a\n"
+                   "                terminal written directly; never the database itself\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName, kDatabaseFileName);
 }
@@ -42,46 +45,69 @@ int RunExport(const QStringList &arguments, CliIo &io)
                 io,
                 QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
+    const QString outPath = p.value("out");
 
-    // Opening creates a missing database; an export must not leave an empty file behind.
-    if (!QFileInfo(path).isFile()) {
-        PrintError(io, QStringLiteral("no database file %1").arg(path));
-        return kExitFailure;
-    }
+    // Only read: the file is never created, changed or rolled back. The damage check runs
+    // once the groups are out, so that the first rows come at once whatever the file's size.
     MeasurementDb db(path);
-    const MeasurementDb::OpenResult opened = db.open();
-    if (opened != MeasurementDb::OpenResult::Opened) {
+    if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
+        != MeasurementDb::OpenResult::Opened) {
         PrintError(io, QStringLiteral("cannot read %1: %2").arg(path, db.errorText()));
         return kExitFailure;
     }
-    QList<StoredGroup> rows;
-    if (!db.listGroups(rows)) {
-        PrintError(io, QStringLiteral("cannot read %1: %2").arg(path, db.errorText()));
+    if (!outPath.isEmpty() && outPath != QLatin1String("-") && IsSameFile(outPath, path)) {
+        PrintError(io,
+                   QStringLiteral("cannot write %1: it is the database being read").arg(outPath));
         return kExitFailure;
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const StoredGroup &a, const StoredGroup &b) { return a.GID < b.GID; });
+    Output out(io, outPath, Output::Mode::WholeFile);
+    if (!out.open())
+        return kExitFailure;
 
+    // The CSV goes out in pieces as the groups are read: memory stays flat whatever the
+    // number of groups, and the first rows are written at once.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string csv = CsvHeaderRow();
-    for (const StoredGroup &row : rows) {
-        LoadedGroup group;
-        if (!db.loadGroup(row.GID, group)) {
-            PrintError(io, QStringLiteral("cannot read group %1 of %2: %3")
-                                   .arg(row.GID)
-                                   .arg(path, db.errorText()));
-            return kExitFailure;
-        }
-        if (group.StoredValues > group.Record.Count)
-            PrintError(io, QStringLiteral("group %1 holds %2 values; the first %3 are written")
-                                   .arg(row.GID)
-                                   .arg(group.StoredValues)
-                                   .arg(group.Record.Count));
-        csv += CsvGroupRows(row.GID, group.Record, Curves(io));
+    bool first = true;
+    int leftOut = 0;
+    qint64 written = 0;
+    const bool read = db.readAllGroups(
+            [&](const ExportedGroup &group) {
+                const TDataGroup &record = group.Group.Record;
+                if (group.Group.StoredValues > record.Count)
+                    PrintError(io,
+                               QStringLiteral("group %1 holds %2 values; the first %3 are written")
+                                       .arg(group.GID)
+                                       .arg(group.Group.StoredValues)
+                                       .arg(record.Count));
+                csv += CsvGroupRows(group.GID, record, Curves(io));
+                ++written;
+                if (first || csv.size() >= kPiece) {
+                    first = false;
+                    if (!out.write(csv))
+                        return false;
+                    csv.clear();
+                }
+                return true;
+            },
+            [&](const UnreadableGroup &group) {
+                ++leftOut;
+                PrintError(io,
+                           QStringLiteral("group %1 is left out: %2").arg(group.GID, group.Reason));
+            });
+    if (!read) {
+        PrintError(io, QStringLiteral("cannot read %1: %2").arg(path, db.errorText()));
+        out.discard();
+        return kExitFailure;
     }
     db.close();
-
-    Output out(io, p.value("out"), Output::Mode::WholeFile);
-    if (!out.open() || !out.write(csv) || !out.close())
+    if (out.failed() || !out.write(csv) || !out.close())
         return kExitFailure;
+    if (leftOut > 0) {
+        PrintError(io, QStringLiteral("%1 group(s) left out; the other %2 are written")
+                               .arg(leftOut)
+                               .arg(written));
+        return kExitFailure;
+    }
     return kExitOk;
 }

@@ -24,12 +24,15 @@ QString downloadHelp()
                    "\n"
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
-                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
+                   "                is replaced once it is complete, a device, a FIFO or a\n"
+                   "                terminal written directly, a folder refused\n"
                    "  -h, --help    show this help\n"
                    "\n"
                    "When the download fails, the groups received so far are written, the reason\n"
-                   "goes to standard error and the exit status is 1. Ctrl-C ends the download the\n"
-                   "same way.\n")
+                   "goes to standard error and the exit status is 1. Ctrl-C, SIGTERM, SIGHUP and\n"
+                   "SIGQUIT end the download the same way. When nothing was received (no\n"
+                   "instrument, no file header), a FILE that was there is left as it was.\n")
             .arg(kProgramName);
 }
 
@@ -41,15 +44,18 @@ QString liveHelp()
                    "Connects to the instrument, reads its test conditions, switches live\n"
                    "transmission on and writes every group the operator completes on the\n"
                    "instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those\n"
-                   "test conditions and today's date. Stops after N groups, or on Ctrl-C or\n"
-                   "SIGTERM, and always switches live transmission off and disconnects before it\n"
-                   "exits. A second Ctrl-C disconnects at once without waiting for the answers.\n"
+                   "test conditions and today's date. Stops after N groups, or on Ctrl-C,\n"
+                   "SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and\n"
+                   "disconnects before it exits. A second Ctrl-C disconnects at once without\n"
+                   "waiting for the answers.\n"
                    "The exit status is 0 when live transmission was switched off and the\n"
                    "dialogue ended properly, 1 when anything failed.\n"
                    "\n"
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
-                   "  --out FILE    write the CSV into FILE instead of standard output\n"
+                   "  --out FILE    write the CSV into FILE as it comes instead of standard\n"
+                   "                output: a device, a FIFO or a terminal is written directly,\n"
+                   "                a folder refused\n"
                    "  --count N     stop after N groups\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName);
@@ -132,6 +138,17 @@ protected:
         disconnectAndFinish(complete && written ? kExitOk : kExitFailure);
     }
 
+    int disconnectUnanswered(int status) override
+    {
+        if (status != kExitOk)
+            return LinkSession::disconnectUnanswered(status);
+        // The file is complete and written: the instrument only missed the end of the
+        // dialogue.
+        PrintError(m_io, QStringLiteral("Warning: the instrument did not answer the disconnect "
+                                        "request; the file was downloaded in full."));
+        return status;
+    }
+
     void interruptWork() override
     {
         // A download cannot be cut short on the link: the records fetched so far are
@@ -148,13 +165,23 @@ protected:
 private:
     QString receivedText(int received) const
     {
-        if (const auto total = m_view.downloadTotal())
-            return QStringLiteral("%1 of %2 records received").arg(received).arg(*total);
-        return QStringLiteral("the file header did not arrive");
+        const auto announced = announcedRecords();
+        if (!announced)
+            return QStringLiteral("the file header did not arrive");
+        if (*announced > kMaxGroups)
+            return QStringLiteral("%1 of %2 records received; the buffer holds %3")
+                    .arg(received)
+                    .arg(*announced)
+                    .arg(kMaxGroups);
+        return QStringLiteral("%1 of %2 records received").arg(received).arg(*announced);
     }
 
+    // Writes the first `count` groups of the buffer. Before the file header arrived there is
+    // nothing to write: the output is left to RunDownload.
     bool writeGroups(int count)
     {
+        if (!announcedRecords())
+            return true;
         m_wrote = true;
         std::string csv = CsvHeaderRow();
         for (int k = 1; k <= count; ++k)
@@ -273,9 +300,15 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         return kExitFailure;
     DownloadSession session(io, options, out);
     int status = session.run(options.port);
-    // Ended before the download began: the CSV still has its header row.
-    if (!session.wroteGroups())
+    // Ended before the file header arrived (no instrument, no answer, interrupted): a file
+    // that was there is left as it was; a stream still gets the CSV's header row.
+    if (!session.wroteGroups()) {
+        if (out.isWholeFile()) {
+            out.discard();
+            return status;
+        }
         out.write(CsvHeaderRow());
+    }
     if (!out.close())
         status = kExitFailure;
     return status;

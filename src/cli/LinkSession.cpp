@@ -2,6 +2,8 @@
 
 #include "SignalNotifier.h"
 
+#include <CommandSet.h>
+#include <FrameCodec.h>
 #include <LinkWiring.h>
 #include <SerialPortAdapter.h>
 
@@ -20,15 +22,33 @@ LinkSession::LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> rep
     m_outcomes = std::make_unique<LinkViewAdapter>(m_view, *m_state);
     m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, *m_outcomes, *m_state);
     m_view.setController(m_link.get());
+    // Connected before the controller's own connections: the frame is seen as it comes, in
+    // the state it was asked for in.
+    connect(m_adapter.get(), &SerialPortAdapter::frameReceived, this, &LinkSession::watchFrame);
     connectLink(*m_adapter, *m_link, this);
     // Connected after the controller's own connections: the step sees each event handled.
     connect(m_adapter.get(), &SerialPortAdapter::frameReceived, this, &LinkSession::scheduleStep);
     connect(m_adapter.get(), &SerialPortAdapter::portLost, this, &LinkSession::scheduleStep);
-    connect(m_adapter.get(), &SerialPortAdapter::replyTimedOut, this, [this] {
-        if (m_phase == Phase::Disconnecting)
-            ++m_disconnectTimeouts;
-        scheduleStep();
-    });
+    connect(m_adapter.get(), &SerialPortAdapter::replyTimedOut, this, &LinkSession::scheduleStep);
+}
+
+void LinkSession::watchFrame(const QByteArray &text)
+{
+    TCommReply reply;
+    if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0)
+        return;
+    // The file header's own count: the controller keeps only what the buffer can hold.
+    if (m_link->CommState().Task == TCommTask::ctDownload && m_state->CurGroup == 0
+        && IsFileHeader(reply))
+        m_announced = FileRecordCount(reply);
+    if (m_phase == Phase::Disconnecting && reply.Cmd == kCmdDisconnect)
+        m_disconnectAnswered = true;
+}
+
+int LinkSession::disconnectUnanswered(int)
+{
+    PrintError(m_io, QStringLiteral("The instrument did not answer the disconnect request."));
+    return kExitFailure;
 }
 
 LinkSession::~LinkSession()
@@ -79,10 +99,6 @@ void LinkSession::step()
             finish(kExitFailure);
             return;
         }
-        if (interrupted()) {
-            disconnectAndFinish(kExitFailure);
-            return;
-        }
         m_phase = Phase::Working;
         if (!beginWork())
             disconnectAndFinish(kExitFailure);
@@ -94,10 +110,9 @@ void LinkSession::step()
     case Phase::Disconnecting:
         if (comm.Connected || comm.Task != TCommTask::ctIdle)
             return;
-        if (m_disconnectTimeouts > kMaxResends) {
+        if (!m_disconnectAnswered) {
             m_view.endProgress();
-            PrintError(m_io,
-                       QStringLiteral("The instrument did not answer the disconnect request."));
+            m_status = disconnectUnanswered(m_status);
         }
         finish(m_status);
         return;
@@ -138,10 +153,12 @@ void LinkSession::interrupt()
     m_view.endProgress();
     switch (m_phase) {
     case Phase::Connecting:
-        // The connect request is under way: its end is awaited, then the disconnect sent.
-        if (m_interrupts == 1)
-            return;
-        break;
+        // Nothing has been received yet and the instrument has not taken the dialogue up:
+        // the connect request is given up at once, as the window does when it closes.
+        PrintError(m_io,
+                   QStringLiteral("Interrupted while connecting: the connection was abandoned."));
+        abandon(kExitFailure);
+        return;
     case Phase::Working:
         if (m_interrupts == 1) {
             interruptWork();

@@ -21,7 +21,8 @@ class SignalNotifier;
 // One conversation with the instrument under the console: the serial adapter, the link
 // controller and the console view, driven step by step. After every event the controller
 // handled, step() looks at the link's state and decides what comes next; commands are never
-// given from inside the controller's own calls. SIGINT and SIGTERM come in as interrupt().
+// given from inside the controller's own calls. SIGINT, SIGTERM, SIGHUP and SIGQUIT come in as
+// interrupt().
 class LinkSession : public QObject
 {
     Q_OBJECT
@@ -44,8 +45,11 @@ protected:
     // Called after every event while the phase is Working or Stopping, also when the port
     // went away (CommState().PortOpen false).
     virtual void workStep() = 0;
-    // The first SIGINT or SIGTERM during the work.
+    // The first signal during the work.
     virtual void interruptWork() = 0;
+    // The disconnect request was never answered (no reply, only garbled ones, or the line
+    // went away): tells so and returns the exit status, by default a failure.
+    virtual int disconnectUnanswered(int status);
 
     // Sends the disconnect request (when still connected) and ends the session with status
     // once it is answered or given up.
@@ -58,6 +62,9 @@ protected:
     Phase phase() const { return m_phase; }
     void setPhase(Phase phase) { m_phase = phase; }
     bool interrupted() const { return m_interrupts > 0; }
+    // The number of records the file header announced, once it arrived; it may exceed the
+    // 1500 the buffer holds.
+    std::optional<int> announcedRecords() const { return m_announced; }
 
     CliIo &m_io;
     std::unique_ptr<MainState> m_state;
@@ -70,11 +77,13 @@ private:
     void scheduleStep();
     void step();
     void interrupt();
+    void watchFrame(const QByteArray &text);
 
     Phase m_phase = Phase::Connecting;
     int m_status = kExitOk;
     int m_interrupts = 0;
-    int m_disconnectTimeouts = 0;
+    bool m_disconnectAnswered = false;
+    std::optional<int> m_announced;
     bool m_stepQueued = false;
     std::unique_ptr<SignalNotifier> m_signals;
     QEventLoop *m_loop = nullptr;

@@ -4,6 +4,7 @@ Output::Output(CliIo &io, const QString &path, Mode mode)
     : m_io(io)
     , m_path(path == QLatin1String("-") ? QString() : path)
     , m_mode(mode)
+    , m_file(m_path, mode)
 { }
 
 QString Output::name() const
@@ -13,28 +14,13 @@ QString Output::name() const
 
 bool Output::open()
 {
-    if (m_path.isEmpty()) {
-        m_device = m_io.out;
+    if (m_path.isEmpty() || m_file.open()) {
+        m_opened = true;
         return true;
     }
-    QFileDevice *file;
-    if (m_mode == Mode::WholeFile) {
-        m_saveFile.setFileName(m_path);
-        file = &m_saveFile;
-    } else {
-        m_file.setFileName(m_path);
-        file = &m_file;
-    }
-    const auto flags = m_mode == Mode::WholeFile
-                               ? QIODevice::WriteOnly
-                               : QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
-    if (!file->open(flags)) {
-        PrintError(m_io, QStringLiteral("cannot write %1: %2").arg(m_path, file->errorString()));
-        m_failed = true;
-        return false;
-    }
-    m_device = file;
-    return true;
+    PrintError(m_io, QStringLiteral("cannot write %1: %2").arg(m_path, m_file.errorString()));
+    m_failed = true;
+    return false;
 }
 
 void Output::tellFailure(const QString &reason)
@@ -46,35 +32,54 @@ void Output::tellFailure(const QString &reason)
 
 bool Output::write(const std::string &bytes)
 {
-    if (!m_device || m_failed)
+    if (!m_opened || m_failed)
         return false;
-    if (m_device->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        tellFailure(m_device->errorString());
-        return false;
-    }
-    if (auto *file = qobject_cast<QFileDevice *>(m_device); file && m_mode == Mode::AsItGoes) {
-        if (!file->flush()) {
-            tellFailure(file->errorString());
+    if (!m_path.isEmpty()) {
+        if (!m_file.write(bytes.data(), qint64(bytes.size()))) {
+            tellFailure(m_file.errorString());
             return false;
         }
+        return true;
+    }
+    // Standard output: a short write is tried again for the rest, whose failure gives the
+    // system's reason.
+    const char *data = bytes.data();
+    qint64 size = qint64(bytes.size());
+    while (size > 0) {
+        const qint64 written = m_io.out->write(data, size);
+        if (written <= 0) {
+            tellFailure(m_io.out->errorString());
+            return false;
+        }
+        data += written;
+        size -= written;
     }
     return true;
 }
 
 bool Output::close()
 {
-    if (m_device == &m_saveFile) {
-        if (m_failed) {
-            m_saveFile.cancelWriting();
-            m_saveFile.commit();
-            return false;
-        }
-        if (!m_saveFile.commit()) {
-            tellFailure(m_saveFile.errorString());
-            return false;
-        }
-    } else if (m_device == &m_file) {
-        m_file.close();
+    if (!m_opened)
+        return !m_failed;
+    m_opened = false;
+    if (m_path.isEmpty())
+        return !m_failed;
+    if (m_failed) {
+        m_file.discard();
+        return false;
     }
-    return !m_failed;
+    if (!m_file.commit()) {
+        tellFailure(m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void Output::discard()
+{
+    if (!m_opened)
+        return;
+    m_opened = false;
+    if (!m_path.isEmpty())
+        m_file.discard();
 }

@@ -2,29 +2,37 @@
 
 #include "CliIo.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <OutputFile.h>
 
 #include <string>
 
 // Where a command's CSV goes: standard output, or the file named by --out ("-" is standard
-// output). A file is either written whole and put in place at the end (QSaveFile: a reader
-// never sees half a file, and a failed write leaves the old file alone), or written as it goes
-// (live capture, where every group must reach the disk at once).
+// output), opened by OutputFile's rules: a regular file is either written whole and put in
+// place at the end (a reader never sees half a file, and a failed write leaves the old file
+// alone) or written as it goes (live capture, where every group must reach the disk at once);
+// a device, a FIFO or a terminal is written directly; a directory is refused.
 class Output
 {
 public:
-    enum class Mode { WholeFile, AsItGoes };
+    using Mode = OutputFile::Mode;
 
     Output(CliIo &io, const QString &path, Mode mode);
 
     // Opens the file; on failure tells why and returns false.
     bool open();
-    // Writes and flushes; on the first failure tells why. Returns false once any write failed.
+    // Writes; on the first failure tells why, naming the file. Returns false once any write
+    // failed.
     bool write(const std::string &bytes);
     // Puts a whole file in place; returns false (and tells why) when anything failed.
     bool close();
+    // Leaves a file that is put in place whole as it was before open(): nothing is written.
+    void discard();
     bool failed() const { return m_failed; }
+    // True when the CSV goes into a file that is put in place whole at the end.
+    bool isWholeFile() const
+    {
+        return !m_path.isEmpty() && !m_file.isDirect() && m_mode == Mode::WholeFile;
+    }
     // "standard output" or the file's path, for messages.
     QString name() const;
 
@@ -34,8 +42,7 @@ private:
     CliIo &m_io;
     QString m_path;
     Mode m_mode;
-    QSaveFile m_saveFile;
-    QFile m_file;
-    QIODevice *m_device = nullptr;
+    OutputFile m_file;
+    bool m_opened = false;
     bool m_failed = false;
 };

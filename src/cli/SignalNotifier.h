@@ -4,10 +4,10 @@
 
 class QSocketNotifier;
 
-// Brings SIGINT and SIGTERM back into the event loop: the handler only writes the signal's
-// number into a socket pair, and the notifier on the other end emits `signalled`. While an
-// instance lives, the two signals no longer end the process; the previous handlers come back
-// when it is destroyed. One instance at a time.
+// Brings SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT (Ctrl-\) back into the
+// event loop: the handler only writes the signal's number into a socket pair, and the notifier
+// on the other end emits `signalled`. While an instance lives, these signals no longer end the
+// process; the previous handlers come back when it is destroyed. One instance at a time.
 class SignalNotifier : public QObject
 {
     Q_OBJECT

@@ -94,9 +94,52 @@ std::optional<int> code(std::string_view text, int codes, NameOf nameOf)
     return std::nullopt;
 }
 
+// Characters of UTF-8 text: every byte but a continuation byte starts one.
+bool startsCharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+std::size_t characters(std::string_view text)
+{
+    return std::size_t(std::count_if(text.begin(), text.end(), startsCharacter));
+}
+
+// A field of the file as a message shows it: cut after kShownChars characters, and every
+// control character (C0, DEL, C1) written as the \xNN of its bytes, so that a message never
+// carries a raw one to a terminal or a message box.
+constexpr std::size_t kShownChars = 40;
+
+std::string shown(std::string_view text)
+{
+    const auto escaped = [](unsigned char c) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        return std::string {'\\', 'x', digits[c >> 4], digits[c & 0xF]};
+    };
+    std::string result;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (startsCharacter(text[i]) && ++count > kShownChars) {
+            result += "...";
+            break;
+        }
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            result += escaped(c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            result += escaped(c) + escaped(next);
+            ++i;
+        } else {
+            result += char(c);
+        }
+    }
+    return result;
+}
+
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + shown(text) + "\"";
 }
 
 std::string decimal(double value, int places)
@@ -411,9 +454,47 @@ bool CurveSet::AnyInstalled() const
            || std::any_of(m_strength.begin(), m_strength.end(), installed);
 }
 
-std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_view text)
+bool ReadCurveText(const std::function<std::ptrdiff_t(char *buffer, std::size_t size)> &read,
+                   std::string &text)
+{
+    text.clear();
+    constexpr std::size_t kWanted = kCurveFileMaxBytes + 1;
+    std::vector<char> piece(64 * 1024);
+    while (text.size() < kWanted) {
+        const std::size_t size = std::min(piece.size(), kWanted - text.size());
+        const std::ptrdiff_t n = read(piece.data(), size);
+        if (n < 0 || std::size_t(n) > size)
+            return false;
+        if (n == 0)
+            break;
+        text.append(piece.data(), std::size_t(n));
+    }
+    return true;
+}
+
+std::vector<std::string> CurveFaultLines(const std::vector<TCurveFault> &faults)
+{
+    std::vector<std::string> lines;
+    for (const TCurveFault &fault : faults) {
+        if (lines.size() == kCurveFaultsNamed || fault.Text.empty())
+            break;
+        lines.push_back(fault.Text);
+    }
+    if (faults.size() > lines.size())
+        lines.push_back("... and " + std::to_string(faults.size() - lines.size()) + " more");
+    return lines;
+}
+
+std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_view text,
+                                           std::size_t namedFaults)
 {
     std::vector<TCurveFault> faults;
+    if (text.size() > kCurveFileMaxBytes) {
+        faults.push_back({0, std::string(file) + " is larger than 1 MiB ("
+                                     + std::to_string(kCurveFileMaxBytes)
+                                     + " bytes): no row of it is used"});
+        return faults;
+    }
     m_files.emplace_back(file);
     const std::string shortName = fileNameOf(file);
     // A byte order mark some editors write.
@@ -426,12 +507,31 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
     int line = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
+        // A line ends in LF, CR or CR LF: editors on every system write one of them.
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view row = text.substr(start, end - start);
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
         ++line;
+
+        // Past the faults named, only the line is kept: a file of a million faulty rows costs
+        // no more than their count.
+        const auto tell = [&](const std::string &where, const std::string &what) {
+            faults.push_back({line, faults.size() < namedFaults ? where + what : std::string()});
+        };
+        const std::string where = std::string(file) + " line " + std::to_string(line);
+        std::string fault;
+        const auto report = [&] {
+            tell(where, ": " + fault);
+        };
+        if (characters(row) > kCurveLineMaxChars) {
+            tell(where, " is too long: a line holds at most " + std::to_string(kCurveLineMaxChars)
+                                + " characters");
+            continue;
+        }
         if (const std::size_t hash = row.find('#'); hash != std::string_view::npos)
             row = row.substr(0, hash);
         row = trimmed(row);
@@ -440,12 +540,6 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
                 break;
             continue;
         }
-
-        std::string fault;
-        const auto report = [&] {
-            faults.push_back(
-                    {line, std::string(file) + " line " + std::to_string(line) + ": " + fault});
-        };
 
         const std::vector<std::string_view> f = splitFields(row);
         // A spreadsheet's empty row.
@@ -507,7 +601,7 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
             const auto lower = wholeNumber(f[next + 1], -1000000, 1000000);
             const auto upper = wholeNumber(f[next + 2], -1000000, 1000000);
             if (!lower || !upper) {
-                fault = "the HL range " + std::string(f[next + 1]) + "-" + std::string(f[next + 2])
+                fault = "the HL range " + shown(f[next + 1]) + "-" + shown(f[next + 2])
                         + " must be given in whole HL";
                 report();
                 continue;

@@ -5,7 +5,10 @@
 #include "Text.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +55,28 @@ struct TCurveEntry
 // A fault of one row of a curve file; the row was skipped.
 struct TCurveFault
 {
-    int Line = 0;     // 0: the file as a whole
-    std::string Text; // "curves.csv line 3: unknown probe \"F\""
+    int Line = 0;     // 0: the file as a whole, no row of it used
+    std::string Text; // "curves.csv line 3: unknown probe \"F\""; empty past the faults named
 };
+
+// A curve file larger than this is refused whole: no row of it is used. Every start reads the
+// per-user file, so what it may cost is bounded here.
+inline constexpr std::size_t kCurveFileMaxBytes = 1024 * 1024;
+// A line longer than this, in characters and without its line end, is one faulty row.
+inline constexpr std::size_t kCurveLineMaxChars = 4096;
+// The operator is told this many faults by name, then how many more there are.
+inline constexpr std::size_t kCurveFaultsNamed = 20;
+
+// Reads a curve file's bytes through `read`, which fills at most `size` bytes at `buffer` and
+// returns how many it filled: 0 at the end, below 0 on an error. Reading stops after
+// kCurveFileMaxBytes + 1 bytes, enough for Install to tell a file that is too large: a device
+// that never ends (/dev/zero) is read no further. Returns false on a read error.
+bool ReadCurveText(const std::function<std::ptrdiff_t(char *buffer, std::size_t size)> &read,
+                   std::string &text);
+
+// What the operator is told of Install's faults: the texts of the first kCurveFaultsNamed,
+// then "... and K more" when there are more.
+std::vector<std::string> CurveFaultLines(const std::vector<TCurveFault> &faults);
 
 class CurveSet
 {
@@ -64,8 +86,14 @@ public:
 
     // Installs the rows of a curve file's text (UTF-8). `file` names the file in every message
     // and origin. Faulty rows are skipped and returned; the other rows are installed in order.
-    // A row for a curve an earlier row of the same file installed is a fault.
-    std::vector<TCurveFault> Install(std::string_view file, std::string_view text);
+    // A row for a curve an earlier row of the same file installed is a fault. Lines end in LF,
+    // CR or CR LF. A text larger than kCurveFileMaxBytes is refused whole (one fault, line 0)
+    // and nothing of it is installed; a line longer than kCurveLineMaxChars is a faulty row.
+    // Field texts in the messages are cut short, with control characters written \xNN.
+    // Only the first `namedFaults` faults get their text; the later ones keep their line.
+    std::vector<TCurveFault> Install(std::string_view file, std::string_view text,
+                                     std::size_t namedFaults
+                                     = std::numeric_limits<std::size_t>::max());
 
     // The value of HL reading x as ConvertHardness gives it, with this set's curves: 0 outside
     // the curve's usable range, where no curve exists or its coefficients are missing.

@@ -56,12 +56,12 @@ std::string oneDecimal(float value)
 
 } // namespace
 
-std::string CsvGroupRows(int groupNumber, const TDataGroup &record)
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record)
 {
     return CsvGroupRows(groupNumber, record, BuiltInCurves());
 }
 
-std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveSet &curves)
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves)
 {
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)

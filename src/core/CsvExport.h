@@ -4,6 +4,7 @@
 
 #include <CurveSet.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,16 +15,16 @@
 // group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum
 std::string CsvHeaderRow();
 
-// The rows of one buffer record (HL readings) numbered `groupNumber`: each reading with its
-// value in the group's scale as the window shows it, and the group's statistics in that scale,
-// converted with `curves` (MakeShownGroup). A reading without a result in the scale (outside
-// its curve's range) has an empty value field; a statistic the group lacks is an empty field.
-// A group converted by an operator's curve names the curve's origin in its scale field after
-// the scale, e.g. "HB (operator curve, curves.csv line 3)". A group without readings gives no
-// row.
-std::string CsvGroupRows(int groupNumber, const TDataGroup &record, const CurveSet &curves);
+// The rows of one buffer record (HL readings) numbered `groupNumber` (a database's GID may lie
+// beyond int): each reading with its value in the group's scale as the window shows it, and
+// the group's statistics in that scale, converted with `curves` (MakeShownGroup). A reading
+// without a result in the scale (outside its curve's range) has an empty value field; a
+// statistic the group lacks is an empty field. A group converted by an operator's curve names
+// the curve's origin in its scale field after the scale, e.g. "HB (operator curve, curves.csv
+// line 3)". A group without readings gives no row.
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves);
 // The same with the built-in curves.
-std::string CsvGroupRows(int groupNumber, const TDataGroup &record);
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record);
 
 // One field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break,
 // with inner quotes doubled.

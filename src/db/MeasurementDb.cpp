@@ -17,6 +17,7 @@
 #endif
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -100,6 +101,42 @@ StoredGroup readGroupRow(const QSqlQuery &q)
 const QString kGroupColumns
         = QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group]");
 
+// A stored text as a message shows it: control characters written \xNN, never raw.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(QString::number(c.unicode(), 16).toUpper(), 2,
+                                                 QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// The record a group row gives, without its values: State 2, codes as bytes, Mode 1 and
+// Mat - 10 for tensile strength (HS 7).
+TDataGroup recordOf(const StoredGroup &row)
+{
+    TDataGroup record;
+    record.State = 2;
+    TTestSetting &s = record.Setting;
+    s.Dir = toCode(row.Dir);
+    s.Num = toCode(row.Num);
+    s.HS = toCode(row.HS);
+    s.Dev = toCode(row.Dev);
+    if (row.HS == kStrengthScale) {
+        s.Mode = 1;
+        s.Mat = toCode(row.Mat - 10);
+    } else {
+        s.Mode = 0;
+        s.Mat = toCode(row.Mat);
+    }
+    s.Time = DateToDays(row.Date.year(), row.Date.month(), row.Date.day());
+    return record;
+}
+
 } // namespace
 
 bool HasAccessHeader(const QByteArray &head)
@@ -164,9 +201,7 @@ void MeasurementDb::rollback()
 bool MeasurementDb::sameFileAsOpened() const
 {
 #ifdef Q_OS_UNIX
-    struct stat now
-    {
-    };
+    struct stat now;
     return ::stat(QFile::encodeName(filePath()).constData(), &now) == 0
            && quint64(now.st_dev) == m_device && quint64(now.st_ino) == m_inode;
 #else
@@ -174,11 +209,11 @@ bool MeasurementDb::sameFileAsOpened() const
 #endif
 }
 
-MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
+MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access access)
 {
     // The connection of an earlier operation serves again while its file is still there and
     // no error has called it into question; the damage check then has passed once already.
-    if (m_open && !m_reopen && sameFileAsOpened()) {
+    if (m_open && access == m_access && !m_reopen && sameFileAsOpened()) {
         m_error.clear();
         if (check == IntegrityCheck::OnOpen && !ensureIntact())
             return OpenResult::Damaged;
@@ -189,6 +224,22 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
     m_error.clear();
     const QString path = filePath();
     const QFileInfo info(path);
+    const bool readOnly = access == Access::ReadOnly;
+    // Only read: what is not a database yet is refused, never set up.
+    if (readOnly && !info.exists()) {
+        m_error = tr("The database file %1 does not exist.").arg(QDir::toNativeSeparators(path));
+        return OpenResult::Failed;
+    }
+    if (readOnly && !info.isFile()) {
+        m_error = tr("%1 is not a database file: it is a folder or a device.")
+                          .arg(QDir::toNativeSeparators(path));
+        return OpenResult::Failed;
+    }
+    if (readOnly && info.size() == 0) {
+        m_error = tr("The database file %1 is empty (0 bytes): it holds no tables.")
+                          .arg(QDir::toNativeSeparators(path));
+        return OpenResult::Failed;
+    }
     // A file of zero bytes is what an interrupted creation leaves: it holds nothing yet and
     // is set up like a missing one.
     const bool existed = info.exists() && info.size() > 0;
@@ -205,7 +256,10 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    m_db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                    .arg(kBusyTimeoutMs)
+                    .arg(readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!m_db.open()) {
         failWith(m_db.lastError());
         close();
@@ -218,18 +272,28 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check)
     if (ready && existed && check == IntegrityCheck::OnOpen)
         damaged = !checkIntact();
     if (!ready || damaged) {
-        const QString error = m_error;
+        QString error = m_error;
+        // SQLite refuses to read a file whose journal is hot (a writer stopped in the middle
+        // of a change) on a read-only connection, since rolling it back is a change; its own
+        // text only says that the database is read-only.
+        const QFileInfo journal(path + QStringLiteral("-journal"));
+        if (readOnly && journal.exists() && journal.size() > 0)
+            error = tr("The database file %1 was left in the middle of a change by a program "
+                       "that stopped before finishing it: its journal %2 must be rolled back "
+                       "first, which reading alone does not do. Open the file once with the "
+                       "program (which rolls the change back), then try again.")
+                            .arg(QDir::toNativeSeparators(path),
+                                 QDir::toNativeSeparators(journal.filePath()));
         close();
         m_error = error;
         return damaged ? OpenResult::Damaged : OpenResult::Failed;
     }
     m_open = true;
+    m_access = access;
     m_reopen = false;
     m_intact = !existed || check == IntegrityCheck::OnOpen;
 #ifdef Q_OS_UNIX
-    struct stat opened
-    {
-    };
+    struct stat opened;
     if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
         m_device = quint64(opened.st_dev);
         m_inode = quint64(opened.st_ino);
@@ -540,4 +604,147 @@ bool MeasurementDb::deleteGroup(int gid)
     if (!done)
         rollback();
     return done;
+}
+
+bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                                  const std::function<void(const UnreadableGroup &)> &unreadable)
+{
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    // One statement: the rows of one state of the file, in GID order, each group's values in
+    // DID order after it. The file's own index (GID, DID) gives that order without sorting.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+                "select g.[GID], typeof(g.[GID]), g.[Dir], g.[Num], g.[Mat], g.[HS], g.[Dev], "
+                "g.[Time], g.[rowid], d.[rowid], d.[Data] from [group] g left join [data] d on "
+                "d.[GID] = g.[GID] order by g.[GID], g.[rowid], d.[DID]")))
+        return failWith(q.lastError());
+
+    // A group row as it is read: the group, or why it cannot be exported, and how many group
+    // rows share its number.
+    struct Reading
+    {
+        qint64 RowId = 0;
+        bool Whole = false;
+        ExportedGroup Group;
+        UnreadableGroup Fault;
+        int Rows = 1;
+    };
+    const auto begin = [&q]() {
+        Reading r;
+        r.RowId = q.value(8).toLongLong();
+        const QVariant gid = q.value(0);
+        const QString type = q.value(1).toString();
+        r.Fault.GID = type == QLatin1String("text")
+                              ? QLatin1Char('"') + shownText(gid.toString()) + QLatin1Char('"')
+                              : gid.toString();
+        if (type == QLatin1String("integer")) {
+            r.Whole = true;
+            r.Group.GID = gid.toLongLong();
+        } else if (type == QLatin1String("real") && std::floor(gid.toDouble()) == gid.toDouble()
+                   && std::fabs(gid.toDouble()) < 9.2e18) {
+            r.Whole = true;
+            r.Group.GID = qint64(gid.toDouble());
+            r.Fault.GID = QString::number(r.Group.GID);
+        } else if (type == QLatin1String("null")) {
+            r.Fault.GID = QStringLiteral("NULL");
+            r.Fault.Reason = tr("it has no number (GID)");
+        } else {
+            r.Fault.Reason = tr("its number (GID) is not a whole number");
+        }
+        if (!r.Whole)
+            return r;
+        r.Fault.GID = QString::number(r.Group.GID);
+        StoredGroup row;
+        row.Dir = storedInt(q.value(2), kUnreadableCode);
+        row.Num = storedInt(q.value(3), kUnreadableCode);
+        row.Mat = storedInt(q.value(4), kUnreadableCode);
+        row.HS = storedInt(q.value(5), kUnreadableCode);
+        row.Dev = storedInt(q.value(6), kUnreadableCode);
+        row.TimeText = q.value(7).toString();
+        row.Date = parseStoredDate(row.TimeText);
+        if (!row.Date.isValid())
+            r.Fault.Reason = tr("its date \"%1\" is not a date").arg(shownText(row.TimeText));
+        else
+            r.Group.Group.Record = recordOf(row);
+        return r;
+    };
+
+    // Each group is handed on once the next one has been read: a number that two group rows
+    // share shows only then.
+    std::optional<Reading> held;
+    bool stopped = false;
+    // The rows come in the order of their numbers: one that goes back comes from a damaged
+    // file (rows out of order in its tree), and nothing more is handed on.
+    bool outOfOrder = false;
+    const auto handOn = [&] {
+        if (!held)
+            return;
+        if (held->Rows > 1)
+            unreadable({held->Fault.GID,
+                        tr("%1 group rows share its number (GID): their values cannot be told "
+                           "apart")
+                                .arg(held->Rows)});
+        else if (!held->Fault.Reason.isEmpty())
+            unreadable(held->Fault);
+        else if (!each(held->Group))
+            stopped = true;
+        held.reset();
+    };
+    std::optional<qint64> lastWhole;
+    const auto complete = [&](Reading &done) {
+        if (done.Whole && lastWhole && done.Group.GID < *lastWhole) {
+            outOfOrder = stopped = true;
+            return;
+        }
+        if (done.Whole)
+            lastWhole = done.Group.GID;
+        if (held && held->Whole && done.Whole && held->Group.GID == done.Group.GID) {
+            ++held->Rows;
+            return;
+        }
+        handOn();
+        held = std::move(done);
+    };
+
+    std::optional<Reading> current;
+    while (!stopped && q.next()) {
+        if (!current || current->RowId != q.value(8).toLongLong()) {
+            if (current)
+                complete(*current);
+            current = begin();
+        }
+        // The left join gives one row without values for a group that has none.
+        if (q.value(9).isNull())
+            continue;
+        LoadedGroup &group = current->Group.Group;
+        ++group.StoredValues;
+        if (group.StoredValues > kMaxValues || !current->Fault.Reason.isEmpty())
+            continue;
+        bool ok = false;
+        const double value = q.value(10).toDouble(&ok);
+        if (!ok) {
+            current->Fault.Reason = tr("value %1 is not a number").arg(group.StoredValues);
+            continue;
+        }
+        group.Record.Values[static_cast<std::size_t>(group.StoredValues)]
+                = static_cast<float>(value);
+        group.Record.Count = static_cast<uint8_t>(group.StoredValues);
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    if (!stopped && current)
+        complete(*current);
+    if (!stopped)
+        handOn();
+    q.finish();
+    if (outOfOrder) {
+        if (!checkIntact())
+            return false;
+        return fail(tr("The database file %1 is damaged: its groups do not come in the order of "
+                       "their numbers.")
+                            .arg(QDir::toNativeSeparators(filePath())));
+    }
+    return stopped || ensureIntact();
 }

@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <limits>
+
 // The measurement database file. The name carries no folder: it is resolved against the
 // process's current directory when the store is created.
 inline constexpr char kDatabaseFileName[] = "QV.mdb";
@@ -12,6 +15,21 @@ inline constexpr char kDatabaseFileName[] = "QV.mdb";
 // How long a statement waits for another connection or program that holds the file, instead
 // of Qt's 5 seconds.
 inline constexpr int kBusyTimeoutMs = 300;
+
+// A group as the export reads it: its own number, which another tool may have put beyond int,
+// and the record.
+struct ExportedGroup
+{
+    qint64 GID = 0;
+    LoadedGroup Group;
+};
+
+// A group the export cannot read, and why.
+struct UnreadableGroup
+{
+    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
+    QString Reason; // "its number is not a whole number"
+};
 
 // The local measurement file "QV.mdb" (SQLite through QtSql): creates the file with its
 // tables when it is missing. The connection stays open between operations; before each use
@@ -22,6 +40,11 @@ inline constexpr int kBusyTimeoutMs = 300;
 class MeasurementDb : public MeasurementStore
 {
 public:
+    // Read and written (a missing file is created with its tables), or only read: the file is
+    // never created, changed or rolled back. A file that a writer left in the middle of a
+    // change, whose journal must be rolled back before it can be read, is refused then.
+    enum class Access { ReadWrite, ReadOnly };
+
     explicit MeasurementDb(const QString &path = QString::fromLatin1(kDatabaseFileName));
     ~MeasurementDb() override;
     MeasurementDb(const MeasurementDb &) = delete;
@@ -29,7 +52,11 @@ public:
 
     // A file in the older Access format is Refused; one that fails SQLite's integrity check
     // (when checked on opening) Damaged.
-    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen) override;
+    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen) override
+    {
+        return open(check, Access::ReadWrite);
+    }
+    OpenResult open(IntegrityCheck check, Access access);
     void close() override;
     bool isOpen() const override { return m_open; }
 
@@ -53,6 +80,16 @@ public:
     // run, and again after an error or when another file took this one's place.
     int damageChecks() const { return m_damageChecks; }
 
+    // Every group with its values, in GID order, read in one pass without holding more than
+    // two groups in memory, whatever the file's size: `each` gets every group that can be read
+    // (as loadGroup reads it, with its own number), `unreadable` every one that cannot: a GID
+    // that is no whole number, or that two group rows share (whose values cannot be told
+    // apart), a date or a value that cannot be read. `each` returning false stops the reading.
+    // Once all is read, the damage check runs if it has not yet. Returns false, with the
+    // reason in errorText(), when the reading failed or the file is damaged.
+    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                       const std::function<void(const UnreadableGroup &)> &unreadable);
+
 private:
     bool exec(const QString &statement);
     bool fail(const QString &text);
@@ -72,6 +109,7 @@ private:
     bool m_open = false;
     bool m_intact = false; // the file passed the damage check on this connection
     bool m_reopen = false; // a store error: open the file anew and check it again
+    Access m_access = Access::ReadWrite;
     quint64 m_device = 0;
     quint64 m_inode = 0;
     int m_damageChecks = 0;

@@ -1,11 +1,11 @@
 #include "CsvExportCommand.h"
 
 #include <CsvExport.h>
+#include <OutputFile.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeySequence>
-#include <QSaveFile>
 #include <QShortcut>
 
 namespace {
@@ -23,9 +23,10 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
     std::string csv = CsvHeaderRow();
     for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
         csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)
-        && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())
+    // A file is replaced only once it is complete; a device or a FIFO is written directly; a
+    // folder is refused with the reason.
+    OutputFile file(path, OutputFile::Mode::WholeFile);
+    if (file.open() && file.write(csv.data(), qint64(csv.size())) && file.commit())
         return true;
     if (error)
         *error = tr("The groups could not be written to %1.\r\n%2").arg(path, file.errorString());

@@ -13,7 +13,8 @@ class QWidget;
 // write is told in an error box; Cancel writes nothing.
 void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent);
 
-// Writes the buffer's groups as CSV into path, replacing the file only once it is complete.
+// Writes the buffer's groups as CSV into path, replacing a file only once it is complete; a
+// character device, a FIFO or a terminal is written directly, a folder refused (OutputFile).
 // On failure returns false with the reason in *error.
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error);
 

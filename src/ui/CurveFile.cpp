@@ -35,13 +35,20 @@ QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
             return {};
         return {tr("%1: no such file; the program's own curves are used").arg(path)};
     }
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: nothing is read ahead beyond the size limit.
+    std::string text;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !ReadCurveText(
+                [&file](char *buffer, std::size_t size) {
+                    return std::ptrdiff_t(file.read(buffer, qint64(size)));
+                },
+                text))
         return {tr("%1: cannot be read (%2); the program's own curves are used")
                         .arg(path, file.errorString())};
-    const QByteArray text = file.readAll();
     QStringList messages;
-    for (const TCurveFault &fault : curves.Install(path.toStdString(), text.toStdString()))
-        messages << QString::fromStdString(fault.Text);
+    for (const std::string &line :
+         CurveFaultLines(curves.Install(path.toStdString(), text, kCurveFaultsNamed)))
+        messages << QString::fromStdString(line);
     return messages;
 }
 

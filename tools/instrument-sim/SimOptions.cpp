@@ -28,7 +28,8 @@ SIGINT) or the program that started it ends. SIGUSR1 makes it send "B" of its ow
 
 Instrument:
   --port-file PATH        write the port's path to PATH instead of standard output
-  --records N             groups in the instrument's file (default 20, at most 1500)
+  --records N             groups in the instrument's file (default 20, at most 65535,
+                          as many as the file header can announce)
   --values N              every group of the file holds N values (1..32; by default
                           most hold 5 and some anything from 1 to 32)
   --seed N                seed for the groups' values (default 4417)
@@ -160,7 +161,7 @@ ParseResult ParseSimOptions(int argc, char **argv, SimOptions &options, std::str
         } else if (arg == "--records") {
             if (!value(v))
                 return ParseResult::Error;
-            if (!parseInt(v, options.Records, 0, 1500))
+            if (!parseInt(v, options.Records, 0, 65535))
                 return bad(v);
         } else if (arg == "--seed") {
             int seed = 0;
