@@ -144,6 +144,8 @@ private slots:
     void portDialogListsOnlyFreePorts();
     void portDialogWithoutFreePortsCannotBeConfirmed();
     void downloadNoticeNamesTheGroupsAndCancelStopsTheDownload();
+    void enterInTheDownloadNoticeKeepsTheBuffer_data();
+    void enterInTheDownloadNoticeKeepsTheBuffer();
     void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
     void liveGroupsComeOnShow();
     void confWritesTheConditionsOnlyAfterOkWhileConnected();
@@ -519,6 +521,58 @@ void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()
     f.click("btnReadFile");
     QCOMPARE(f.state->GroupCount, uint16_t(10));
     QVERIFY(f.port.written.empty());
+}
+
+void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("focus where the notice opens") << 0 << "btnCancel";
+    QTest::newRow("tabbed to Continue") << 1 << "btnOK";
+    QTest::newRow("tabbed round to Cancel") << 2 << "btnCancel";
+}
+
+void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, focus);
+    Fixture f;
+    f.connect();
+    f.fill(4);
+    f.port.written.clear();
+    QString focused;
+    auto pressKeys = [&](QDialog &dialog, bool clickContinue) {
+        dialog.setResult(-1);
+        dialog.show();
+        dialog.activateWindow();
+        for (int n = 0; n < tabs; ++n)
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        if (clickContinue)
+            dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        else
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        dialog.hide();
+        return dialog.result();
+    };
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        return pressKeys(dialog, false);
+    };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(4));
+    QVERIFY(f.port.written.empty());
+    QCOMPARE(focused, focus);
+    QVERIFY(f.window.frmDownNotice()
+                    ->findChild<QPushButton *>(QStringLiteral("btnCancel"))
+                    ->isDefault());
+
+    // Continue needs a click.
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        return pressKeys(dialog, true);
+    };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.port.lastWritten(), wire::recordRequest(0));
 }
 
 void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()

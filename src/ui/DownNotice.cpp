@@ -32,15 +32,20 @@ TfrmDownNotice::TfrmDownNotice(QWidget *parent)
     auto *btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(266, 110, 75, 25);
-    // Esc rejects a QDialog: the same as Cancel.
+    // Esc rejects a QDialog: the same as Cancel. Enter presses Cancel too, wherever the focus
+    // is: emptying the buffer takes a click on Continue (or its Space key).
+    btnOK->setAutoDefault(false);
+    btnCancel->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(btnOK, btnCancel);
-    btnOK->setFocus();
+    m_btnCancel = btnCancel;
     FormShow(0);
 }
 
 void TfrmDownNotice::FormShow(int groupCount)
 {
     m_label1->setText(tr("There are %1 data groups in buffer memory !").arg(groupCount));
+    // Every showing starts on Cancel.
+    m_btnCancel->setFocus();
 }
