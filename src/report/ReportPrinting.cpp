@@ -151,8 +151,10 @@ void RunPrintPreview(const MainState &state, QWidget *parent, const ReportDialog
     setUpPrinter(printer);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ReportPreview"));
-    preview.setWindowTitle(preview.windowTitle() + QStringLiteral(" - ")
-                           + QString::fromLatin1(kReportJobName));
+    // The preview's own words, then the job's title once (the dialog's default caption names
+    // the document already).
+    preview.setWindowTitle(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview")
+                           + QStringLiteral(" - ") + QString::fromLatin1(kReportJobName));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&page](QPrinter *target) { paintOn(*target, page); });
 
