@@ -5,6 +5,7 @@
 #include <DownNotice.h>
 #include <GroupDisplay.h>
 #include <LedWidget.h>
+#include <OdometerCounter.h>
 #include <PortDialog.h>
 
 #include "fakes/FakeDialogHost.h"
@@ -140,6 +141,7 @@ private slots:
     void closeAsksAboutUnsavedGroups();
     void closeWhileConnectedDisconnectsAndClosesThePort();
     void groupCounterTurnsMaroonAbove1490Groups();
+    void countersShowFourWhiteBoldDigitsWithLeadingZeros();
     void navigatesBetweenGroups();
     void portDialogListsOnlyFreePorts();
     void portDialogWithoutFreePortsCannotBeConfirmed();
@@ -193,8 +195,8 @@ void TestMainWindow::startsWithTheFormsControlStates()
     QCOMPARE(f.window.statusText(1), QString());
     QVERIFY(!f.led("ledLimit") && !f.led("ledConn") && !f.led("ledData"));
     QVERIFY(!f.led("ApdStatusLight1") && !f.led("ApdStatusLight2"));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kTeal);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
     QCOMPARE(f.get<QLabel>("txtMat")->text(), QString());
     QCOMPARE(f.get<QLabel>("ledAverage")->text(), QStringLiteral("0.0"));
     QVERIFY(f.window.frmComTest()->isHidden());
@@ -331,7 +333,7 @@ void TestMainWindow::clearAnsweredNoChangesNothing()
             QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
     QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Question);
     QCOMPARE(f.state->GroupCount, uint16_t(3));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 3);
     QVERIFY(f.button("btnClear")->isEnabled());
     QVERIFY(f.button("btnPrint")->isEnabled());
     QCOMPARE(f.window.display().barCount(), 3);
@@ -347,8 +349,8 @@ void TestMainWindow::clearAnsweredYesEmptiesBufferAndDisplay()
     f.click("btnClear");
     QCOMPARE(f.state->GroupCount, uint16_t(0));
     QCOMPARE(f.state->CurGroup, uint16_t(0));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 0);
     QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
     QCOMPARE(f.window.display().barCount(), 0);
     QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QString());
@@ -395,14 +397,95 @@ void TestMainWindow::groupCounterTurnsMaroonAbove1490Groups()
 {
     Fixture f;
     f.fill(1490);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kTeal);
     f.fill(1);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1491);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 1491);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kMaroon);
     f.dialogs.answers << DialogHost::Answer::Yes;
     f.click("btnClear");
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kMaroon);
+}
+
+namespace {
+
+// The four digit faces of a grabbed counter, left to right, inside its border.
+QList<QImage> digitFaces(const QImage &counter)
+{
+    QList<QImage> faces;
+    const QRect inside = QRect(QPoint(0, 0), counter.size()).adjusted(1, 1, -1, -1);
+    for (int i = 0; i < 4; ++i) {
+        const int left = inside.left() + inside.width() * i / 4;
+        const int right = inside.left() + inside.width() * (i + 1) / 4;
+        faces << counter.copy(QRect(left + 1, inside.top(), right - left - 1, inside.height()));
+    }
+    return faces;
+}
+
+// The widest run of light pixels along row y: the thickness of a vertical stroke there.
+int widestLightRun(const QImage &face, int y)
+{
+    int widest = 0;
+    int run = 0;
+    for (int x = 0; x < face.width(); ++x) {
+        run = face.pixelColor(x, y).lightness() > 200 ? run + 1 : 0;
+        widest = qMax(widest, run);
+    }
+    return widest;
+}
+
+int lightPixels(const QImage &face)
+{
+    int n = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            n += face.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+void TestMainWindow::countersShowFourWhiteBoldDigitsWithLeadingZeros()
+{
+    Fixture f;
+    f.window.show();
+    auto *cur = f.get<OdometerCounter>("cntCur");
+    auto *all = f.get<OdometerCounter>("cntAll");
+    QCOMPARE(cur->size(), QSize(62, 18));
+    QCOMPARE(all->text(), QStringLiteral("0000"));
+    const QList<QImage> empty = digitFaces(all->grab().toImage());
+
+    f.fill(41);
+    f.click("btnGrpNext");
+    QCOMPARE(cur->text(), QStringLiteral("0002"));
+    QCOMPARE(all->text(), QStringLiteral("0041"));
+    const QList<QImage> faces = digitFaces(all->grab().toImage());
+    for (int i = 0; i < 4; ++i) {
+        const QImage &face = faces[i];
+        // Teal around the digit, a white digit on it.
+        QCOMPARE(face.pixelColor(1, 1), kTeal);
+        QCOMPARE(face.pixelColor(face.width() - 2, face.height() - 2), kTeal);
+        QVERIFY2(lightPixels(face) >= 12, qPrintable(QString::number(i)));
+    }
+    // Leading zeros: the first two faces draw the same 0 as an empty counter; the last two
+    // draw other digits.
+    QCOMPARE(faces[0], empty[0]);
+    QCOMPARE(faces[1], empty[1]);
+    QVERIFY(faces[2] != empty[2]);
+    QVERIFY(faces[3] != empty[3]);
+    // Bold: the upright strokes of the 0 are at least two pixels thick.
+    QVERIFY2(widestLightRun(faces[0], faces[0].height() / 2) >= 2,
+             qPrintable(QString::number(widestLightRun(faces[0], faces[0].height() / 2))));
+
+    // cntCur's faces are black.
+    const QList<QImage> current = digitFaces(cur->grab().toImage());
+    QCOMPARE(current[0].pixelColor(1, 1), QColor(Qt::black));
+    QVERIFY(lightPixels(current[3]) >= 12);
+
+    // Above 1490 groups the faces turn maroon.
+    f.fill(1450);
+    QCOMPARE(all->text(), QStringLiteral("1491"));
+    QCOMPARE(digitFaces(all->grab().toImage())[0].pixelColor(1, 1), kMaroon);
 }
 
 void TestMainWindow::navigatesBetweenGroups()
@@ -410,14 +493,14 @@ void TestMainWindow::navigatesBetweenGroups()
     Fixture f;
     f.fill(1);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), QStringList());
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 1);
 
     f.fill(4);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpNext", "btnGrpLast"}));
     f.click("btnGrpLast");
     QCOMPARE(f.state->CurGroup, uint16_t(5));
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 5);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 5);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpFirst", "btnGrpPrev"}));
     QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 408.0);
     f.click("btnGrpPrev");
@@ -595,7 +678,7 @@ void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
     f.feed(wire::fileRecord(1));
     f.feed(wire::fileRecord(2));
     // Records arrive: the counters move, the navigation stays off.
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 3);
     QCOMPARE(f.enabled(), QStringList());
     f.feed(wire::fileRecord(3));
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -614,7 +697,7 @@ void TestMainWindow::liveGroupsComeOnShow()
     f.measure();
     f.feed(wire::liveRecord({4000, 4100, 4200}));
     QCOMPARE(f.state->GroupCount, uint16_t(1));
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1);
     QCOMPARE(f.window.display().barCount(), 3);
     // The conditions of the 'C' reply stamp the group: direction 1, 5 impacts.
     QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QStringLiteral("5"));

@@ -11,12 +11,12 @@
 #include "LimitDialog.h"
 #include "MeaSetDialog.h"
 #include "MessageNotices.h"
+#include "OdometerCounter.h"
 #include "ReportCommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -188,18 +188,10 @@ void TfrmMain::buildNavigation(QWidget *area)
 
 void TfrmMain::buildCounters(QWidget *area)
 {
-    auto makeCounter = [area](const char *name, int left, const QColor &background) {
-        auto *counter = new QLCDNumber(4, area);
+    auto makeCounter = [area](const char *name, int left, const QColor &face) {
+        auto *counter = new OdometerCounter(face, area);
         counter->setObjectName(QLatin1String(name));
         counter->setGeometry(left, 350, 62, 18);
-        counter->setSegmentStyle(QLCDNumber::Flat);
-        counter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        counter->setAutoFillBackground(true);
-        QPalette p = counter->palette();
-        p.setColor(QPalette::Window, background);
-        p.setColor(QPalette::WindowText, Qt::white);
-        counter->setPalette(p);
-        counter->display(0);
         return counter;
     };
     m_cntCur = makeCounter("cntCur", 545, Qt::black);
@@ -349,16 +341,11 @@ void TfrmMain::EnableCommands()
 
 void TfrmMain::UpdateGroupCounters()
 {
-    if (m_state.GroupCount > kNearlyFullGroups) {
-        // Stays maroon for the rest of the run.
-        QPalette p = m_cntAll->palette();
-        if (p.color(QPalette::Window) != kMaroon) {
-            p.setColor(QPalette::Window, kMaroon);
-            m_cntAll->setPalette(p);
-        }
-    }
-    m_cntCur->display(int(m_state.CurGroup));
-    m_cntAll->display(int(m_state.GroupCount));
+    // Stays maroon for the rest of the run.
+    if (m_state.GroupCount > kNearlyFullGroups)
+        m_cntAll->setFaceColour(kMaroon);
+    m_cntCur->setValue(int(m_state.CurGroup));
+    m_cntAll->setValue(int(m_state.GroupCount));
     enableNavigation();
 }
 

@@ -14,8 +14,8 @@
 
 class GroupDisplay;
 class LedWidget;
+class OdometerCounter;
 class QLabel;
-class QLCDNumber;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -125,8 +125,8 @@ private:
     QToolButton *m_btnGrpPrev = nullptr;
     QToolButton *m_btnGrpNext = nullptr;
     QToolButton *m_btnGrpLast = nullptr;
-    QLCDNumber *m_cntCur = nullptr;
-    QLCDNumber *m_cntAll = nullptr;
+    OdometerCounter *m_cntCur = nullptr;
+    OdometerCounter *m_cntAll = nullptr;
     LedWidget *m_ledLimit = nullptr;
     LedWidget *m_ledConn = nullptr;
     LedWidget *m_ledData = nullptr;
