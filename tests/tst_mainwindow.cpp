@@ -11,11 +11,13 @@
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 
@@ -154,7 +156,9 @@ private slots:
     void limitRecoloursWhateverTheDialogEndedWith();
     void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
-    void ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled();
+    void menuBarSitsAboveTheUnchangedLayout();
+    void menusHoldTheCommandsWithTheirShortcuts();
+    void exportsActOnlyWhileTheirCommandsCan();
 };
 
 void TestMainWindow::startsWithTheFormsControlStates()
@@ -162,7 +166,10 @@ void TestMainWindow::startsWithTheFormsControlStates()
     Fixture f;
     QCOMPARE(f.window.objectName(), QStringLiteral("frmMain"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorval for K4417"));
-    QCOMPARE(f.window.size(), QSize(713, 420));
+    // The classic client area of 713 x 420, status bar included, under the menu bar.
+    const int menuHeight = f.window.menuBar()->sizeHint().height();
+    QVERIFY(menuHeight > 0);
+    QCOMPARE(f.window.size(), QSize(713, 420 + menuHeight));
     QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
     QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
 
@@ -810,32 +817,129 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     QCOMPARE(f.window.statusText(1), QString());
 }
 
-void TestMainWindow::ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled()
+void TestMainWindow::menuBarSitsAboveTheUnchangedLayout()
 {
     Fixture f;
-    f.fill(2);
-    auto *shortcut = f.window.findChild<QShortcut *>(QStringLiteral("scExportCsv"));
-    QVERIFY(shortcut);
-    QCOMPARE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+E")));
-    QVERIFY(f.get("clientArea")->toolTip().contains(QStringLiteral("Ctrl+E")));
-    QCOMPARE(f.button("btnSave")->toolTip(), QStringLiteral("Save Current Data"));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QMenuBar *bar = f.window.menuBar();
+    QVERIFY(bar->isVisible());
+    const int menuHeight = bar->height();
+    QCOMPARE(bar->geometry(), QRect(0, 0, 713, menuHeight));
+    // Below it every control keeps its place: the client area is the classic one shifted down.
+    QWidget *area = f.get("clientArea");
+    QCOMPARE(area->geometry(), QRect(0, menuHeight, 713, 399));
+    QCOMPARE(f.get("panChart")->geometry(), QRect(20, 10, 481, 256));
+    QCOMPARE(f.get("panData")->geometry(), QRect(520, 10, 181, 331));
+    QCOMPARE(f.button("btnSave")->geometry(), QRect(15, 363, 50, 25));
+    QCOMPARE(f.get("cntAll")->geometry(), QRect(620, 350, 62, 18));
+    QCOMPARE(f.get("StatusBar")->geometry(), QRect(0, menuHeight + 399, 713, 21));
+    // No hint about keys pops up over the chart any more.
+    QCOMPARE(area->toolTip(), QString());
+    QCOMPARE(f.window.toolTip(), QString());
+}
 
+void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
+{
+    Fixture f;
+    QStringList shown;
+    for (QAction *title : f.window.menuBar()->actions()) {
+        QString line = title->text().remove(QLatin1Char('&')) + QLatin1Char(':');
+        for (QAction *action : title->menu()->actions()) {
+            if (action->isSeparator())
+                continue;
+            line += QLatin1Char(' ') + action->text().remove(QLatin1Char('&'));
+            if (!action->shortcut().isEmpty())
+                line += QStringLiteral(" [%1]").arg(action->shortcut().toString());
+        }
+        shown << line;
+    }
+    QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
+                                                "PDF... [Ctrl+Shift+P] Quit [Ctrl+Q]"),
+                                 QStringLiteral("View: Curves..."),
+                                 QStringLiteral("Help: Keyboard shortcuts [F1] About")}));
+
+    // Keyboard shortcuts lists every key of the menus.
+    f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Keyboard shortcuts"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+P: Save report as PDF\nCtrl+Q: "
+                            "Quit\nF1: Keyboard shortcuts"));
+
+    // About names the program, its version and what it is.
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    f.window.findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[1].caption, QStringLiteral("About Quorval"));
+    QCOMPARE(f.dialogs.messages[1].icon, DialogHost::Icon::Information);
+    const QStringList about = f.dialogs.messages[1].text.split(QLatin1Char('\n'));
+    QCOMPARE(about.value(0), QStringLiteral("Quorval for K4417"));
+    QCOMPARE(about.value(1), QStringLiteral("Version 9.8.7"));
+    QVERIFY(about.last().contains(QStringLiteral("rebound hardness tester")));
+
+    // Curves... opens the curves view.
+    QString opened;
+    f.dialogs.onExec = [&opened](QDialog &dialog) {
+        opened = dialog.objectName();
+        return int(QDialog::Accepted);
+    };
+    f.window.findChild<QAction *>(QStringLiteral("actCurves"))->trigger();
+    QCOMPARE(opened, QStringLiteral("frmCurves"));
+
+    // Quit closes the window, asking about unsaved groups first.
+    f.fill(2);
+    f.window.show();
+    f.dialogs.answers << DialogHost::Answer::No;
+    f.window.findChild<QAction *>(QStringLiteral("actQuit"))->trigger();
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.dialogs.messages.last().caption, QStringLiteral("Confirm"));
+    f.dialogs.answers << DialogHost::Answer::Yes;
+    f.window.findChild<QAction *>(QStringLiteral("actQuit"))->trigger();
+    QVERIFY(!f.window.isVisible());
+}
+
+void TestMainWindow::exportsActOnlyWhileTheirCommandsCan()
+{
+    Fixture f;
+    auto *csv = f.window.findChild<QAction *>(QStringLiteral("actExportCsv"));
+    auto *pdf = f.window.findChild<QAction *>(QStringLiteral("actSaveReportPdf"));
+    QVERIFY(csv && pdf);
+    // Nothing to print yet.
+    QVERIFY(csv->isEnabled());
+    QVERIFY(!pdf->isEnabled());
+
+    f.fill(2);
+    QVERIFY(pdf->isEnabled());
     int fileDialogs = 0;
     f.dialogs.onExec = [&fileDialogs](QDialog &) {
         ++fileDialogs;
         return int(QDialog::Rejected);
     };
-    emit shortcut->activated();
+    // The keys as the operator presses them.
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(fileDialogs, 1);
+    QTest::keyClick(&f.window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fileDialogs, 2);
 
-    // While measuring the buffer is being filled: no export.
+    // While measuring the buffer is being filled: no export of either kind.
     f.measure();
-    f.dialogs.onExec = [&fileDialogs](QDialog &) {
-        ++fileDialogs;
-        return int(QDialog::Rejected);
-    };
-    emit shortcut->activated();
-    QCOMPARE(fileDialogs, 1);
+    QVERIFY(!csv->isEnabled());
+    QVERIFY(!pdf->isEnabled());
+    csv->trigger();
+    pdf->trigger();
+    f.window.exportBufferCsv();
+    f.window.exportReportPdf();
+    QCOMPARE(fileDialogs, 2);
+
+    // Stopped: both come back with the buttons.
+    f.click("btnWaitData");
+    f.feed(wire::text('D', {}));
+    QVERIFY(csv->isEnabled());
+    QVERIFY(pdf->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

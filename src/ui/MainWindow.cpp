@@ -3,6 +3,7 @@
 #include "CommandButton.h"
 #include "ConnectingNotice.h"
 #include "CsvExportCommand.h"
+#include "CurvesDialog.h"
 #include "DataSaveDialog.h"
 #include "DatabaseBrowser.h"
 #include "DownNotice.h"
@@ -14,12 +15,16 @@
 #include "OdometerCounter.h"
 #include "ReportCommands.h"
 
+#include <CurveSet.h>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -60,8 +65,6 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(area);
@@ -76,12 +79,9 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
         return ListSerialPorts(m_extraPorts);
     };
 
-    // Two additions to the window's commands, told in the client area's own hint so that every
-    // button keeps its hint: the report as PDF, and every group of the buffer as CSV.
-    auto *pdf = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
-    connect(pdf, &QShortcut::activated, this, &TfrmMain::exportReportPdf);
-    area->setToolTip(tr("Ctrl+Shift+P: save the report as PDF"));
-    InstallCsvExportShortcut(*area, *m_btnSave, m_dialogs, m_state);
+    buildMenus();
+    // The menu bar sits above the classic layout, which keeps its size below it.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     FormCreate();
 }
@@ -238,6 +238,72 @@ void TfrmMain::buildStatusBar()
     m_txTimer->setSingleShot(true);
     m_txTimer->setInterval(kLightFlashMs);
     connect(m_txTimer, &QTimer::timeout, this, [this] { m_txLight->setActive(false); });
+}
+
+void TfrmMain::buildMenus()
+{
+    // Every command beyond the nine buttons, in menu order. A new command is a new row.
+    enum Menu { File, View, Help };
+    struct Command
+    {
+        Menu menu;
+        QAction *TfrmMain::*member; // where the window keeps the action, or none
+        const char *name;
+        const char *text;
+        const char *keys; // its shortcut, or none
+        void (TfrmMain::*handler)();
+        bool separatorBefore;
+    };
+    const Command commands[] = {
+            {File, &TfrmMain::m_actExportCsv, "actExportCsv", QT_TR_NOOP("&Export CSV..."),
+             "Ctrl+E", &TfrmMain::exportBufferCsv, false},
+            {File, &TfrmMain::m_actSavePdf, "actSaveReportPdf",
+             QT_TR_NOOP("Save report as &PDF..."), "Ctrl+Shift+P", &TfrmMain::exportReportPdf,
+             false},
+            {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
+            {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
+             false},
+            {Help, nullptr, "actKeyboardShortcuts", QT_TR_NOOP("&Keyboard shortcuts"), "F1",
+             &TfrmMain::showKeyboardShortcuts, false},
+            {Help, nullptr, "actAbout", QT_TR_NOOP("&About"), nullptr, &TfrmMain::showAbout, false},
+    };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *menus[]
+            = {bar->addMenu(tr("&File")), bar->addMenu(tr("&View")), bar->addMenu(tr("&Help"))};
+    menus[File]->setObjectName(QStringLiteral("mnuFile"));
+    menus[View]->setObjectName(QStringLiteral("mnuView"));
+    menus[Help]->setObjectName(QStringLiteral("mnuHelp"));
+    for (const Command &command : commands) {
+        QMenu *menu = menus[command.menu];
+        if (command.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(tr(command.text));
+        action->setObjectName(QLatin1String(command.name));
+        if (command.keys)
+            action->setShortcut(QKeySequence(QLatin1String(command.keys)));
+        connect(action, &QAction::triggered, this, command.handler);
+        if (command.member)
+            this->*command.member = action;
+    }
+
+    // The exports act when the command they belong with can: the buffer's when SAVE can, the
+    // report's when PRINT can (neither while a link task runs).
+    m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+    m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+    m_btnSave->installEventFilter(this);
+    m_btnPrint->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (watched == m_btnSave)
+            m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+        else if (watched == m_btnPrint)
+            m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::CreateNotices()
@@ -498,10 +564,61 @@ void TfrmMain::btnPrintClick()
     RunPrintPreview(m_dialogs, m_state, this);
 }
 
+void TfrmMain::exportBufferCsv()
+{
+    if (m_btnSave->isEnabled())
+        ExportBufferCsv(m_dialogs, m_state, this);
+}
+
 void TfrmMain::exportReportPdf()
 {
     if (m_btnPrint->isEnabled())
         ExportReportPdf(m_dialogs, m_state, this);
+}
+
+void TfrmMain::closeWindow()
+{
+    close();
+}
+
+void TfrmMain::showCurves()
+{
+    RunCurvesDialog(m_dialogs, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+}
+
+QString TfrmMain::keyboardShortcutsText() const
+{
+    QStringList lines;
+    for (const QAction *title : menuBar()->actions()) {
+        if (!title->menu())
+            continue;
+        for (const QAction *action : title->menu()->actions()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QString text = action->text();
+            text.remove(QLatin1Char('&'));
+            if (text.endsWith(QLatin1String("...")))
+                text.chop(3);
+            lines << tr("%1: %2").arg(action->shortcut().toString(QKeySequence::NativeText), text);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TfrmMain::showKeyboardShortcuts()
+{
+    m_dialogs.message(this, DialogHost::Icon::Information, tr("Keyboard shortcuts"),
+                      keyboardShortcutsText());
+}
+
+void TfrmMain::showAbout()
+{
+    m_dialogs.message(this, DialogHost::Icon::Information, tr("About Quorval"),
+                      tr("Quorval for K4417\nVersion %1\n\nThe companion program of the K4417 "
+                         "rebound hardness tester: it writes test conditions to the instrument, "
+                         "downloads its file or receives groups live, and shows, converts, "
+                         "saves and prints them.")
+                              .arg(QCoreApplication::applicationVersion()));
 }
 
 void TfrmMain::btnLimitClick()

@@ -15,6 +15,7 @@
 class GroupDisplay;
 class LedWidget;
 class OdometerCounter;
+class QAction;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -23,7 +24,8 @@ class TfrmComTest;
 class TfrmDownNotice;
 
 // The main window: the group on show, the nine commands, the group navigation, the counters,
-// the three LEDs and the status bar. It owns the link controller and is the link's window.
+// the three LEDs and the status bar, with a menu bar above them for the commands beyond the
+// nine buttons. It owns the link controller and is the link's window.
 class TfrmMain : public QMainWindow, public LinkView
 {
     Q_OBJECT
@@ -86,10 +88,20 @@ public slots:
     void btnGrpPrevClick();
     void btnGrpNextClick();
     void btnGrpLastClick();
+    // The menu bar's commands.
+    void exportBufferCsv();
     void exportReportPdf();
+    void closeWindow();
+    void showCurves();
+    void showKeyboardShortcuts();
+    void showAbout();
+
+    // The keys of the menu bar's commands, one line each: "Ctrl+E: Export CSV".
+    QString keyboardShortcutsText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -97,6 +109,7 @@ private:
     void buildNavigation(QWidget *area);
     void buildCounters(QWidget *area);
     void buildStatusBar();
+    void buildMenus();
     void enableNavigation();
     void showGroup(uint16_t group);
     void refreshActivityPanel();
@@ -136,4 +149,6 @@ private:
     QTimer *m_rxTimer = nullptr;
     QTimer *m_txTimer = nullptr;
     QString m_activityText; // what the link reports as running
+    QAction *m_actExportCsv = nullptr;
+    QAction *m_actSavePdf = nullptr;
 };
