@@ -156,6 +156,7 @@ private slots:
     void limitRecoloursWhateverTheDialogEndedWith();
     void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
+    void activityPanelShortensALongTextAndShowsItWholeInItsHint();
     void menuBarSitsAboveTheUnchangedLayout();
     void menusHoldTheCommandsWithTheirShortcuts();
     void exportsActOnlyWhileTheirCommandsCan();
@@ -815,6 +816,30 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
 
     f.click("btnGrpNext");
     QCOMPARE(f.window.statusText(1), QString());
+}
+
+void TestMainWindow::activityPanelShortensALongTextAndShowsItWholeInItsHint()
+{
+    Fixture f;
+    f.window.show();
+    auto *panel = f.get<QLabel>("StatusPanel1");
+    QCOMPARE(panel->width(), 500);
+    const std::string longText = "  Retrying the request to the instrument for the third and "
+                                 "last time because it sent a reply that could not be read "
+                                 "(checksum error)...";
+    f.window.SetActivityText(longText);
+    const QString whole = QString::fromStdString(longText);
+    QCOMPARE(f.window.statusText(1), whole);
+    QCOMPARE(panel->width(), 500);
+    QVERIFY2(panel->text().endsWith(QChar(0x2026)), qPrintable(panel->text()));
+    QVERIFY(whole.startsWith(panel->text().chopped(1)));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), whole.trimmed());
+
+    // A text that fits is shown as it is, without a hint of its own.
+    f.window.SetActivityText("  Downloading instrument measurement data files...");
+    QCOMPARE(panel->text(), QStringLiteral("  Downloading instrument measurement data files..."));
+    QCOMPARE(panel->toolTip(), QString());
 }
 
 void TestMainWindow::menuBarSitsAboveTheUnchangedLayout()

@@ -93,8 +93,8 @@ void TfrmMain::FormCreate()
     InitMainState(m_state);
     // Readouts[1..10] are bound by the display, seg1 at the bottom.
     m_display->ResetReadouts();
-    m_statusPanels[0]->setText(tr("  not connected"));
-    m_statusPanels[1]->clear();
+    setStatusPanel(0, tr("  not connected"));
+    setStatusPanel(1, QString());
 }
 
 void TfrmMain::buildCommands(QWidget *area)
@@ -340,7 +340,7 @@ QString TfrmMain::statusText(int panel) const
 {
     if (panel < 0 || panel > 1)
         return {};
-    return m_statusPanels[std::size_t(panel)]->text();
+    return m_statusTexts[std::size_t(panel)];
 }
 
 void TfrmMain::showReceiveActivity()
@@ -420,8 +420,7 @@ void TfrmMain::ShowConnected()
     m_ledConn->setActive(true);
     setCommandText(m_btnComm, tr("DISCON"), tr("Disconnec"));
     EnableCommands();
-    m_statusPanels[0]->setText(
-            tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
+    setStatusPanel(0, tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
     m_activityText.clear();
     refreshActivityPanel();
 }
@@ -433,7 +432,7 @@ void TfrmMain::ShowDisconnected()
     m_ledConn->setActive(false);
     setCommandText(m_btnComm, tr("CONN"), tr("Connect to the instrument"));
     EnableCommands();
-    m_statusPanels[0]->setText(tr("  not connected"));
+    setStatusPanel(0, tr("  not connected"));
     m_activityText.clear();
     refreshActivityPanel();
 }
@@ -480,8 +479,24 @@ void TfrmMain::refreshActivityPanel()
     QString text = m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
-    m_statusPanels[1]->setText(text);
-    m_statusPanels[1]->setToolTip(note);
+    setStatusPanel(1, text, note);
+}
+
+void TfrmMain::setStatusPanel(int panel, const QString &text, const QString &hint)
+{
+    // The panels keep their widths: a longer text ends in an ellipsis, and its hint shows it
+    // whole.
+    QLabel *label = m_statusPanels[std::size_t(panel)];
+    m_statusTexts[std::size_t(panel)] = text;
+    // A framed label without an indent of its own indents by half an "x".
+    const int indent = label->indent() >= 0 ? label->indent()
+                       : label->frameWidth() > 0
+                               ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                               : 0;
+    const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? hint : text.trimmed());
 }
 
 void TfrmMain::ShowConnectingNotice()

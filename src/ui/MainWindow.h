@@ -49,7 +49,7 @@ public:
     // Ports offered by path besides those the system lists, e.g. the demo's instrument.
     void setExtraPorts(const QStringList &paths);
 
-    // The text of status panel 0, 1 or 2.
+    // The text of status panel 0 or 1, whole even where the panel shows it shortened.
     QString statusText(int panel) const;
 
     // LinkView
@@ -113,6 +113,8 @@ private:
     void enableNavigation();
     void showGroup(uint16_t group);
     void refreshActivityPanel();
+    // Shows text in status panel 0 or 1, with hint as its tooltip.
+    void setStatusPanel(int panel, const QString &text, const QString &hint = QString());
     void setCommandText(QPushButton *button, const QString &text, const QString &hint);
     bool downloadRunning() const;
 
@@ -144,6 +146,7 @@ private:
     LedWidget *m_ledConn = nullptr;
     LedWidget *m_ledData = nullptr;
     std::array<QLabel *, 2> m_statusPanels {};
+    std::array<QString, 2> m_statusTexts {}; // what the panels say, whole
     LedWidget *m_rxLight = nullptr;
     LedWidget *m_txLight = nullptr;
     QTimer *m_rxTimer = nullptr;
