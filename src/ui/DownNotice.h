@@ -18,6 +18,8 @@ public:
     void FormShow(int groupCount);
 
 private:
+    static QString firstLine(int groupCount);
+
     QLabel *m_label1;
     QPushButton *m_btnCancel;
 };
