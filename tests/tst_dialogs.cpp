@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -180,16 +181,40 @@ private slots:
 void TestDialogs::everyDialogShowsEachOfItsTextsWhole_data()
 {
     QTest::addColumn<QString>("dialog");
-    for (const char *name :
-         {"port dialog", "port dialog without ports", "connecting notice", "download notice",
-          "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    // The system's dialog font, the metric twin of Arial the test command installs, and a
+    // larger font.
+    const struct
+    {
+        const char *name;
+        const char *family;
+        int points;
+    } fonts[] = {{"system font", "", 0},
+                 {"Liberation Sans 9", "Liberation Sans", 9},
+                 {"system font at 12 points", "", 12}};
+    for (const auto &font : fonts)
+        for (const char *name :
+             {"port dialog", "port dialog without ports", "connecting notice", "download notice",
+              "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
+              "database browser", "curves view"})
+            QTest::addRow("%s, %s", name, font.name)
+                    << QString::fromLatin1(name) << QString::fromLatin1(font.family) << font.points;
 }
 
 void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
 {
     QFETCH(QString, dialog);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    if (points > 0)
+        font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
     ScopedWorkingDir dir;
     QVERIFY(dir.isValid());
     auto state = std::make_unique<MainState>();
