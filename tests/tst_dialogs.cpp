@@ -227,7 +227,7 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
         makers << [] {
             return std::make_unique<TfrmComset>([] {
                 QList<SerialPortEntry> ports;
-                for (const char *name : {"ttyS0", "ttyUSB0", "ttyACM1"}) {
+                for (const char *name : {"ttyS0", "ttyUSB0", "ttyACM1", "/dev/pts/12"}) {
                     SerialPortEntry entry;
                     entry.name = QLatin1String(name);
                     ports << entry;

@@ -1,9 +1,12 @@
 #include "DialogLayout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtMath>
 
 namespace {
@@ -20,6 +23,14 @@ int ClassicLayout::neededWidth(const QWidget *control, const QString &text)
         return advance + 2 * kButtonPadding;
     if (const auto *label = qobject_cast<const QLabel *>(control))
         return advance + 2 * label->margin() + qMax(0, label->indent()) + 2 * label->frameWidth();
+    if (const auto *list = qobject_cast<const QComboBox *>(control)) {
+        // The entry's text with the list's frame and arrow around it.
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const QSize text(advance, list->fontMetrics().height());
+        return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width();
+    }
     if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
         // A check box or radio button: its indicator and spacing come with its size hint.
         const int chrome = button->sizeHint().width()
@@ -31,12 +42,16 @@ int ClassicLayout::neededWidth(const QWidget *control, const QString &text)
 
 void ClassicLayout::fit(const QWidget *control, int room)
 {
-    QString text;
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        text = label->text();
-    else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        text = button->text();
-    fit(control, QStringList {text}, room);
+    QStringList texts;
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        texts << label->text();
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
+        texts << button->text();
+    } else if (const auto *list = qobject_cast<const QComboBox *>(control)) {
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+    }
+    fit(control, texts, room);
 }
 
 void ClassicLayout::fit(const QWidget *control, const QStringList &texts, int room)

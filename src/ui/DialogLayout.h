@@ -16,7 +16,8 @@ class QWidget;
 class ClassicLayout
 {
 public:
-    // control shows its own text (a label, a button, a check box) in room classic pixels.
+    // control shows its own text (a label, a button, a check box) or its entries (a drop-down
+    // list) in room classic pixels.
     void fit(const QWidget *control, int room);
     // control will show any of texts in room classic pixels (a label filled later).
     void fit(const QWidget *control, const QStringList &texts, int room);
@@ -33,7 +34,8 @@ public:
     void setSize(QDialog *dialog, int width, int height) const;
 
     // The width control needs to show text whole: a label's text and margins, a push button's
-    // text with a little room on each side, a check box's or radio button's indicator and text.
+    // text with a little room on each side, a check box's or radio button's indicator and text,
+    // a drop-down list's entry with its frame and arrow.
     static int neededWidth(const QWidget *control, const QString &text);
 
 private:

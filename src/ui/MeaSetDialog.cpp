@@ -106,6 +106,18 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
     layout.fit(m_rbIntensity, 72);
     for (QPushButton *button : {m_btnOK, m_btnCancel, m_btnCurves})
         layout.fit(button, 60);
+    // The lists by every entry they may hold, in either mode.
+    QStringList directions, materials, scales;
+    for (int code = 0; code < kDirCodes; ++code)
+        directions << fromTable(DirName(code));
+    for (int code = 0; code < kMatCodes; ++code)
+        materials << fromTable(MatName(code)) << fromTable(StrengthMatName(code));
+    for (int code = 0; code < kScaleCodes; ++code)
+        scales << fromTable(HSName(code));
+    layout.fit(m_cbDir, directions, 106);
+    layout.fit(m_cbMat, materials, 106);
+    layout.fit(m_cbNum, {QString::number(kMaxImpacts)}, 56);
+    layout.fit(m_cbHard, scales, 56);
     layout.setSize(this, 357, 179);
     layout.place(m_rgMode, 15, 15, 156, 41);
     layout.place(m_rbHardness, 6, 17, 72, 20);

@@ -56,9 +56,12 @@ TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent)
     setTabOrder(m_btnOK, btnCancel);
     setTabOrder(btnCancel, m_cbComsel);
 
-    // The label ends a few pixels before the list.
+    FormShow(lister);
+
+    // The label ends a few pixels before the list, which shows each port's name whole.
     ClassicLayout layout;
     layout.fit(label, 106);
+    layout.fit(m_cbComsel, 91);
     layout.fit(m_noPort, 205);
     layout.fit(m_btnOK, 60);
     layout.fit(btnCancel, 60);
@@ -68,8 +71,6 @@ TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent)
     layout.place(m_noPort, 16, 44, 205, 16);
     layout.place(m_btnOK, 39, 65, 60, 25);
     layout.place(btnCancel, 134, 65, 60, 25);
-
-    FormShow(lister);
 }
 
 void TfrmComset::FormShow(const PortLister &lister)
