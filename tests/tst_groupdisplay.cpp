@@ -155,6 +155,7 @@ private slots:
     void barsAreDrawnRedExactlyOutsideTheLimitsAtEveryScrollPosition();
     void valueAxisDependsOnTheGroupShownOnly_data();
     void valueAxisDependsOnTheGroupShownOnly();
+    void valueAxisNeverPassesThroughThousandsOfSteps();
     void groupWithoutValuesLeavesTheDisplayAsItWas();
     void resetLeavesNothingForTheArrowsToMove();
     void codesOutsideTheTablesShowEmptyLabels();
@@ -448,6 +449,29 @@ void TestGroupDisplay::valueAxisDependsOnTheGroupShownOnly()
     QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0)
                      || qFuzzyCompare(mantissa, 5.0),
              qPrintable(QString::number(interval)));
+}
+
+void TestGroupDisplay::valueAxisNeverPassesThroughThousandsOfSteps()
+{
+    // Range and step are set one after the other, and the axis lays out a label for every
+    // step each time: between two groups it must never hold more steps than either group.
+    Fixture f;
+    QValueAxis *axis = f.display->leftAxis();
+    double mostSteps = 0.0;
+    auto watch = [&] {
+        if (axis->tickInterval() > 0.0)
+            mostSteps = qMax(mostSteps, (axis->max() - axis->min()) / axis->tickInterval());
+    };
+    connect(axis, &QValueAxis::rangeChanged, this, watch);
+    connect(axis, &QValueAxis::tickIntervalChanged, this, watch);
+    f.show({2300, 2000});
+    ClearBuffer(*f.state);
+    f.display->ResetChart();
+    f.show({2300});
+    f.show({7, 3});
+    f.show({900});
+    f.show({0.5f});
+    QVERIFY2(mostSteps <= 6.0 + 1e-9, qPrintable(QString::number(mostSteps)));
 }
 
 void TestGroupDisplay::groupWithoutValuesLeavesTheDisplayAsItWas()

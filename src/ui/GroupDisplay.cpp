@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLocale>
@@ -429,8 +430,18 @@ void GroupDisplay::fitLeftAxis()
     // The range is the group's own, set as it is: the axis neither rounds it again nor keeps
     // anything of the group shown before.
     const double top = valueAxisTop(highest);
-    m_axisY->setTickInterval(tickIntervalFor(top));
-    m_axisY->setRange(0.0, top);
+    const double interval = tickIntervalFor(top);
+    // The axis lays its labels out after each of the two changes: the wider step goes first,
+    // so that the range in between never holds thousands of small steps.
+    if (interval >= m_axisY->tickInterval()) {
+        m_axisY->setTickInterval(interval);
+        m_axisY->setRange(0.0, top);
+    } else {
+        m_axisY->setRange(0.0, top);
+        m_axisY->setTickInterval(interval);
+    }
+    if (QGraphicsLayout *layout = m_chart->layout())
+        layout->activate();
 }
 
 int GroupDisplay::barCount() const
