@@ -65,6 +65,7 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(area);
