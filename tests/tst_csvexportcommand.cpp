@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,7 +59,6 @@ private slots:
     void writesNothingWhenCancelled();
     void tellsAFailedWriteInAnErrorBox();
     void tellsThatAnEmptyBufferHasNothingToExport();
-    void ctrlEExportsOnlyWhileTheCommandsAreEnabled();
     void writesByWhatThePathNames_data();
     void writesByWhatThePathNames();
     void exportThroughTheDialogFeedsAFifo();
@@ -127,29 +124,6 @@ void TestCsvExportCommand::tellsThatAnEmptyBufferHasNothingToExport()
     QCOMPARE(dialogs, 0);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, DialogHost::Icon::Information);
-}
-
-void TestCsvExportCommand::ctrlEExportsOnlyWhileTheCommandsAreEnabled()
-{
-    const auto state = bufferOf(2);
-    FakeDialogHost host;
-    int dialogs = 0;
-    answerFileDialog(host, m_dir.filePath(QStringLiteral("shortcut.csv")), QDialog::Rejected,
-                     &dialogs);
-    QWidget window;
-    auto *save = new QPushButton(QStringLiteral("SAVE"), &window);
-    save->setToolTip(QStringLiteral("Save Current Data"));
-    QShortcut *shortcut = InstallCsvExportShortcut(window, *save, host, *state);
-    QCOMPARE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+E")));
-    QCOMPARE(save->toolTip(), QStringLiteral("Save Current Data"));
-    QCOMPARE(window.toolTip(), QStringLiteral("Ctrl+E: export all groups as CSV"));
-
-    save->setEnabled(false);
-    emit shortcut->activated();
-    QCOMPARE(dialogs, 0);
-    save->setEnabled(true);
-    emit shortcut->activated();
-    QCOMPARE(dialogs, 1);
 }
 
 void TestCsvExportCommand::writesByWhatThePathNames_data()

@@ -7,11 +7,11 @@
 #include <LedWidget.h>
 #include <LinkWiring.h>
 #include <MeasurementDb.h>
+#include <OdometerCounter.h>
 #include <SerialPortAdapter.h>
 
 #include "fakes/FakeDialogHost.h"
 
-#include <QLCDNumber>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -116,8 +116,8 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     QCOMPARE(window.statusText(1), QStringLiteral("  receiving measurement data..."));
     QTRY_VERIFY_WITH_TIMEOUT(state->GroupCount >= 7, kWaitMs);
     QVERIFY(state->CurGroup >= 6);
-    QCOMPARE(window.findChild<QLCDNumber *>(QStringLiteral("cntAll"))->intValue(),
-             int(state->GroupCount));
+    QCOMPARE(window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
+             QStringLiteral("%1").arg(state->GroupCount, 4, 10, QLatin1Char('0')));
 
     // STOP.
     button("btnWaitData")->click();

@@ -4,6 +4,10 @@
 #include <DateTime.h>
 
 #include <QAbstractButton>
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QSignalSpy>
@@ -11,7 +15,17 @@
 #include <QValueAxis>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+// Runs a check that may fail in a helper, and ends the test there when it did.
+#define CALL_AND_CHECK(call) \
+    do { \
+        call; \
+        if (QTest::currentTestFailed()) \
+            return; \
+    } while (false)
 
 namespace {
 
@@ -65,6 +79,54 @@ struct Fixture
     {
         return {display->bottomAxis()->min(), display->bottomAxis()->max()};
     }
+    // Lays the chart out and paints it, as the event loop does once a group is on show.
+    void drawChart() const
+    {
+        QCoreApplication::processEvents();
+        display->chartView()->grab();
+    }
+    void setLimits(bool on, float lower, float upper)
+    {
+        state->LimitOn = on;
+        state->LowerLimit = lower;
+        state->UpperLimit = upper;
+        display->RefreshLimitColours();
+    }
+
+    // The colour drawn at the centre of bar k's visible part, as the chart paints it now.
+    QColor drawnBar(const QImage &chart, int k) const
+    {
+        QChart *c = display->chartView()->chart();
+        QAbstractSeries *series = c->series().constFirst();
+        const float value = state->CurData.Values[std::size_t(k)];
+        const QPointF middle = c->mapToPosition(QPointF(k, value / 2.0), series);
+        const QPoint pixel = display->chartView()->mapFromScene(middle);
+        return chart.pixelColor(pixel);
+    }
+
+    // Every visible bar is drawn red exactly when its value is outside lower..upper.
+    void verifyDrawnColours(const char *step, bool on, float lower, float upper) const
+    {
+        const QImage chart = display->chartView()->grab().toImage();
+        const int last = state->CurData.ShownLast;
+        for (int k = qMax(1, last - 9); k <= last; ++k) {
+            const float v = state->CurData.Values[std::size_t(k)];
+            const bool outside = v > upper || v < lower;
+            const QColor expected = on && outside ? red : green;
+            const QColor drawn = drawnBar(chart, k);
+            if (drawn != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: bar %2 (%3) drawn %4, expected %5")
+                                         .arg(QLatin1String(step))
+                                         .arg(k)
+                                         .arg(double(v))
+                                         .arg(drawn.name(), expected.name())));
+        }
+    }
+    // The same by the limits in force.
+    void verifyDrawnColours(const char *step) const
+    {
+        verifyDrawnColours(step, state->LimitOn, state->LowerLimit, state->UpperLimit);
+    }
 };
 
 QList<float> ramp(int count)
@@ -90,6 +152,10 @@ private slots:
     void coloursReadoutsAndBarsByTheLimits();
     void readoutShowsTheNudgedValueRoundedToOneDecimal();
     void limitsSwitchedOffLeaveTheRedUntilTheNextShow();
+    void barsAreDrawnRedExactlyOutsideTheLimitsAtEveryScrollPosition();
+    void valueAxisDependsOnTheGroupShownOnly_data();
+    void valueAxisDependsOnTheGroupShownOnly();
+    void valueAxisNeverPassesThroughThousandsOfSteps();
     void groupWithoutValuesLeavesTheDisplayAsItWas();
     void resetLeavesNothingForTheArrowsToMove();
     void codesOutsideTheTablesShowEmptyLabels();
@@ -260,6 +326,152 @@ void TestGroupDisplay::limitsSwitchedOffLeaveTheRedUntilTheNextShow()
     f.display->ShowCurGroup();
     QCOMPARE(f.display->readoutColour(10), lime);
     QCOMPARE(f.display->barColour(1), green);
+}
+
+void TestGroupDisplay::barsAreDrawnRedExactlyOutsideTheLimitsAtEveryScrollPosition()
+{
+    Fixture f;
+    f.area.show();
+    // An irregular pattern of values inside (i) and outside (o) 595..600:
+    // i o o i o o i i o o o i o i o o o i i o.
+    const QList<float> values = {597, 610, 580, 598, 605, 590, 596, 599, 601, 620,
+                                 585, 600, 650, 595, 594, 630, 640, 597, 598, 700};
+    f.state->LimitOn = true;
+    f.state->LowerLimit = 595.0f;
+    f.state->UpperLimit = 600.0f;
+    f.show(values);
+    CALL_AND_CHECK(f.verifyDrawnColours("shown"));
+    for (int n = 1; n <= 10; ++n) {
+        f.press("ArrowUp");
+        CALL_AND_CHECK(f.verifyDrawnColours(qPrintable(QStringLiteral("up %1").arg(n))));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        f.press("ArrowDown");
+        CALL_AND_CHECK(f.verifyDrawnColours(qPrintable(QStringLiteral("down %1").arg(n))));
+    }
+    // New limits while scrolled, then the window walked both ways.
+    f.setLimits(true, 590.0f, 620.0f);
+    CALL_AND_CHECK(f.verifyDrawnColours("new limits"));
+    for (int n = 1; n <= 4; ++n) {
+        f.press("ArrowUp");
+        CALL_AND_CHECK(f.verifyDrawnColours(qPrintable(QStringLiteral("up again %1").arg(n))));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        f.press("ArrowDown");
+        CALL_AND_CHECK(f.verifyDrawnColours(qPrintable(QStringLiteral("back %1").arg(n))));
+    }
+    // The same group shown a second time, scrolled again, and a third set of limits.
+    f.display->ShowCurGroup();
+    CALL_AND_CHECK(f.verifyDrawnColours("shown again"));
+    f.press("ArrowUp", 7);
+    CALL_AND_CHECK(f.verifyDrawnColours("shown again, scrolled"));
+    f.setLimits(true, 596.5f, 598.5f);
+    CALL_AND_CHECK(f.verifyDrawnColours("narrow limits"));
+    f.press("ArrowDown", 3);
+    CALL_AND_CHECK(f.verifyDrawnColours("narrow limits, scrolled"));
+    // Another group of the same length, then this one again.
+    QList<float> other = values;
+    std::reverse(other.begin(), other.end());
+    f.show(other);
+    f.press("ArrowUp", 9);
+    CALL_AND_CHECK(f.verifyDrawnColours("other group"));
+    f.show(values);
+    f.press("ArrowUp", 5);
+    CALL_AND_CHECK(f.verifyDrawnColours("first group once more"));
+
+    // The prompt switched off: what is red stays red, wherever the window goes, until the
+    // group is shown again.
+    f.setLimits(false, 595.0f, 600.0f);
+    CALL_AND_CHECK(f.verifyDrawnColours("prompt off", true, 596.5f, 598.5f));
+    for (int n = 1; n <= 5; ++n) {
+        f.press("ArrowUp");
+        CALL_AND_CHECK(f.verifyDrawnColours("prompt off, up", true, 596.5f, 598.5f));
+    }
+    f.press("ArrowDown", 8);
+    CALL_AND_CHECK(f.verifyDrawnColours("prompt off, down", true, 596.5f, 598.5f));
+    f.display->ShowCurGroup();
+    f.press("ArrowUp", 6);
+    CALL_AND_CHECK(f.verifyDrawnColours("prompt off, shown again"));
+}
+
+void TestGroupDisplay::valueAxisDependsOnTheGroupShownOnly_data()
+{
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<double>("top");
+    // 1.3 times the highest value, rounded up to a half decade.
+    QTest::newRow("highest 115") << QList<float> {100, 115, 90} << 150.0;
+    QTest::newRow("highest 100") << QList<float> {100} << 150.0;
+    QTest::newRow("highest 770") << QList<float> {700, 770, 760, 740} << 1500.0;
+    QTest::newRow("highest 600") << QList<float> {600, 400} << 800.0;
+    QTest::newRow("highest 380") << QList<float> {380, 300, 200} << 500.0;
+    QTest::newRow("highest 850") << QList<float> {850} << 1500.0;
+    QTest::newRow("highest 1000") << QList<float> {1000, 990} << 1500.0;
+    QTest::newRow("highest 2300") << QList<float> {2300} << 3000.0;
+    QTest::newRow("highest 60") << QList<float> {55, 60} << 80.0;
+    QTest::newRow("highest 7") << QList<float> {7, 3} << 9.5;
+    QTest::newRow("no value above 0") << QList<float> {0, 0} << 1.0;
+}
+
+void TestGroupDisplay::valueAxisDependsOnTheGroupShownOnly()
+{
+    QFETCH(QList<float>, values);
+    QFETCH(double, top);
+    QCOMPARE(GroupDisplay::valueAxisTop(double(*std::max_element(values.begin(), values.end()))),
+             top);
+
+    // Shown first, after a larger and a smaller group, after the display was blanked as a
+    // download does, and once more: always the same range.
+    const QList<QList<float>> before = {{}, {2000, 1800}, {12, 15}, {770}, {}};
+    Fixture f;
+    f.area.show();
+    for (const QList<float> &earlier : before) {
+        if (earlier.isEmpty()) {
+            ClearBuffer(*f.state);
+            f.display->ResetReadouts();
+            f.display->ResetChart();
+        } else {
+            f.show(earlier);
+        }
+        f.drawChart();
+        f.show(values);
+        f.drawChart();
+        QCOMPARE(f.display->leftAxis()->min(), 0.0);
+        QCOMPARE(f.display->leftAxis()->max(), top);
+    }
+    // The labels run from 0 in at most six steps of 1, 2 or 5 times a power of ten.
+    QValueAxis *axis = f.display->leftAxis();
+    QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(axis->tickAnchor(), 0.0);
+    const double interval = axis->tickInterval();
+    QVERIFY(interval > 0.0);
+    QVERIFY(top / interval <= 6.0 + 1e-9);
+    const double mantissa = interval / std::pow(10.0, std::floor(std::log10(interval)));
+    QVERIFY2(qFuzzyCompare(mantissa, 1.0) || qFuzzyCompare(mantissa, 2.0)
+                     || qFuzzyCompare(mantissa, 5.0),
+             qPrintable(QString::number(interval)));
+}
+
+void TestGroupDisplay::valueAxisNeverPassesThroughThousandsOfSteps()
+{
+    // Range and step are set one after the other, and the axis lays out a label for every
+    // step each time: between two groups it must never hold more steps than either group.
+    Fixture f;
+    QValueAxis *axis = f.display->leftAxis();
+    double mostSteps = 0.0;
+    auto watch = [&] {
+        if (axis->tickInterval() > 0.0)
+            mostSteps = qMax(mostSteps, (axis->max() - axis->min()) / axis->tickInterval());
+    };
+    connect(axis, &QValueAxis::rangeChanged, this, watch);
+    connect(axis, &QValueAxis::tickIntervalChanged, this, watch);
+    f.show({2300, 2000});
+    ClearBuffer(*f.state);
+    f.display->ResetChart();
+    f.show({2300});
+    f.show({7, 3});
+    f.show({900});
+    f.show({0.5f});
+    QVERIFY2(mostSteps <= 6.0 + 1e-9, qPrintable(QString::number(mostSteps)));
 }
 
 void TestGroupDisplay::groupWithoutValuesLeavesTheDisplayAsItWas()

@@ -6,16 +6,19 @@
 #include <DownNotice.h>
 #include <GroupDisplay.h>
 #include <LedWidget.h>
+#include <OdometerCounter.h>
 #include <PortDialog.h>
 
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 
@@ -143,18 +146,24 @@ private slots:
     void closeAsksAboutUnsavedGroups();
     void closeWhileConnectedDisconnectsAndClosesThePort();
     void groupCounterTurnsMaroonAbove1490Groups();
+    void countersShowFourWhiteBoldDigitsWithLeadingZeros();
     void navigatesBetweenGroups();
     void portDialogListsOnlyFreePorts();
     void portDialogWithoutFreePortsCannotBeConfirmed();
     void portDialogOffersAPortWithoutAccessAndItsConnectTellsWhy();
     void downloadNoticeNamesTheGroupsAndCancelStopsTheDownload();
+    void enterInTheDownloadNoticeKeepsTheBuffer_data();
+    void enterInTheDownloadNoticeKeepsTheBuffer();
     void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
     void liveGroupsComeOnShow();
     void confWritesTheConditionsOnlyAfterOkWhileConnected();
     void limitRecoloursWhateverTheDialogEndedWith();
     void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
-    void ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled();
+    void activityPanelShortensALongTextAndShowsItWholeInItsHint();
+    void menuBarSitsAboveTheUnchangedLayout();
+    void menusHoldTheCommandsWithTheirShortcuts();
+    void exportsActOnlyWhileTheirCommandsCan();
 };
 
 void TestMainWindow::startsWithTheFormsControlStates()
@@ -162,7 +171,10 @@ void TestMainWindow::startsWithTheFormsControlStates()
     Fixture f;
     QCOMPARE(f.window.objectName(), QStringLiteral("frmMain"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quorval for K4417"));
-    QCOMPARE(f.window.size(), QSize(713, 420));
+    // The classic client area of 713 x 420, status bar included, under the menu bar.
+    const int menuHeight = f.window.menuBar()->sizeHint().height();
+    QVERIFY(menuHeight > 0);
+    QCOMPARE(f.window.size(), QSize(713, 420 + menuHeight));
     QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
     QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
 
@@ -195,8 +207,8 @@ void TestMainWindow::startsWithTheFormsControlStates()
     QCOMPARE(f.window.statusText(1), QString());
     QVERIFY(!f.led("ledLimit") && !f.led("ledConn") && !f.led("ledData"));
     QVERIFY(!f.led("ApdStatusLight1") && !f.led("ApdStatusLight2"));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kTeal);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
     QCOMPARE(f.get<QLabel>("txtMat")->text(), QString());
     QCOMPARE(f.get<QLabel>("ledAverage")->text(), QStringLiteral("0.0"));
     QVERIFY(f.window.frmComTest()->isHidden());
@@ -333,7 +345,7 @@ void TestMainWindow::clearAnsweredNoChangesNothing()
             QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
     QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Question);
     QCOMPARE(f.state->GroupCount, uint16_t(3));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 3);
     QVERIFY(f.button("btnClear")->isEnabled());
     QVERIFY(f.button("btnPrint")->isEnabled());
     QCOMPARE(f.window.display().barCount(), 3);
@@ -349,8 +361,8 @@ void TestMainWindow::clearAnsweredYesEmptiesBufferAndDisplay()
     f.click("btnClear");
     QCOMPARE(f.state->GroupCount, uint16_t(0));
     QCOMPARE(f.state->CurGroup, uint16_t(0));
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 0);
     QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
     QCOMPARE(f.window.display().barCount(), 0);
     QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QString());
@@ -397,14 +409,95 @@ void TestMainWindow::groupCounterTurnsMaroonAbove1490Groups()
 {
     Fixture f;
     f.fill(1490);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kTeal);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kTeal);
     f.fill(1);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1491);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 1491);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kMaroon);
     f.dialogs.answers << DialogHost::Answer::Yes;
     f.click("btnClear");
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 0);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->palette().color(QPalette::Window), kMaroon);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->faceColour(), kMaroon);
+}
+
+namespace {
+
+// The four digit faces of a grabbed counter, left to right, inside its border.
+QList<QImage> digitFaces(const QImage &counter)
+{
+    QList<QImage> faces;
+    const QRect inside = QRect(QPoint(0, 0), counter.size()).adjusted(1, 1, -1, -1);
+    for (int i = 0; i < 4; ++i) {
+        const int left = inside.left() + inside.width() * i / 4;
+        const int right = inside.left() + inside.width() * (i + 1) / 4;
+        faces << counter.copy(QRect(left + 1, inside.top(), right - left - 1, inside.height()));
+    }
+    return faces;
+}
+
+// The widest run of light pixels along row y: the thickness of a vertical stroke there.
+int widestLightRun(const QImage &face, int y)
+{
+    int widest = 0;
+    int run = 0;
+    for (int x = 0; x < face.width(); ++x) {
+        run = face.pixelColor(x, y).lightness() > 200 ? run + 1 : 0;
+        widest = qMax(widest, run);
+    }
+    return widest;
+}
+
+int lightPixels(const QImage &face)
+{
+    int n = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            n += face.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+void TestMainWindow::countersShowFourWhiteBoldDigitsWithLeadingZeros()
+{
+    Fixture f;
+    f.window.show();
+    auto *cur = f.get<OdometerCounter>("cntCur");
+    auto *all = f.get<OdometerCounter>("cntAll");
+    QCOMPARE(cur->size(), QSize(62, 18));
+    QCOMPARE(all->text(), QStringLiteral("0000"));
+    const QList<QImage> empty = digitFaces(all->grab().toImage());
+
+    f.fill(41);
+    f.click("btnGrpNext");
+    QCOMPARE(cur->text(), QStringLiteral("0002"));
+    QCOMPARE(all->text(), QStringLiteral("0041"));
+    const QList<QImage> faces = digitFaces(all->grab().toImage());
+    for (int i = 0; i < 4; ++i) {
+        const QImage &face = faces[i];
+        // Teal around the digit, a white digit on it.
+        QCOMPARE(face.pixelColor(1, 1), kTeal);
+        QCOMPARE(face.pixelColor(face.width() - 2, face.height() - 2), kTeal);
+        QVERIFY2(lightPixels(face) >= 12, qPrintable(QString::number(i)));
+    }
+    // Leading zeros: the first two faces draw the same 0 as an empty counter; the last two
+    // draw other digits.
+    QCOMPARE(faces[0], empty[0]);
+    QCOMPARE(faces[1], empty[1]);
+    QVERIFY(faces[2] != empty[2]);
+    QVERIFY(faces[3] != empty[3]);
+    // Bold: the upright strokes of the 0 are at least two pixels thick.
+    QVERIFY2(widestLightRun(faces[0], faces[0].height() / 2) >= 2,
+             qPrintable(QString::number(widestLightRun(faces[0], faces[0].height() / 2))));
+
+    // cntCur's faces are black.
+    const QList<QImage> current = digitFaces(cur->grab().toImage());
+    QCOMPARE(current[0].pixelColor(1, 1), QColor(Qt::black));
+    QVERIFY(lightPixels(current[3]) >= 12);
+
+    // Above 1490 groups the faces turn maroon.
+    f.fill(1450);
+    QCOMPARE(all->text(), QStringLiteral("1491"));
+    QCOMPARE(digitFaces(all->grab().toImage())[0].pixelColor(1, 1), kMaroon);
 }
 
 void TestMainWindow::navigatesBetweenGroups()
@@ -412,14 +505,14 @@ void TestMainWindow::navigatesBetweenGroups()
     Fixture f;
     f.fill(1);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), QStringList());
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 1);
 
     f.fill(4);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpNext", "btnGrpLast"}));
     f.click("btnGrpLast");
     QCOMPARE(f.state->CurGroup, uint16_t(5));
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 5);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 5);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpFirst", "btnGrpPrev"}));
     QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 408.0);
     f.click("btnGrpPrev");
@@ -568,6 +661,58 @@ void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()
     QVERIFY(f.port.written.empty());
 }
 
+void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("focus where the notice opens") << 0 << "btnCancel";
+    QTest::newRow("tabbed to Continue") << 1 << "btnOK";
+    QTest::newRow("tabbed round to Cancel") << 2 << "btnCancel";
+}
+
+void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, focus);
+    Fixture f;
+    f.connect();
+    f.fill(4);
+    f.port.written.clear();
+    QString focused;
+    auto pressKeys = [&](QDialog &dialog, bool clickContinue) {
+        dialog.setResult(-1);
+        dialog.show();
+        dialog.activateWindow();
+        for (int n = 0; n < tabs; ++n)
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        if (clickContinue)
+            dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        else
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        dialog.hide();
+        return dialog.result();
+    };
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        return pressKeys(dialog, false);
+    };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(4));
+    QVERIFY(f.port.written.empty());
+    QCOMPARE(focused, focus);
+    QVERIFY(f.window.frmDownNotice()
+                    ->findChild<QPushButton *>(QStringLiteral("btnCancel"))
+                    ->isDefault());
+
+    // Continue needs a click.
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        return pressKeys(dialog, true);
+    };
+    f.click("btnReadFile");
+    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.port.lastWritten(), wire::recordRequest(0));
+}
+
 void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
 {
     Fixture f;
@@ -588,7 +733,7 @@ void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
     f.feed(wire::fileRecord(1));
     f.feed(wire::fileRecord(2));
     // Records arrive: the counters move, the navigation stays off.
-    QCOMPARE(f.get<QLCDNumber>("cntAll")->intValue(), 3);
+    QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 3);
     QCOMPARE(f.enabled(), QStringList());
     f.feed(wire::fileRecord(3));
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -607,7 +752,7 @@ void TestMainWindow::liveGroupsComeOnShow()
     f.measure();
     f.feed(wire::liveRecord({4000, 4100, 4200}));
     QCOMPARE(f.state->GroupCount, uint16_t(1));
-    QCOMPARE(f.get<QLCDNumber>("cntCur")->intValue(), 1);
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1);
     QCOMPARE(f.window.display().barCount(), 3);
     // The conditions of the 'C' reply stamp the group: direction 1, 5 impacts.
     QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QStringLiteral("5"));
@@ -723,32 +868,153 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     QCOMPARE(f.window.statusText(1), QString());
 }
 
-void TestMainWindow::ctrlEExportsTheBufferOnlyWhileCommandsAreEnabled()
+void TestMainWindow::activityPanelShortensALongTextAndShowsItWholeInItsHint()
 {
     Fixture f;
-    f.fill(2);
-    auto *shortcut = f.window.findChild<QShortcut *>(QStringLiteral("scExportCsv"));
-    QVERIFY(shortcut);
-    QCOMPARE(shortcut->key(), QKeySequence(QStringLiteral("Ctrl+E")));
-    QVERIFY(f.get("clientArea")->toolTip().contains(QStringLiteral("Ctrl+E")));
-    QCOMPARE(f.button("btnSave")->toolTip(), QStringLiteral("Save Current Data"));
+    f.window.show();
+    auto *panel = f.get<QLabel>("StatusPanel1");
+    QCOMPARE(panel->width(), 500);
+    const std::string longText = "  Retrying the request to the instrument for the third and "
+                                 "last time because it sent a reply that could not be read "
+                                 "(checksum error)...";
+    f.window.SetActivityText(longText);
+    const QString whole = QString::fromStdString(longText);
+    QCOMPARE(f.window.statusText(1), whole);
+    QCOMPARE(panel->width(), 500);
+    QVERIFY2(panel->text().endsWith(QChar(0x2026)), qPrintable(panel->text()));
+    QVERIFY(whole.startsWith(panel->text().chopped(1)));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), whole.trimmed());
 
+    // A text that fits is shown as it is, without a hint of its own.
+    f.window.SetActivityText("  Downloading instrument measurement data files...");
+    QCOMPARE(panel->text(), QStringLiteral("  Downloading instrument measurement data files..."));
+    QCOMPARE(panel->toolTip(), QString());
+}
+
+void TestMainWindow::menuBarSitsAboveTheUnchangedLayout()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QMenuBar *bar = f.window.menuBar();
+    QVERIFY(bar->isVisible());
+    const int menuHeight = bar->height();
+    QCOMPARE(bar->geometry(), QRect(0, 0, 713, menuHeight));
+    // Below it every control keeps its place: the client area is the classic one shifted down.
+    QWidget *area = f.get("clientArea");
+    QCOMPARE(area->geometry(), QRect(0, menuHeight, 713, 399));
+    QCOMPARE(f.get("panChart")->geometry(), QRect(20, 10, 481, 256));
+    QCOMPARE(f.get("panData")->geometry(), QRect(520, 10, 181, 331));
+    QCOMPARE(f.button("btnSave")->geometry(), QRect(15, 363, 50, 25));
+    QCOMPARE(f.get("cntAll")->geometry(), QRect(620, 350, 62, 18));
+    QCOMPARE(f.get("StatusBar")->geometry(), QRect(0, menuHeight + 399, 713, 21));
+    // No hint about keys pops up over the chart any more.
+    QCOMPARE(area->toolTip(), QString());
+    QCOMPARE(f.window.toolTip(), QString());
+}
+
+void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
+{
+    Fixture f;
+    QStringList shown;
+    for (QAction *title : f.window.menuBar()->actions()) {
+        QString line = title->text().remove(QLatin1Char('&')) + QLatin1Char(':');
+        for (QAction *action : title->menu()->actions()) {
+            if (action->isSeparator())
+                continue;
+            line += QLatin1Char(' ') + action->text().remove(QLatin1Char('&'));
+            if (!action->shortcut().isEmpty())
+                line += QStringLiteral(" [%1]").arg(action->shortcut().toString());
+        }
+        shown << line;
+    }
+    QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
+                                                "PDF... [Ctrl+Shift+P] Quit [Ctrl+Q]"),
+                                 QStringLiteral("View: Curves..."),
+                                 QStringLiteral("Help: Keyboard shortcuts [F1] About")}));
+
+    // Keyboard shortcuts lists every key of the menus.
+    f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Keyboard shortcuts"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+P: Save report as PDF\nCtrl+Q: "
+                            "Quit\nF1: Keyboard shortcuts"));
+
+    // About names the program, its version and what it is.
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    f.window.findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[1].caption, QStringLiteral("About Quorval"));
+    QCOMPARE(f.dialogs.messages[1].icon, DialogHost::Icon::Information);
+    const QStringList about = f.dialogs.messages[1].text.split(QLatin1Char('\n'));
+    QCOMPARE(about.value(0), QStringLiteral("Quorval for K4417"));
+    QCOMPARE(about.value(1), QStringLiteral("Version 9.8.7"));
+    QVERIFY(about.last().contains(QStringLiteral("rebound hardness tester")));
+
+    // Curves... opens the curves view.
+    QString opened;
+    f.dialogs.onExec = [&opened](QDialog &dialog) {
+        opened = dialog.objectName();
+        return int(QDialog::Accepted);
+    };
+    f.window.findChild<QAction *>(QStringLiteral("actCurves"))->trigger();
+    QCOMPARE(opened, QStringLiteral("frmCurves"));
+
+    // Quit closes the window, asking about unsaved groups first.
+    f.fill(2);
+    f.window.show();
+    f.dialogs.answers << DialogHost::Answer::No;
+    f.window.findChild<QAction *>(QStringLiteral("actQuit"))->trigger();
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.dialogs.messages.last().caption, QStringLiteral("Confirm"));
+    f.dialogs.answers << DialogHost::Answer::Yes;
+    f.window.findChild<QAction *>(QStringLiteral("actQuit"))->trigger();
+    QVERIFY(!f.window.isVisible());
+}
+
+void TestMainWindow::exportsActOnlyWhileTheirCommandsCan()
+{
+    Fixture f;
+    auto *csv = f.window.findChild<QAction *>(QStringLiteral("actExportCsv"));
+    auto *pdf = f.window.findChild<QAction *>(QStringLiteral("actSaveReportPdf"));
+    QVERIFY(csv && pdf);
+    // Nothing to print yet.
+    QVERIFY(csv->isEnabled());
+    QVERIFY(!pdf->isEnabled());
+
+    f.fill(2);
+    QVERIFY(pdf->isEnabled());
     int fileDialogs = 0;
     f.dialogs.onExec = [&fileDialogs](QDialog &) {
         ++fileDialogs;
         return int(QDialog::Rejected);
     };
-    emit shortcut->activated();
+    // The keys as the operator presses them.
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(fileDialogs, 1);
+    QTest::keyClick(&f.window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fileDialogs, 2);
 
-    // While measuring the buffer is being filled: no export.
+    // While measuring the buffer is being filled: no export of either kind.
     f.measure();
-    f.dialogs.onExec = [&fileDialogs](QDialog &) {
-        ++fileDialogs;
-        return int(QDialog::Rejected);
-    };
-    emit shortcut->activated();
-    QCOMPARE(fileDialogs, 1);
+    QVERIFY(!csv->isEnabled());
+    QVERIFY(!pdf->isEnabled());
+    csv->trigger();
+    pdf->trigger();
+    f.window.exportBufferCsv();
+    f.window.exportReportPdf();
+    QCOMPARE(fileDialogs, 2);
+
+    // Stopped: both come back with the buttons.
+    f.click("btnWaitData");
+    f.feed(wire::text('D', {}));
+    QVERIFY(csv->isEnabled());
+    QVERIFY(pdf->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

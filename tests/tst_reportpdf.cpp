@@ -192,8 +192,7 @@ void TestReportPdf::previewIsTitledWithTheJobNameAndShowsOnePage()
         if (!preview)
             return int(QDialog::Rejected);
         [&] {
-            QVERIFY2(preview->windowTitle().endsWith(QStringLiteral(" - ") + kJobName),
-                     qPrintable(preview->windowTitle()));
+            QCOMPARE(preview->windowTitle(), QStringLiteral("Print Preview - ") + kJobName);
             QCOMPARE(preview->printer()->docName(), kJobName);
             QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
             auto *widget = preview->findChild<QPrintPreviewWidget *>();

@@ -1,5 +1,7 @@
 #include "ConnectingNotice.h"
 
+#include "DialogLayout.h"
+
 #include <QLabel>
 
 TfrmComTest::TfrmComTest(QWidget *parent)
@@ -11,10 +13,12 @@ TfrmComTest::TfrmComTest(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowStaysOnTopHint);
     setModal(false);
-    setFixedSize(280, 70);
     auto *label = new QLabel(tr("Trying to connect the instrument via serial interface ..."), this);
     label->setObjectName(QStringLiteral("LMDLabel1"));
-    label->setGeometry(13, 25, 254, 15);
+    ClassicLayout layout;
+    layout.fit(label, 254);
+    layout.setSize(this, 280, 70);
+    layout.place(label, 13, 25, 254, 15);
 }
 
 void TfrmComTest::ShowOver(QWidget *window)

@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QKeySequence>
-#include <QShortcut>
 
 namespace {
 
@@ -54,19 +52,4 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
     QString error;
     if (!WriteBufferCsv(state, path, &error))
         host.message(parent, DialogHost::Icon::Error, tr("ERROR"), error);
-}
-
-QShortcut *InstallCsvExportShortcut(QWidget &window, QWidget &button, DialogHost &host,
-                                    const MainState &state)
-{
-    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), &window);
-    shortcut->setObjectName(QStringLiteral("scExportCsv"));
-    QObject::connect(shortcut, &QShortcut::activated, &window, [&window, &button, &host, &state] {
-        if (button.isEnabled())
-            ExportBufferCsv(host, state, &window);
-    });
-    // The hint goes on the window itself, so every command keeps its own hint.
-    const QString hint = tr("Ctrl+E: export all groups as CSV");
-    window.setToolTip(window.toolTip().isEmpty() ? hint : window.toolTip() + '\n' + hint);
-    return shortcut;
 }

@@ -1,6 +1,7 @@
 #include "DataSaveDialog.h"
 
 #include "DialogHost.h"
+#include "DialogLayout.h"
 #include "StoreMessages.h"
 
 #include <DateTime.h>
@@ -21,20 +22,27 @@ QString name(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QLabel *placeLabel(QWidget *parent, const char *objectName, int x, int y)
+QLabel *makeLabel(QWidget *parent, const char *objectName)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(objectName));
-    label->move(x, y);
     return label;
 }
 
-QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x, int y)
+QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
-    button->setGeometry(x, y, 70, 25);
     return button;
+}
+
+// A label's text for every code of a name table.
+QStringList everyName(const QString &format, std::string_view (*table)(int), int codes)
+{
+    QStringList texts;
+    for (int code = 0; code < codes; ++code)
+        texts << format.arg(name(table(code)));
+    return texts;
 }
 
 void setText(QLabel *label, const QString &text)
@@ -54,20 +62,19 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     setObjectName(QStringLiteral("frmDataSave"));
     setWindowTitle(tr("Save Data"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(307, 188);
 
-    m_label1 = placeLabel(this, "Label1", 15, 15);
+    m_label1 = makeLabel(this, "Label1");
     setText(m_label1, tr("Current data in buffer:"));
-    m_lblTime = placeLabel(this, "lblTime", 30, 40);
-    m_lblNum = placeLabel(this, "lblNum", 180, 40);
-    m_lblMat = placeLabel(this, "lblMat", 30, 65);
-    m_lblHS = placeLabel(this, "lblHS", 180, 65);
-    m_lblDir = placeLabel(this, "lblDir", 30, 90);
-    m_lblDev = placeLabel(this, "lblDev", 180, 90);
-    m_label2 = placeLabel(this, "Label2", 15, 120);
+    m_lblTime = makeLabel(this, "lblTime");
+    m_lblNum = makeLabel(this, "lblNum");
+    m_lblMat = makeLabel(this, "lblMat");
+    m_lblHS = makeLabel(this, "lblHS");
+    m_lblDir = makeLabel(this, "lblDir");
+    m_lblDev = makeLabel(this, "lblDev");
+    m_label2 = makeLabel(this, "Label2");
     setText(m_label2, tr("Save the data into database"));
-    m_btnOK = placeButton(this, "btnOK", tr("OK"), 61, 150);
-    m_btnCancel = placeButton(this, "btnCancel", tr("Cancel"), 176, 150);
+    m_btnOK = makeButton(this, "btnOK", tr("OK"));
+    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
     // Enter presses OK (or Cancel while Cancel has the focus); Esc rejects the dialog like
     // Cancel.
     m_btnOK->setDefault(true);
@@ -83,6 +90,40 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     if (m_group >= 1 && m_group <= kMaxGroups)
         m_values = state.GroupBuffer[std::size_t(m_group)];
     FormCreate();
+    layOut();
+}
+
+void TfrmDataSave::layOut()
+{
+    // The left column ends a few pixels before the right one, which ends a little before the
+    // dialog's edge. The labels that name the group get the room of their widest name, so that
+    // the dialog has one size whatever group it saves.
+    ClassicLayout layout;
+    layout.fit(m_label1, 277);
+    layout.fit(m_label2, 277);
+    layout.fit(m_lblTime, 146);
+    const QString material = tr("Material: %1");
+    layout.fit(m_lblMat,
+               everyName(material, MatName, kMatCodes)
+                       + everyName(material, StrengthMatName, kMatCodes),
+               146);
+    layout.fit(m_lblDir, everyName(tr("Impact Dir: %1"), DirName, kDirCodes), 146);
+    layout.fit(m_lblNum, {tr("Average: %1").arg(kMaxValues)}, 117);
+    layout.fit(m_lblHS, everyName(tr("Hardness system: %1"), HSName, kScaleCodes), 117);
+    layout.fit(m_lblDev, everyName(tr("Probe Type: %1"), DevName, kDevCodes), 117);
+    layout.fit(m_btnOK, 70);
+    layout.fit(m_btnCancel, 70);
+    layout.setSize(this, 307, 188);
+    layout.placeLabel(m_label1, 15, 15);
+    layout.placeLabel(m_lblTime, 30, 40);
+    layout.placeLabel(m_lblNum, 180, 40);
+    layout.placeLabel(m_lblMat, 30, 65);
+    layout.placeLabel(m_lblHS, 180, 65);
+    layout.placeLabel(m_lblDir, 30, 90);
+    layout.placeLabel(m_lblDev, 180, 90);
+    layout.placeLabel(m_label2, 15, 120);
+    layout.place(m_btnOK, 61, 150, 70, 25);
+    layout.place(m_btnCancel, 176, 150, 70, 25);
 }
 
 void TfrmDataSave::FormCreate()

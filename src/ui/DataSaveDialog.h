@@ -34,6 +34,8 @@ public:
 
 private:
     void FormCreate();
+    // Sizes and places the controls by the widest texts they may show.
+    void layOut();
     // Saves the group: ends with OK when it is in the file, with kSaveAborted when a statement
     // wrote no row; on a database error it shows the error and stays open.
     void btnOKClick();

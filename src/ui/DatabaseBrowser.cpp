@@ -1,6 +1,7 @@
 #include "DatabaseBrowser.h"
 
 #include "DialogHost.h"
+#include "DialogLayout.h"
 #include "StoreMessages.h"
 
 #include <MainState.h>
@@ -33,11 +34,10 @@ constexpr int kMoreRows = 16384;
 // The design widths of the grid's columns, fitted to the grid's width when it opens.
 constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {85, 65, 65, 70, 65, 80};
 
-QPushButton *placeButton(QWidget *parent, const char *objectName, const QString &text, int x, int y)
+QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
-    button->setGeometry(x, y, 75, 25);
     return button;
 }
 
@@ -142,12 +142,10 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     setObjectName(QStringLiteral("frmTHDB"));
     setWindowTitle(tr("Measurement database"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(519, 284);
 
     m_model = new GroupListModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdGroup"));
-    m_grid->setGeometry(20, 20, 480, 200);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -170,13 +168,22 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_grid->setPalette(palette);
     m_grid->viewport()->installEventFilter(this);
 
-    m_btnQuit = placeButton(this, "btnQuit", tr("Exit"), 82, 240);
-    m_btnLoad = placeButton(this, "btnLoad", tr("Load Data"), 222, 240);
+    m_btnQuit = makeButton(this, "btnQuit", tr("Exit"));
+    m_btnLoad = makeButton(this, "btnLoad", tr("Load Data"));
     m_btnLoad->setToolTip(tr("Load the saved data"));
     m_btnLoad->setEnabled(false);
-    m_btnDelete = placeButton(this, "btnDelete", tr("Delete Data"), 362, 240);
+    m_btnDelete = makeButton(this, "btnDelete", tr("Delete Data"));
     m_btnDelete->setToolTip(tr("Delete the selected data record"));
     m_btnDelete->setEnabled(false);
+
+    ClassicLayout layout;
+    for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnDelete})
+        layout.fit(button, 75);
+    layout.setSize(this, 519, 284);
+    layout.place(m_grid, 20, 20, 480, 200);
+    layout.place(m_btnQuit, 82, 240, 75, 25);
+    layout.place(m_btnLoad, 222, 240, 75, 25);
+    layout.place(m_btnDelete, 362, 240, 75, 25);
 
     connect(m_btnQuit, &QPushButton::clicked, this, &TfrmTHDB::btnQuitClick);
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);

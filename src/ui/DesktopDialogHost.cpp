@@ -1,12 +1,24 @@
 #include "DialogHost.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+
+QWidget *MessageBoxParent(QWidget *requested)
+{
+    for (QWidget *w = requested; w; w = w->parentWidget()) {
+        QWidget *window = w->window();
+        if (window->isVisible())
+            return window;
+        w = window;
+    }
+    return QApplication::activeWindow();
+}
 
 DialogHost::Answer DesktopDialogHost::message(QWidget *parent, Icon icon, const QString &caption,
                                               const QString &text)
 {
-    QMessageBox box(parent);
+    QMessageBox box(MessageBoxParent(parent));
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {

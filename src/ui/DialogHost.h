@@ -25,6 +25,11 @@ public:
     virtual int exec(QDialog &dialog) = 0;
 };
 
+// The window a message box raised for requested is placed over: requested's window when it
+// is shown, else the nearest shown window it belongs to (a dialog still being set up tells
+// its news over the window that opened it), else the active window.
+QWidget *MessageBoxParent(QWidget *requested);
+
 class DesktopDialogHost : public DialogHost
 {
 public:

@@ -1,5 +1,9 @@
 #include "DownNotice.h"
 
+#include "DialogLayout.h"
+
+#include <Records.h>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,38 +13,57 @@ TfrmDownNotice::TfrmDownNotice(QWidget *parent)
     setObjectName(QStringLiteral("frmDownNotice"));
     setWindowTitle(tr("Attention please"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(488, 153);
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(20, 20, 450, 16);
     auto *label2 = new QLabel(
             tr("Select \"Cancel\", save the data in buffer first, then download the new "
                "measurement data."),
             this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(20, 45, 460, 16);
     auto *label3 = new QLabel(tr("Select \"Continue\" to download the new measurement data . But "
                                  "ALL data in buffer will be LOST! "),
                               this);
     label3->setObjectName(QStringLiteral("Label3"));
-    label3->setGeometry(20, 70, 460, 16);
 
     auto *btnOK = new QPushButton(tr("Continue"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(146, 110, 75, 25);
     auto *btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(266, 110, 75, 25);
-    // Esc rejects a QDialog: the same as Cancel.
+    // Esc rejects a QDialog: the same as Cancel. Enter presses Cancel too, wherever the focus
+    // is: emptying the buffer takes a click on Continue (or its Space key).
+    btnOK->setAutoDefault(false);
+    btnCancel->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(btnOK, btnCancel);
-    btnOK->setFocus();
+    m_btnCancel = btnCancel;
+
+    // The lines run from the left margin to the right one; the first line's room is taken by
+    // the most groups the buffer holds.
+    ClassicLayout layout;
+    layout.fit(m_label1, {firstLine(kMaxGroups)}, 460);
+    layout.fit(label2, 460);
+    layout.fit(label3, 460);
+    layout.fit(btnOK, 75);
+    layout.fit(btnCancel, 75);
+    layout.setSize(this, 488, 153);
+    layout.place(m_label1, 20, 20, 460, 16);
+    layout.place(label2, 20, 45, 460, 16);
+    layout.place(label3, 20, 70, 460, 16);
+    layout.place(btnOK, 146, 110, 75, 25);
+    layout.place(btnCancel, 266, 110, 75, 25);
     FormShow(0);
+}
+
+QString TfrmDownNotice::firstLine(int groupCount)
+{
+    return tr("There are %1 data groups in buffer memory !").arg(groupCount);
 }
 
 void TfrmDownNotice::FormShow(int groupCount)
 {
-    m_label1->setText(tr("There are %1 data groups in buffer memory !").arg(groupCount));
+    m_label1->setText(firstLine(groupCount));
+    // Every showing starts on Cancel.
+    m_btnCancel->setFocus();
 }

@@ -3,9 +3,10 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 // The download notice: warns that a download replaces the groups in the buffer. Continue
-// lets the download go on, Cancel or Esc ends the command.
+// lets the download go on; Cancel, Esc or Enter ends the command.
 class TfrmDownNotice : public QDialog
 {
     Q_OBJECT
@@ -17,5 +18,8 @@ public:
     void FormShow(int groupCount);
 
 private:
+    static QString firstLine(int groupCount);
+
     QLabel *m_label1;
+    QPushButton *m_btnCancel;
 };

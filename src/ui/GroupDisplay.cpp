@@ -7,7 +7,6 @@
 #include <Texts.h>
 
 #include <QAbstractButton>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -15,11 +14,13 @@
 #include <QFont>
 #include <QFrame>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -133,6 +134,7 @@ GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
     , m_state(state)
 {
     m_barValues.append(0.0);
+    m_barRed.append(false);
     buildChartPanel(area);
     buildValuePanel(area);
     buildConditionLabels(area);
@@ -179,17 +181,23 @@ void GroupDisplay::buildChartPanel(QWidget *area)
     m_chart->setMargins(QMargins(4, 2, 8, 2));
     m_chart->setAnimationOptions(QChart::NoAnimation);
 
-    m_bars = new QBarSet(QString());
-    m_bars->setObjectName(QStringLiteral("DataBar"));
-    m_bars->setColor(kBarGreen);
-    m_bars->setBorderColor(Qt::black);
-    // Bars outside the limits are the set's selected bars, drawn in red.
-    m_bars->setSelectedColor(kRed);
-    m_bars->append(0.0);
-    m_series = new QBarSeries;
-    m_series->setObjectName(QStringLiteral("DataBarSeries"));
+    // The chart reuses its bar items as the window scrolls, and a reused item keeps the
+    // colour of the bar it drew before; one set per colour keeps every bar in its own.
+    m_greenBars = new QBarSet(QString());
+    m_greenBars->setObjectName(QStringLiteral("DataBarGreen"));
+    m_greenBars->setColor(kBarGreen);
+    m_greenBars->setBorderColor(Qt::black);
+    m_greenBars->append(0.0);
+    m_redBars = new QBarSet(QString());
+    m_redBars->setObjectName(QStringLiteral("DataBarRed"));
+    m_redBars->setColor(kRed);
+    m_redBars->setBorderColor(Qt::black);
+    m_redBars->append(0.0);
+    m_series = new QStackedBarSeries;
+    m_series->setObjectName(QStringLiteral("DataBar"));
     m_series->setBarWidth(0.6);
-    m_series->append(m_bars);
+    m_series->append(m_greenBars);
+    m_series->append(m_redBars);
     m_chart->addSeries(m_series);
 
     m_axisX = new QValueAxis;
@@ -206,6 +214,9 @@ void GroupDisplay::buildChartPanel(QWidget *area)
     m_axisY = new QValueAxis;
     m_axisY->setObjectName(QStringLiteral("LeftAxis"));
     m_axisY->setRange(0.0, 1.0);
+    m_axisY->setTickType(QValueAxis::TicksDynamic);
+    m_axisY->setTickAnchor(0.0);
+    m_axisY->setTickInterval(0.2);
     m_axisY->setLabelFormat(QStringLiteral("%g"));
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisY);
@@ -386,24 +397,52 @@ void GroupDisplay::setCurveNote(const QString &note)
     emit curveNoteChanged(note);
 }
 
+double GroupDisplay::valueAxisTop(double highest)
+{
+    if (!(highest > 0.0))
+        return 1.0;
+    // Room above the highest bar for its callout and value mark, rounded up to a half decade
+    // so that similar groups share one scale.
+    const double room = highest * 1.3;
+    const double step = std::pow(10.0, std::floor(std::log10(room))) / 2.0;
+    return std::ceil(room / step) * step;
+}
+
+namespace {
+
+// Labels every 1, 2 or 5 times a power of ten, at most six steps up to top.
+double tickIntervalFor(double top)
+{
+    constexpr int kMaxSteps = 6;
+    const double decade = std::pow(10.0, std::floor(std::log10(top / kMaxSteps)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (top / (factor * decade) <= kMaxSteps + 1e-9)
+            return factor * decade;
+    return 10.0 * decade;
+}
+
+} // namespace
+
 void GroupDisplay::fitLeftAxis()
 {
     qreal highest = 0.0;
     for (qsizetype i = 1; i < m_barValues.size(); ++i)
         highest = std::max(highest, m_barValues[i]);
-    // Room above the highest bar for its callout and value mark, rounded up to a half
-    // decade so that similar groups share one scale and the axis is not laid out anew.
-    qreal top = 1.0;
-    if (highest > 0.0) {
-        const qreal room = highest * 1.3;
-        const qreal step = std::pow(10.0, std::floor(std::log10(room))) / 2.0;
-        top = std::ceil(room / step) * step;
+    // The range is the group's own, set as it is: the axis neither rounds it again nor keeps
+    // anything of the group shown before.
+    const double top = valueAxisTop(highest);
+    const double interval = tickIntervalFor(top);
+    // The axis lays its labels out after each of the two changes: the wider step goes first,
+    // so that the range in between never holds thousands of small steps.
+    if (interval >= m_axisY->tickInterval()) {
+        m_axisY->setTickInterval(interval);
+        m_axisY->setRange(0.0, top);
+    } else {
+        m_axisY->setRange(0.0, top);
+        m_axisY->setTickInterval(interval);
     }
-    if (qFuzzyCompare(m_leftAxisTop, top))
-        return;
-    m_leftAxisTop = top;
-    m_axisY->setRange(0.0, top);
-    m_axisY->applyNiceNumbers();
+    if (QGraphicsLayout *layout = m_chart->layout())
+        layout->activate();
 }
 
 int GroupDisplay::barCount() const
@@ -415,7 +454,21 @@ QColor GroupDisplay::barColour(unsigned i) const
 {
     if (i < 1 || int(i) > barCount())
         return {};
-    return m_bars->isBarSelected(int(i)) ? m_bars->selectedColor() : m_bars->color();
+    return m_barRed[qsizetype(i)] ? m_redBars->color() : m_greenBars->color();
+}
+
+void GroupDisplay::setBarRed(unsigned i, bool red)
+{
+    const auto index = qsizetype(i);
+    if (m_barRed[index] == red)
+        return;
+    m_barRed[index] = red;
+    // A bar not yet in the chart is drawn by the set its colour names when it is added.
+    if (m_greenBars->count() <= int(i))
+        return;
+    const qreal value = m_barValues[index];
+    m_greenBars->replace(int(i), red ? 0.0 : value);
+    m_redBars->replace(int(i), red ? value : 0.0);
 }
 
 QString GroupDisplay::barMark(unsigned i) const
@@ -427,10 +480,11 @@ QString GroupDisplay::barMark(unsigned i) const
 
 void GroupDisplay::ResetChart()
 {
-    m_bars->deselectAllBars();
-    if (m_bars->count() > 1)
-        m_bars->remove(1, m_bars->count() - 1);
+    for (QBarSet *set : {m_greenBars, m_redBars})
+        if (set->count() > 1)
+            set->remove(1, set->count() - 1);
     m_barValues.resize(1);
+    m_barRed.resize(1);
     m_axisX->setRange(0.5, 10.5);
     fitLeftAxis();
     m_marks->update();
@@ -488,14 +542,20 @@ void GroupDisplay::ShowCurGroup()
     m_barValues.resize(1);
     for (int i = 1; i <= count; ++i)
         m_barValues.append(qreal(data.Values[std::size_t(i)]));
+    m_barRed.fill(false, count + 1);
 
-    m_bars->deselectAllBars();
-    if (m_bars->count() > 1)
-        m_bars->remove(1, m_bars->count() - 1);
-    m_bars->append(m_barValues.mid(1));
+    // The colours first, then each set filled at once: its bars' values, 0 for the others.
+    for (QBarSet *set : {m_greenBars, m_redBars})
+        if (set->count() > 1)
+            set->remove(1, set->count() - 1);
     m_axisX->setRange(0.5, 10.5);
     for (int i = 1; i <= count; ++i)
         ColourBar(unsigned(i));
+    QList<qreal> green(count), red(count);
+    for (int i = 1; i <= count; ++i)
+        (m_barRed[i] ? red : green)[i - 1] = m_barValues[i];
+    m_greenBars->append(green);
+    m_redBars->append(red);
     fitLeftAxis();
     m_marks->update();
 
@@ -532,7 +592,7 @@ void GroupDisplay::ColourBar(unsigned i)
         return;
     const float v = m_state.CurData.Values[i];
     const bool outside = m_state.LimitOn && (v > m_state.UpperLimit || v < m_state.LowerLimit);
-    m_bars->setBarSelected(int(i), outside);
+    setBarRed(i, outside);
 }
 
 void GroupDisplay::ScrollUp()

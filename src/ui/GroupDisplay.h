@@ -10,13 +10,13 @@
 #include <array>
 
 class QAbstractButton;
-class QBarSeries;
 class QBarSet;
 class QChart;
 class QChartView;
 class QFrame;
 class QLabel;
 class QLCDNumber;
+class QStackedBarSeries;
 class QValueAxis;
 class QWidget;
 class BarMarks;
@@ -62,6 +62,10 @@ public:
     // operator's curve file; empty when a built-in curve converted it or it is in HL.
     QString curveNote() const { return m_curveNote; }
 
+    // The left axis's top for a group whose highest value is highest: 1.3 times it, rounded
+    // up to a half decade (1 for a group without a positive value).
+    static double valueAxisTop(double highest);
+
     // Read by tests and the screenshot tool.
     QChartView *chartView() const { return m_chartView; }
     QValueAxis *bottomAxis() const { return m_axisX; }
@@ -85,18 +89,23 @@ private:
     void setStatistic(QLabel *label, float value);
     void setCurveNote(const QString &note);
     void fitLeftAxis();
+    void setBarRed(unsigned i, bool red);
 
     MainState &m_state;
 
     QChartView *m_chartView = nullptr;
     QChart *m_chart = nullptr;
-    QBarSeries *m_series = nullptr;
-    QBarSet *m_bars = nullptr; // DataBar: bar i at index i; index 0 is an empty slot
+    // DataBar: each bar stands in the set of its colour with its value, and in the other set
+    // with 0, so that a bar's colour belongs to its value whichever part of the group the
+    // chart shows. Bar i at index i; index 0 is an empty slot.
+    QStackedBarSeries *m_series = nullptr;
+    QBarSet *m_greenBars = nullptr;
+    QBarSet *m_redBars = nullptr;
     QValueAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
     BarMarks *m_marks = nullptr;
     QList<qreal> m_barValues; // what the chart shows, index 0 unused
-    qreal m_leftAxisTop = 0.0;
+    QList<bool> m_barRed;     // the colour each bar is drawn in, index 0 unused
 
     // Readouts[1..10]: seg1 (bottom) .. seg10 (top); element 0 unused.
     std::array<QLCDNumber *, 11> m_readouts {};

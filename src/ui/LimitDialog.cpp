@@ -12,9 +12,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <initializer_list>
-#include <utility>
-
 namespace {
 
 constexpr int kFieldChars = 10;   // characters a limit field holds
@@ -94,15 +91,20 @@ TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
     m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
 
     // Each label ends a few pixels before its field.
-    const double scale = layoutScale({{m_label1, 54}, {m_label2, 54}, {m_chkLimit, 100}});
-    setFixedSize(qRound(182 * scale), qRound(157 * scale));
-    m_chkLimit->setGeometry(scaled(41, 10, 100, 22, scale));
-    placeLabel(m_label1, 18, 49, scale);
-    m_edtHi->setGeometry(scaled(75, 45, 88, 21, scale));
-    placeLabel(m_label2, 18, 79, scale);
-    m_edtLo->setGeometry(scaled(75, 75, 88, 21, scale));
-    m_btnOK->setGeometry(scaled(23, 120, 60, 25, scale));
-    m_btnCancel->setGeometry(scaled(98, 120, 60, 25, scale));
+    ClassicLayout layout;
+    layout.fit(m_label1, 54);
+    layout.fit(m_label2, 54);
+    layout.fit(m_chkLimit, 100);
+    layout.fit(m_btnOK, 60);
+    layout.fit(m_btnCancel, 60);
+    layout.setSize(this, 182, 157);
+    layout.place(m_chkLimit, 41, 10, 100, 22);
+    layout.placeLabel(m_label1, 18, 49);
+    layout.place(m_edtHi, 75, 45, 88, 21);
+    layout.placeLabel(m_label2, 18, 79);
+    layout.place(m_edtLo, 75, 75, 88, 21);
+    layout.place(m_btnOK, 23, 120, 60, 25);
+    layout.place(m_btnCancel, 98, 120, 60, 25);
 
     setTabOrder(m_chkLimit, m_edtHi);
     setTabOrder(m_edtHi, m_edtLo);

@@ -3,6 +3,7 @@
 #include "CommandButton.h"
 #include "ConnectingNotice.h"
 #include "CsvExportCommand.h"
+#include "CurvesDialog.h"
 #include "DataSaveDialog.h"
 #include "DatabaseBrowser.h"
 #include "DownNotice.h"
@@ -11,15 +12,19 @@
 #include "LimitDialog.h"
 #include "MeaSetDialog.h"
 #include "MessageNotices.h"
+#include "OdometerCounter.h"
 #include "ReportCommands.h"
 
+#include <CurveSet.h>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QLCDNumber>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -62,7 +67,6 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
 
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
@@ -78,12 +82,9 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
         return ListSerialPorts(m_extraPorts);
     };
 
-    // Two additions to the window's commands, told in the client area's own hint so that every
-    // button keeps its hint: the report as PDF, and every group of the buffer as CSV.
-    auto *pdf = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
-    connect(pdf, &QShortcut::activated, this, &TfrmMain::exportReportPdf);
-    area->setToolTip(tr("Ctrl+Shift+P: save the report as PDF"));
-    InstallCsvExportShortcut(*area, *m_btnSave, m_dialogs, m_state);
+    buildMenus();
+    // The menu bar sits above the classic layout, which keeps its size below it.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     FormCreate();
 }
@@ -95,8 +96,8 @@ void TfrmMain::FormCreate()
     InitMainState(m_state);
     // Readouts[1..10] are bound by the display, seg1 at the bottom.
     m_display->ResetReadouts();
-    m_statusPanels[0]->setText(tr("  not connected"));
-    m_statusPanels[1]->clear();
+    setStatusPanel(0, tr("  not connected"));
+    setStatusPanel(1, QString());
 }
 
 void TfrmMain::buildCommands(QWidget *area)
@@ -190,18 +191,10 @@ void TfrmMain::buildNavigation(QWidget *area)
 
 void TfrmMain::buildCounters(QWidget *area)
 {
-    auto makeCounter = [area](const char *name, int left, const QColor &background) {
-        auto *counter = new QLCDNumber(4, area);
+    auto makeCounter = [area](const char *name, int left, const QColor &face) {
+        auto *counter = new OdometerCounter(face, area);
         counter->setObjectName(QLatin1String(name));
         counter->setGeometry(left, 350, 62, 18);
-        counter->setSegmentStyle(QLCDNumber::Flat);
-        counter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        counter->setAutoFillBackground(true);
-        QPalette p = counter->palette();
-        p.setColor(QPalette::Window, background);
-        p.setColor(QPalette::WindowText, Qt::white);
-        counter->setPalette(p);
-        counter->display(0);
         return counter;
     };
     m_cntCur = makeCounter("cntCur", 545, Qt::black);
@@ -250,6 +243,72 @@ void TfrmMain::buildStatusBar()
     connect(m_txTimer, &QTimer::timeout, this, [this] { m_txLight->setActive(false); });
 }
 
+void TfrmMain::buildMenus()
+{
+    // Every command beyond the nine buttons, in menu order. A new command is a new row.
+    enum Menu { File, View, Help };
+    struct Command
+    {
+        Menu menu;
+        QAction *TfrmMain::*member; // where the window keeps the action, or none
+        const char *name;
+        const char *text;
+        const char *keys; // its shortcut, or none
+        void (TfrmMain::*handler)();
+        bool separatorBefore;
+    };
+    const Command commands[] = {
+            {File, &TfrmMain::m_actExportCsv, "actExportCsv", QT_TR_NOOP("&Export CSV..."),
+             "Ctrl+E", &TfrmMain::exportBufferCsv, false},
+            {File, &TfrmMain::m_actSavePdf, "actSaveReportPdf",
+             QT_TR_NOOP("Save report as &PDF..."), "Ctrl+Shift+P", &TfrmMain::exportReportPdf,
+             false},
+            {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
+            {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
+             false},
+            {Help, nullptr, "actKeyboardShortcuts", QT_TR_NOOP("&Keyboard shortcuts"), "F1",
+             &TfrmMain::showKeyboardShortcuts, false},
+            {Help, nullptr, "actAbout", QT_TR_NOOP("&About"), nullptr, &TfrmMain::showAbout, false},
+    };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *menus[]
+            = {bar->addMenu(tr("&File")), bar->addMenu(tr("&View")), bar->addMenu(tr("&Help"))};
+    menus[File]->setObjectName(QStringLiteral("mnuFile"));
+    menus[View]->setObjectName(QStringLiteral("mnuView"));
+    menus[Help]->setObjectName(QStringLiteral("mnuHelp"));
+    for (const Command &command : commands) {
+        QMenu *menu = menus[command.menu];
+        if (command.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(tr(command.text));
+        action->setObjectName(QLatin1String(command.name));
+        if (command.keys)
+            action->setShortcut(QKeySequence(QLatin1String(command.keys)));
+        connect(action, &QAction::triggered, this, command.handler);
+        if (command.member)
+            this->*command.member = action;
+    }
+
+    // The exports act when the command they belong with can: the buffer's when SAVE can, the
+    // report's when PRINT can (neither while a link task runs).
+    m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+    m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+    m_btnSave->installEventFilter(this);
+    m_btnPrint->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (watched == m_btnSave)
+            m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+        else if (watched == m_btnPrint)
+            m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmMain::CreateNotices()
 {
     frmComTest();
@@ -284,7 +343,7 @@ QString TfrmMain::statusText(int panel) const
 {
     if (panel < 0 || panel > 1)
         return {};
-    return m_statusPanels[std::size_t(panel)]->text();
+    return m_statusTexts[std::size_t(panel)];
 }
 
 void TfrmMain::showReceiveActivity()
@@ -351,16 +410,11 @@ void TfrmMain::EnableCommands()
 
 void TfrmMain::UpdateGroupCounters()
 {
-    if (m_state.GroupCount > kNearlyFullGroups) {
-        // Stays maroon for the rest of the run.
-        QPalette p = m_cntAll->palette();
-        if (p.color(QPalette::Window) != kMaroon) {
-            p.setColor(QPalette::Window, kMaroon);
-            m_cntAll->setPalette(p);
-        }
-    }
-    m_cntCur->display(int(m_state.CurGroup));
-    m_cntAll->display(int(m_state.GroupCount));
+    // Stays maroon for the rest of the run.
+    if (m_state.GroupCount > kNearlyFullGroups)
+        m_cntAll->setFaceColour(kMaroon);
+    m_cntCur->setValue(int(m_state.CurGroup));
+    m_cntAll->setValue(int(m_state.GroupCount));
     enableNavigation();
 }
 
@@ -369,8 +423,7 @@ void TfrmMain::ShowConnected()
     m_ledConn->setActive(true);
     setCommandText(m_btnComm, tr("DISCON"), tr("Disconnec"));
     EnableCommands();
-    m_statusPanels[0]->setText(
-            tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
+    setStatusPanel(0, tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
     m_activityText.clear();
     refreshActivityPanel();
 }
@@ -382,7 +435,7 @@ void TfrmMain::ShowDisconnected()
     m_ledConn->setActive(false);
     setCommandText(m_btnComm, tr("CONN"), tr("Connect to the instrument"));
     EnableCommands();
-    m_statusPanels[0]->setText(tr("  not connected"));
+    setStatusPanel(0, tr("  not connected"));
     m_activityText.clear();
     refreshActivityPanel();
 }
@@ -429,8 +482,24 @@ void TfrmMain::refreshActivityPanel()
     QString text = m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
-    m_statusPanels[1]->setText(text);
-    m_statusPanels[1]->setToolTip(note);
+    setStatusPanel(1, text, note);
+}
+
+void TfrmMain::setStatusPanel(int panel, const QString &text, const QString &hint)
+{
+    // The panels keep their widths: a longer text ends in an ellipsis, and its hint shows it
+    // whole.
+    QLabel *label = m_statusPanels[std::size_t(panel)];
+    m_statusTexts[std::size_t(panel)] = text;
+    // A framed label without an indent of its own indents by half an "x".
+    const int indent = label->indent() >= 0 ? label->indent()
+                       : label->frameWidth() > 0
+                               ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                               : 0;
+    const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? hint : text.trimmed());
 }
 
 void TfrmMain::ShowConnectingNotice()
@@ -513,10 +582,61 @@ void TfrmMain::btnPrintClick()
     RunPrintPreview(m_dialogs, m_state, this);
 }
 
+void TfrmMain::exportBufferCsv()
+{
+    if (m_btnSave->isEnabled())
+        ExportBufferCsv(m_dialogs, m_state, this);
+}
+
 void TfrmMain::exportReportPdf()
 {
     if (m_btnPrint->isEnabled())
         ExportReportPdf(m_dialogs, m_state, this);
+}
+
+void TfrmMain::closeWindow()
+{
+    close();
+}
+
+void TfrmMain::showCurves()
+{
+    RunCurvesDialog(m_dialogs, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+}
+
+QString TfrmMain::keyboardShortcutsText() const
+{
+    QStringList lines;
+    for (const QAction *title : menuBar()->actions()) {
+        if (!title->menu())
+            continue;
+        for (const QAction *action : title->menu()->actions()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QString text = action->text();
+            text.remove(QLatin1Char('&'));
+            if (text.endsWith(QLatin1String("...")))
+                text.chop(3);
+            lines << tr("%1: %2").arg(action->shortcut().toString(QKeySequence::NativeText), text);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TfrmMain::showKeyboardShortcuts()
+{
+    m_dialogs.message(this, DialogHost::Icon::Information, tr("Keyboard shortcuts"),
+                      keyboardShortcutsText());
+}
+
+void TfrmMain::showAbout()
+{
+    m_dialogs.message(this, DialogHost::Icon::Information, tr("About Quorval"),
+                      tr("Quorval for K4417\nVersion %1\n\nThe companion program of the K4417 "
+                         "rebound hardness tester: it writes test conditions to the instrument, "
+                         "downloads its file or receives groups live, and shows, converts, "
+                         "saves and prints them.")
+                              .arg(QCoreApplication::applicationVersion()));
 }
 
 void TfrmMain::btnLimitClick()

@@ -16,8 +16,9 @@
 class GroupDisplay;
 class MeasurementStore;
 class LedWidget;
+class OdometerCounter;
+class QAction;
 class QLabel;
-class QLCDNumber;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -25,7 +26,8 @@ class TfrmComTest;
 class TfrmDownNotice;
 
 // The main window: the group on show, the nine commands, the group navigation, the counters,
-// the three LEDs and the status bar. It owns the link controller and is the link's window.
+// the three LEDs and the status bar, with a menu bar above them for the commands beyond the
+// nine buttons. It owns the link controller and is the link's window.
 class TfrmMain : public QMainWindow, public LinkView
 {
     Q_OBJECT
@@ -49,7 +51,7 @@ public:
     // Ports offered by path besides those the system lists, e.g. the demo's instrument.
     void setExtraPorts(const QStringList &paths);
 
-    // The text of status panel 0, 1 or 2.
+    // The text of status panel 0 or 1, whole even where the panel shows it shortened.
     QString statusText(int panel) const;
 
     // LinkView
@@ -88,10 +90,20 @@ public slots:
     void btnGrpPrevClick();
     void btnGrpNextClick();
     void btnGrpLastClick();
+    // The menu bar's commands.
+    void exportBufferCsv();
     void exportReportPdf();
+    void closeWindow();
+    void showCurves();
+    void showKeyboardShortcuts();
+    void showAbout();
+
+    // The keys of the menu bar's commands, one line each: "Ctrl+E: Export CSV".
+    QString keyboardShortcutsText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -99,9 +111,12 @@ private:
     void buildNavigation(QWidget *area);
     void buildCounters(QWidget *area);
     void buildStatusBar();
+    void buildMenus();
     void enableNavigation();
     void showGroup(uint16_t group);
     void refreshActivityPanel();
+    // Shows text in status panel 0 or 1, with hint as its tooltip.
+    void setStatusPanel(int panel, const QString &text, const QString &hint = QString());
     void setCommandText(QPushButton *button, const QString &text, const QString &hint);
     bool downloadRunning() const;
 
@@ -129,15 +144,18 @@ private:
     QToolButton *m_btnGrpPrev = nullptr;
     QToolButton *m_btnGrpNext = nullptr;
     QToolButton *m_btnGrpLast = nullptr;
-    QLCDNumber *m_cntCur = nullptr;
-    QLCDNumber *m_cntAll = nullptr;
+    OdometerCounter *m_cntCur = nullptr;
+    OdometerCounter *m_cntAll = nullptr;
     LedWidget *m_ledLimit = nullptr;
     LedWidget *m_ledConn = nullptr;
     LedWidget *m_ledData = nullptr;
     std::array<QLabel *, 2> m_statusPanels {};
+    std::array<QString, 2> m_statusTexts {}; // what the panels say, whole
     LedWidget *m_rxLight = nullptr;
     LedWidget *m_txLight = nullptr;
     QTimer *m_rxTimer = nullptr;
     QTimer *m_txTimer = nullptr;
     QString m_activityText; // what the link reports as running
+    QAction *m_actExportCsv = nullptr;
+    QAction *m_actSavePdf = nullptr;
 };

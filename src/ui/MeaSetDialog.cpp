@@ -17,9 +17,6 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include <initializer_list>
-#include <utility>
-
 namespace {
 
 constexpr int kModeHardness = 0;
@@ -100,27 +97,42 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
 
     // Each label ends a few pixels before the list to its right; each radio button has half
     // of the group's width.
-    const double scale = layoutScale({{m_label4, 52},
-                                      {m_label3, 52},
-                                      {m_label2, 82},
-                                      {m_label1, 82},
-                                      {m_rbHardness, 72},
-                                      {m_rbIntensity, 72}});
-    setFixedSize(qRound(357 * scale), qRound(179 * scale));
-    m_rgMode->setGeometry(scaled(15, 15, 156, 41, scale));
-    m_rbHardness->setGeometry(scaled(6, 17, 72, 20, scale));
-    m_rbIntensity->setGeometry(scaled(80, 17, 72, 20, scale));
-    placeLabel(m_label4, 15, 90, scale);
-    m_cbDir->setGeometry(scaled(70, 87, 106, 19, scale));
-    placeLabel(m_label2, 195, 90, scale);
-    m_cbNum->setGeometry(scaled(280, 87, 56, 19, scale));
-    placeLabel(m_label3, 15, 135, scale);
-    m_cbMat->setGeometry(scaled(70, 132, 106, 19, scale));
-    placeLabel(m_label1, 195, 135, scale);
-    m_cbHard->setGeometry(scaled(280, 132, 56, 19, scale));
-    m_btnOK->setGeometry(scaled(200, 25, 60, 22, scale));
-    m_btnCancel->setGeometry(scaled(280, 25, 60, 22, scale));
-    m_btnCurves->setGeometry(scaled(280, 54, 60, 22, scale));
+    ClassicLayout layout;
+    layout.fit(m_label4, 52);
+    layout.fit(m_label3, 52);
+    layout.fit(m_label2, 82);
+    layout.fit(m_label1, 82);
+    layout.fit(m_rbHardness, 72);
+    layout.fit(m_rbIntensity, 72);
+    for (QPushButton *button : {m_btnOK, m_btnCancel, m_btnCurves})
+        layout.fit(button, 60);
+    // The lists by every entry they may hold, in either mode.
+    QStringList directions, materials, scales;
+    for (int code = 0; code < kDirCodes; ++code)
+        directions << fromTable(DirName(code));
+    for (int code = 0; code < kMatCodes; ++code)
+        materials << fromTable(MatName(code)) << fromTable(StrengthMatName(code));
+    for (int code = 0; code < kScaleCodes; ++code)
+        scales << fromTable(HSName(code));
+    layout.fit(m_cbDir, directions, 106);
+    layout.fit(m_cbMat, materials, 106);
+    layout.fit(m_cbNum, {QString::number(kMaxImpacts)}, 56);
+    layout.fit(m_cbHard, scales, 56);
+    layout.setSize(this, 357, 179);
+    layout.place(m_rgMode, 15, 15, 156, 41);
+    layout.place(m_rbHardness, 6, 17, 72, 20);
+    layout.place(m_rbIntensity, 80, 17, 72, 20);
+    layout.placeLabel(m_label4, 15, 90);
+    layout.place(m_cbDir, 70, 87, 106, 19);
+    layout.placeLabel(m_label2, 195, 90);
+    layout.place(m_cbNum, 280, 87, 56, 19);
+    layout.placeLabel(m_label3, 15, 135);
+    layout.place(m_cbMat, 70, 132, 106, 19);
+    layout.placeLabel(m_label1, 195, 135);
+    layout.place(m_cbHard, 280, 132, 56, 19);
+    layout.place(m_btnOK, 200, 25, 60, 22);
+    layout.place(m_btnCancel, 280, 25, 60, 22);
+    layout.place(m_btnCurves, 280, 54, 60, 22);
 
     setTabOrder(m_rbHardness, m_rbIntensity);
     setTabOrder(m_rbIntensity, m_cbDir);

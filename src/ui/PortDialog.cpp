@@ -1,5 +1,7 @@
 #include "PortDialog.h"
 
+#include "DialogLayout.h"
+
 #include <NoticeText.h>
 
 #include <QComboBox>
@@ -30,16 +32,12 @@ TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent)
     setWindowTitle(tr("Comm Port"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowStaysOnTopHint);
-    setFixedSize(237, 106);
 
     auto *label = new QLabel(tr("Please select the port:"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    label->move(16, 25);
-    label->adjustSize();
 
     m_cbComsel = new QComboBox(this);
     m_cbComsel->setObjectName(QStringLiteral("cbComsel"));
-    m_cbComsel->setGeometry(126, 21, 91, 21);
     m_cbComsel->setEditable(false);
     m_cbComsel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Paths of pseudo-terminals and USB names are longer than COM3.
@@ -47,23 +45,34 @@ TfrmComset::TfrmComset(const PortLister &lister, QWidget *parent)
 
     m_noPort = new QLabel(tr("No serial port was found."), this);
     m_noPort->setObjectName(QStringLiteral("lblNoPort"));
-    m_noPort->setGeometry(16, 44, 205, 16);
     m_noPort->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
     m_noPort->hide();
 
     m_btnOK = new QPushButton(tr("OK"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setGeometry(39, 65, 60, 25);
     m_btnOK->setDefault(true);
     auto *btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(134, 65, 60, 25);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(m_btnOK, btnCancel);
     setTabOrder(btnCancel, m_cbComsel);
 
     FormShow(lister);
+
+    // The label ends a few pixels before the list, which shows each port's name whole.
+    ClassicLayout layout;
+    layout.fit(label, 106);
+    layout.fit(m_cbComsel, 91);
+    layout.fit(m_noPort, 205);
+    layout.fit(m_btnOK, 60);
+    layout.fit(btnCancel, 60);
+    layout.setSize(this, 237, 106);
+    layout.placeLabel(label, 16, 25);
+    layout.place(m_cbComsel, 126, 21, 91, 21);
+    layout.place(m_noPort, 16, 44, 205, 16);
+    layout.place(m_btnOK, 39, 65, 60, 25);
+    layout.place(btnCancel, 134, 65, 60, 25);
 }
 
 void TfrmComset::FormShow(const PortLister &lister)

@@ -50,8 +50,10 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
     SetUpReportPrinter(printer);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ReportPreview"));
-    preview.setWindowTitle(preview.windowTitle() + QStringLiteral(" - ")
-                           + QString::fromLatin1(kReportJobName));
+    // The preview's own words, then the job's title once (the dialog's default caption names
+    // the document already).
+    preview.setWindowTitle(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview")
+                           + QStringLiteral(" - ") + QString::fromLatin1(kReportJobName));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&pages](QPrinter *target) { PaintReportPages(*target, pages); });
 
