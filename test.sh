@@ -17,7 +17,8 @@ fi
 quorval_install_packages
 
 build=build
-config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Warnings (-Wall -Wextra -Wpedantic) fail the build here; a plain cmake build only shows them.
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAL_WERROR=ON)
 if [ -n "${QUORVAL_SANITIZE:-}" ]; then
     build=build-asan
     # -O1 keeps the instrumented build and its tests fast enough for CI.

@@ -18,7 +18,6 @@
 #include <fakes/FakeDialogHost.h>
 #include <fakes/ScopedWorkingDir.h>
 
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>

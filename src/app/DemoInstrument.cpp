@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
+
+#include <utility>
 
 namespace {
 
 constexpr int kStartTimeoutMs = 5000;
 constexpr int kStopTimeoutMs = 2000;
-const char *const kSimName = "instrument-sim";
+const char *const kSimName = QUORVAL_SIM_NAME;
 
 bool isProgram(const QString &path)
 {
@@ -28,15 +31,19 @@ DemoInstrument::~DemoInstrument()
 
 QString DemoInstrument::locate()
 {
-    const QString beside
-            = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kSimName));
-    if (isProgram(beside))
-        return beside;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QStringList candidates;
+    // Installed: the program's libexec folder, found from the program's own folder so that the
+    // whole installation can move.
+    candidates.append(programDir.filePath(QStringLiteral(QUORVAL_SIM_INSTALL_PATH)));
+    candidates.append(programDir.filePath(QLatin1String(kSimName)));
 #ifdef QUORVAL_SIM_BUILD_PATH
-    const QString built = QStringLiteral(QUORVAL_SIM_BUILD_PATH);
-    if (isProgram(built))
-        return built;
+    candidates.append(QStringLiteral(QUORVAL_SIM_BUILD_PATH));
 #endif
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (isProgram(candidate))
+            return QDir::cleanPath(candidate);
+    }
     return {};
 }
 

@@ -22,8 +22,9 @@ public:
     QString portPath() const { return m_portPath; }
     QString error() const { return m_error; }
 
-    // The simulator's executable: beside this program, else in the build tree; empty when
-    // neither exists.
+    // The simulator's executable: where installing puts it (the libexec folder next to the
+    // program's bin folder), beside this program, else in the build tree; empty when none
+    // exists.
     static QString locate();
 
 private:
