@@ -216,7 +216,7 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     group->Setting.Dev = 4;
     group->Setting.Mat = 3;
     group->Setting.HS = 2;
-    state->CurGroup = 1;
+    PutOnShow(*state, 1);
     display->ShowCurGroup();
     display->ShowSetting(state->CurData.Setting);
 
@@ -233,6 +233,7 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     // A group on a built-in curve has neither.
     group->Setting.Dev = 0;
     group->Setting.Mat = 0;
+    PutOnShow(*state, 1);
     display->ShowCurGroup();
     display->ShowSetting(state->CurData.Setting);
     QCOMPARE(display->curveNote(), QString());

@@ -1,6 +1,7 @@
 #include <GroupDisplay.h>
 
 #include <Conversion.h>
+#include <CurrentGroup.h>
 #include <DateTime.h>
 
 #include <QAbstractButton>
@@ -59,7 +60,7 @@ struct Fixture
         group->Setting = setting;
         for (int k = 0; k < values.size(); ++k)
             group->Values[std::size_t(k + 1)] = values[k];
-        state->CurGroup = state->GroupCount;
+        PutOnShow(*state, state->GroupCount);
         display->ShowCurGroup();
         display->ShowSetting(state->CurData.Setting);
     }
@@ -161,6 +162,8 @@ private slots:
     void codesOutsideTheTablesShowEmptyLabels();
     void strengthModeTakesTheStrengthMaterialNames();
     void groupWithoutItsCurveIsShownInHLWithANote();
+    void readingsWithoutAResultShowDashesAndCountNowhere();
+    void limitsDoNotApplyToAGroupShownInHL();
 };
 
 void TestGroupDisplay::startsBlank()
@@ -570,7 +573,7 @@ void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
     if (!CurveMissingOnThisPC(0, 4, 3, 2))
         QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
     Fixture f;
-    QSignalSpy notes(f.display, &GroupDisplay::curveNoteChanged);
+    QSignalSpy notes(f.display, &GroupDisplay::groupNoteChanged);
     TTestSetting setting;
     setting.Dev = 4;
     setting.Mat = 3;
@@ -579,6 +582,7 @@ void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
     QVERIFY(f.state->CurData.ShownInHL());
     const QString note = QString::fromStdString(English(MissingCurveNote(0, 4, 3, 2)));
     QCOMPARE(f.display->curveNote(), note);
+    QCOMPARE(f.display->groupNote(), note);
     QCOMPARE(notes.size(), 1);
     QCOMPARE(f.text("txtHS"), QStringLiteral("HL"));
     QVERIFY(f.area.findChild<QLabel *>("txtHS")->toolTip().contains(note));
@@ -590,6 +594,100 @@ void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
     QCOMPARE(f.text("txtHS"), QStringLiteral("HL"));
     QCOMPARE(f.area.findChild<QLabel *>("txtHS")->toolTip(), QStringLiteral("Display system"));
     QCOMPARE(notes.size(), 2);
+}
+
+namespace {
+
+// What a readout shows, as a person sees it: the readout grabbed beside one that displays
+// `text` in the same colour.
+bool readoutLooks(QLCDNumber *seg, const QString &text)
+{
+    QLCDNumber twin(seg->digitCount());
+    twin.setSegmentStyle(seg->segmentStyle());
+    twin.setFrameStyle(seg->frameStyle());
+    twin.setPalette(seg->palette());
+    twin.setAutoFillBackground(seg->autoFillBackground());
+    twin.setSmallDecimalPoint(seg->smallDecimalPoint());
+    twin.resize(seg->size());
+    twin.display(text);
+    return twin.grab().toImage() == seg->grab().toImage();
+}
+
+} // namespace
+
+void TestGroupDisplay::readingsWithoutAResultShowDashesAndCountNowhere()
+{
+    // Probe D, Steel, HRC: 509.9 and 891.0 lie outside the curve's 510-890 HL.
+    Fixture f;
+    TTestSetting setting;
+    setting.HS = 3;
+    f.state->LimitOn = true;
+    f.state->LowerLimit = 30.0f;
+    f.state->UpperLimit = 40.0f;
+    f.show({509.9f, 600.0f, 891.0f, 700.0f}, setting);
+    f.drawChart();
+
+    // Readouts from the top: reading 4, 3, 2, 1.
+    QVERIFY(readoutLooks(f.seg(10), QStringLiteral("47.6")));
+    QVERIFY(readoutLooks(f.seg(9), QStringLiteral("----")));
+    QVERIFY(readoutLooks(f.seg(8), QStringLiteral("34.5")));
+    QVERIFY(readoutLooks(f.seg(7), QStringLiteral("----")));
+    QVERIFY(!readoutLooks(f.seg(9), QStringLiteral("0.0")));
+    // Neither in nor out of the limits: drawn as with the limits off.
+    QCOMPARE(f.display->readoutColour(9), lime);
+    QCOMPARE(f.display->readoutColour(10), red);
+
+    // No bar is drawn for a reading without a result; its mark says so.
+    QCOMPARE(f.display->barMark(1), QStringLiteral("----"));
+    QCOMPARE(f.display->barMark(2), QStringLiteral("34.5"));
+    const QImage chart = f.display->chartView()->grab().toImage();
+    QChart *c = f.display->chartView()->chart();
+    const auto pixelAt = [&](int k, qreal y) {
+        const QPointF p = c->mapToPosition(QPointF(k, y), c->series().constFirst());
+        return chart.pixelColor(f.display->chartView()->mapFromScene(p));
+    };
+    QCOMPARE(pixelAt(2, 15.0), green);
+    QVERIFY(pixelAt(1, 15.0) != green && pixelAt(1, 15.0) != red);
+    QVERIFY(pixelAt(3, 15.0) != green && pixelAt(3, 15.0) != red);
+
+    // The statistics of the two readings with a result.
+    QCOMPARE(f.text("ledMin"), QStringLiteral("34.5"));
+    QCOMPARE(f.text("ledMax"), QStringLiteral("47.6"));
+    QCOMPARE(f.display->groupNote(),
+             QStringLiteral("2 of 4 readings inside the range of the HRC curve (510-890 HL)"));
+
+    // One reading with a result: no standard deviation. None: no statistic at all.
+    f.show({600.0f, 509.9f}, setting);
+    QCOMPARE(f.text("ledSDEV"), QStringLiteral("----"));
+    QCOMPARE(f.text("ledAverage"), QStringLiteral("34.5"));
+    f.show({300.0f}, setting);
+    for (const char *name : {"ledAverage", "ledSDEV", "ledMax", "ledMin"})
+        QCOMPARE(f.text(name), QStringLiteral("----"));
+
+    // Every reading inside the range: no note.
+    f.show({600.0f, 700.0f}, setting);
+    QCOMPARE(f.display->groupNote(), QString());
+}
+
+void TestGroupDisplay::limitsDoNotApplyToAGroupShownInHL()
+{
+    // Probe D, Steel, HRA (6): the tables list no curve, so the readings stay in HL, which
+    // limits set in HRA cannot judge.
+    Fixture f;
+    TTestSetting setting;
+    setting.HS = 6;
+    f.setLimits(true, 60.0f, 80.0f);
+    f.show({600.0f, 610.0f}, setting);
+    f.drawChart();
+    QCOMPARE(f.display->readoutColour(10), lime);
+    QCOMPARE(f.display->barColour(1), green);
+    QCOMPARE(f.display->groupNote(),
+             QStringLiteral("No HRA curve for probe D, Steel: values in HL; Limits do not apply: "
+                            "values in HL"));
+    // The prompt switched off: the limits need no word.
+    f.setLimits(false, 60.0f, 80.0f);
+    QCOMPARE(f.display->groupNote(),
+             QStringLiteral("No HRA curve for probe D, Steel: values in HL"));
 }
 
 QTEST_MAIN(TestGroupDisplay)

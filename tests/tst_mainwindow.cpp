@@ -3,6 +3,7 @@
 
 #include <ConnectingNotice.h>
 #include <Conversion.h>
+#include <CurrentGroup.h>
 #include <DownNotice.h>
 #include <GroupDisplay.h>
 #include <LedWidget.h>
@@ -113,7 +114,7 @@ struct Fixture
             for (int k = 1; k <= 3; ++k)
                 group->Values[std::size_t(k)] = 400.0f + float(g) + float(k);
         }
-        state->CurGroup = 1;
+        PutOnShow(*state, 1);
         window.ShowCurGroup();
         window.ShowSetting(state->CurData.Setting);
         window.EnableCommands();
@@ -856,7 +857,7 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     group->Values[1] = 500.0f;
     group->Values[2] = 520.0f;
     f.fill(1);
-    f.state->CurGroup = 1;
+    PutOnShow(*f.state, 1);
     f.click("btnGrpFirst"); // disabled: nothing happens
     f.window.ShowCurGroup();
     f.window.ShowSetting(f.state->CurData.Setting);

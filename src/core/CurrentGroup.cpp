@@ -170,3 +170,14 @@ TText LimitsNote(const TDataGroup &shown)
         return {};
     return {"GroupNote", QT_TRANSLATE_NOOP("GroupNote", "Limits do not apply: values in HL"), {}};
 }
+
+std::vector<TText> ShownGroupNotes(const TDataGroup &shown, bool limitOn)
+{
+    std::vector<TText> notes;
+    for (TText note :
+         {CurveNote(shown), RangeNote(shown), limitOn ? LimitsNote(shown) : TText {}}) {
+        if (!note.empty())
+            notes.push_back(std::move(note));
+    }
+    return notes;
+}

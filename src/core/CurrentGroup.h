@@ -4,6 +4,8 @@
 
 #include <Text.h>
 
+#include <vector>
+
 // The group on show, as every front end sees it: which readings have a result in the group's
 // scale, their values, the statistics and the notes. This is the one place that decides them;
 // the window renders, the report and the CSV print, and none of them converts or computes
@@ -54,3 +56,6 @@ TText CurveShortNote(const TDataGroup &shown);
 TText RangeNote(const TDataGroup &shown);
 // "Limits do not apply: values in HL" for a group on show in HL; empty otherwise.
 TText LimitsNote(const TDataGroup &shown);
+// What the window says about the group on show, in this order: its curve note, its range note
+// and, while the limit prompt is on, its limits note; the ones that apply.
+std::vector<TText> ShownGroupNotes(const TDataGroup &shown, bool limitOn);

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedBarSeries>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -35,6 +36,9 @@ constexpr int kReadouts = 10;
 // limit test, as the instrument's own display does.
 constexpr double kReadoutNudge = 0.005;
 constexpr int kCalloutLength = 15; // px from the bar's top to its value mark
+// What a readout, a value mark and a statistic show for a reading or a statistic without a
+// result in the group's scale.
+const QString kNoResult = QStringLiteral("----");
 
 QString fromUtf8(std::string_view text)
 {
@@ -84,11 +88,13 @@ private:
 class BarMarks : public QGraphicsItem
 {
 public:
-    BarMarks(QChart *chart, QAbstractSeries *series, const QList<qreal> &values)
+    BarMarks(QChart *chart, QAbstractSeries *series, const QList<qreal> &values,
+             const QList<bool> &results)
         : QGraphicsItem(chart)
         , m_chart(chart)
         , m_series(series)
         , m_values(values)
+        , m_results(results)
     {
         setZValue(20);
     }
@@ -110,7 +116,7 @@ public:
             const QPointF top = m_chart->mapToPosition(QPointF(qreal(i), m_values[i]), m_series);
             if (top.x() < plot.left() || top.x() > plot.right())
                 continue;
-            const QString text = oneDecimal(m_values[i]);
+            const QString text = m_results.value(i) ? oneDecimal(m_values[i]) : kNoResult;
             const QPointF end(top.x(), top.y() - kCalloutLength);
             painter->setPen(QPen(Qt::black, 1));
             painter->drawLine(top, end);
@@ -127,6 +133,7 @@ private:
     QChart *m_chart;
     QAbstractSeries *m_series;
     const QList<qreal> &m_values;
+    const QList<bool> &m_results;
 };
 
 GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
@@ -135,6 +142,7 @@ GroupDisplay::GroupDisplay(MainState &state, QWidget *area)
 {
     m_barValues.append(0.0);
     m_barRed.append(false);
+    m_barResult.append(false);
     buildChartPanel(area);
     buildValuePanel(area);
     buildConditionLabels(area);
@@ -221,7 +229,7 @@ void GroupDisplay::buildChartPanel(QWidget *area)
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisY);
 
-    m_marks = new BarMarks(m_chart, m_series, m_barValues);
+    m_marks = new BarMarks(m_chart, m_series, m_barValues, m_barResult);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_marks->plotAreaChanged(); });
 
     m_chartView = new QChartView(m_chart, panel);
@@ -366,8 +374,12 @@ void GroupDisplay::buildStatistics(QWidget *area)
 
 void GroupDisplay::setReadout(unsigned i, float value, const QColor &colour)
 {
+    setReadoutText(i, oneDecimal(double(value)), colour);
+}
+
+void GroupDisplay::setReadoutText(unsigned i, const QString &text, const QColor &colour)
+{
     QLCDNumber *seg = m_readouts[i];
-    const QString text = oneDecimal(double(value));
     if (text != m_readoutText[i]) {
         m_readoutText[i] = text;
         seg->display(text);
@@ -384,17 +396,26 @@ void GroupDisplay::setReadout(unsigned i, float value, const QColor &colour)
     }
 }
 
-void GroupDisplay::setStatistic(QLabel *label, float value)
+void GroupDisplay::setStatistic(QLabel *label, bool present, float value)
 {
-    label->setText(oneDecimal(double(value)));
+    label->setText(present ? oneDecimal(double(value)) : kNoResult);
 }
 
-void GroupDisplay::setCurveNote(const QString &note)
+void GroupDisplay::updateNotes()
 {
-    if (note == m_curveNote)
+    const TDataGroup &data = m_state.CurData;
+    const bool onShow = data.ShownLast > 0;
+    m_curveNote = onShow ? Translated(CurveNote(data)) : QString();
+    QStringList notes;
+    if (onShow) {
+        for (const TText &note : ShownGroupNotes(data, m_state.LimitOn))
+            notes << Translated(note);
+    }
+    const QString note = notes.join(QStringLiteral("; "));
+    if (note == m_groupNote)
         return;
-    m_curveNote = note;
-    emit curveNoteChanged(note);
+    m_groupNote = note;
+    emit groupNoteChanged(note);
 }
 
 double GroupDisplay::valueAxisTop(double highest)
@@ -475,7 +496,7 @@ QString GroupDisplay::barMark(unsigned i) const
 {
     if (i < 1 || int(i) > barCount())
         return {};
-    return oneDecimal(m_barValues[qsizetype(i)]);
+    return m_barResult[qsizetype(i)] ? oneDecimal(m_barValues[qsizetype(i)]) : kNoResult;
 }
 
 void GroupDisplay::ResetChart()
@@ -485,6 +506,7 @@ void GroupDisplay::ResetChart()
             set->remove(1, set->count() - 1);
     m_barValues.resize(1);
     m_barRed.resize(1);
+    m_barResult.resize(1);
     m_axisX->setRange(0.5, 10.5);
     fitLeftAxis();
     m_marks->update();
@@ -502,8 +524,12 @@ void GroupDisplay::ResetReadouts()
     m_lblMax->clear();
     m_lblMin->clear();
     for (QLabel *label : {m_ledAverage, m_ledSDEV, m_ledMax, m_ledMin})
-        setStatistic(label, 0.0f);
-    setCurveNote(QString());
+        setStatistic(label, true, 0.0f);
+    m_curveNote.clear();
+    if (!m_groupNote.isEmpty()) {
+        m_groupNote.clear();
+        emit groupNoteChanged(m_groupNote);
+    }
 }
 
 void GroupDisplay::ShowSetting(const TTestSetting &setting)
@@ -532,16 +558,19 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
 
 void GroupDisplay::ShowCurGroup()
 {
-    LoadCurGroup(m_state);
     TDataGroup &data = m_state.CurData;
-    setCurveNote(Translated(CurveNote(data)));
     if (data.Count == 0)
         return;
 
     const int count = std::min<int>(data.Count, kMaxValues);
     m_barValues.resize(1);
-    for (int i = 1; i <= count; ++i)
-        m_barValues.append(qreal(data.Values[std::size_t(i)]));
+    m_barResult.resize(1);
+    // A reading without a result in the scale draws no bar; its mark says so.
+    for (int i = 1; i <= count; ++i) {
+        const bool result = data.HasResult[std::size_t(i)];
+        m_barValues.append(result ? qreal(data.Values[std::size_t(i)]) : 0.0);
+        m_barResult.append(result);
+    }
     m_barRed.fill(false, count + 1);
 
     // The colours first, then each set filled at once: its bars' values, 0 for the others.
@@ -562,10 +591,11 @@ void GroupDisplay::ShowCurGroup()
     data.ShownLast = uint8_t(std::min(count, kVisibleBars));
     ShowReadouts(data.ShownLast);
 
-    setStatistic(m_ledAverage, data.Average);
-    setStatistic(m_ledSDEV, data.StdDev);
-    setStatistic(m_ledMax, data.Maximum);
-    setStatistic(m_ledMin, data.Minimum);
+    setStatistic(m_ledAverage, data.HasStatistics(), data.Average);
+    setStatistic(m_ledSDEV, data.HasStdDev(), data.StdDev);
+    setStatistic(m_ledMax, data.HasStatistics(), data.Maximum);
+    setStatistic(m_ledMin, data.HasStatistics(), data.Minimum);
+    updateNotes();
 }
 
 void GroupDisplay::ShowReadouts(unsigned n)
@@ -577,9 +607,13 @@ void GroupDisplay::ShowReadouts(unsigned n)
             setReadout(i, 0.0f, kLime);
             continue;
         }
+        if (!data.HasResult[std::size_t(k)]) {
+            setReadoutText(i, kNoResult, kLime);
+            continue;
+        }
         const float shown = float(double(data.Values[std::size_t(k)]) + kReadoutNudge);
-        const bool outside
-                = m_state.LimitOn && (shown > m_state.UpperLimit || shown < m_state.LowerLimit);
+        const bool outside = m_state.LimitOn && LimitsApply(data, k)
+                             && OutsideLimits(shown, m_state.LowerLimit, m_state.UpperLimit);
         setReadout(i, shown, outside ? kRed : kLime);
     }
     m_lblMax->setText(QString::number(n));
@@ -590,8 +624,9 @@ void GroupDisplay::ColourBar(unsigned i)
 {
     if (i < 1 || i > unsigned(kMaxValues) || int(i) > barCount())
         return;
-    const float v = m_state.CurData.Values[i];
-    const bool outside = m_state.LimitOn && (v > m_state.UpperLimit || v < m_state.LowerLimit);
+    const TDataGroup &data = m_state.CurData;
+    const bool outside = m_state.LimitOn && LimitsApply(data, int(i))
+                         && OutsideLimits(data.Values[i], m_state.LowerLimit, m_state.UpperLimit);
     setBarRed(i, outside);
 }
 
@@ -620,6 +655,8 @@ void GroupDisplay::ScrollDown()
 void GroupDisplay::RefreshLimitColours()
 {
     const TDataGroup &data = m_state.CurData;
+    // Whether limits apply to the group on show is said while the prompt is on.
+    updateNotes();
     if (!m_state.LimitOn || data.Count == 0)
         return;
     ShowReadouts(data.ShownLast);

@@ -45,8 +45,10 @@ public:
     void ResetReadouts();
     // Fills the six condition labels from a group's test conditions.
     void ShowSetting(const TTestSetting &setting);
-    // Loads GroupBuffer[CurGroup] into CurData and shows it, starting at its first ten
-    // values. A group without values leaves chart, readouts and statistics as they were.
+    // Draws the group on show (CurData, as core built it with PutOnShow), starting at its
+    // first ten values: bars, value marks and readouts, "----" for a reading without a result
+    // in the group's scale, the statistics it has, and its notes. A group without values
+    // leaves chart, readouts and statistics as they were.
     void ShowCurGroup();
     // Fills the readouts, lblMax and lblMin for the ten-value window ending at value n.
     void ShowReadouts(unsigned n);
@@ -61,6 +63,9 @@ public:
     // The note about the curve of the group on show: one this PC lacks, or one from the
     // operator's curve file; empty when a built-in curve converted it or it is in HL.
     QString curveNote() const { return m_curveNote; }
+    // Everything the window says about the group on show (its curve, readings outside the
+    // curve's range, limits that do not apply), for the status bar; empty when nothing.
+    QString groupNote() const { return m_groupNote; }
 
     // The left axis's top for a group whose highest value is highest: 1.3 times it, rounded
     // up to a half decade (1 for a group without a positive value).
@@ -78,7 +83,7 @@ public:
 
 signals:
     // The note about a missing curve changed (empty: the group on show needs none).
-    void curveNoteChanged(const QString &note);
+    void groupNoteChanged(const QString &note);
 
 private:
     void buildChartPanel(QWidget *area);
@@ -86,8 +91,10 @@ private:
     void buildConditionLabels(QWidget *area);
     void buildStatistics(QWidget *area);
     void setReadout(unsigned i, float value, const QColor &colour);
-    void setStatistic(QLabel *label, float value);
-    void setCurveNote(const QString &note);
+    void setReadoutText(unsigned i, const QString &text, const QColor &colour);
+    void setStatistic(QLabel *label, bool present, float value);
+    // The notes about the group on show, again: after a new group or a change of the limits.
+    void updateNotes();
     void fitLeftAxis();
     void setBarRed(unsigned i, bool red);
 
@@ -106,6 +113,7 @@ private:
     BarMarks *m_marks = nullptr;
     QList<qreal> m_barValues; // what the chart shows, index 0 unused
     QList<bool> m_barRed;     // the colour each bar is drawn in, index 0 unused
+    QList<bool> m_barResult;  // the bar's reading has a result in the scale, index 0 unused
 
     // Readouts[1..10]: seg1 (bottom) .. seg10 (top); element 0 unused.
     std::array<QLCDNumber *, 11> m_readouts {};
@@ -129,4 +137,5 @@ private:
     QLabel *m_ledMin = nullptr;
 
     QString m_curveNote;
+    QString m_groupNote;
 };

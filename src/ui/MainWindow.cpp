@@ -15,6 +15,7 @@
 #include "OdometerCounter.h"
 #include "ReportCommands.h"
 
+#include <CurrentGroup.h>
 #include <CurveSet.h>
 
 #include <QAction>
@@ -76,7 +77,7 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     buildNavigation(area);
     buildCounters(area);
     buildStatusBar();
-    connect(m_display, &GroupDisplay::curveNoteChanged, this, &TfrmMain::refreshActivityPanel);
+    connect(m_display, &GroupDisplay::groupNoteChanged, this, &TfrmMain::refreshActivityPanel);
 
     m_portLister = [this] {
         return ListSerialPorts(m_extraPorts);
@@ -477,8 +478,9 @@ void TfrmMain::SetActivityText(std::string_view text)
 
 void TfrmMain::refreshActivityPanel()
 {
-    // The running activity first; a group shown in HL for want of its curve says so too.
-    const QString note = m_display->curveNote();
+    // The running activity first, then what the window says about the group on show (a
+    // curve missing or from the operator, readings outside the curve's range).
+    const QString note = m_display->groupNote();
     QString text = m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
@@ -529,7 +531,7 @@ void TfrmMain::showGroup(uint16_t group)
 {
     if (downloadRunning() || group < 1 || group > m_state.GroupCount)
         return;
-    m_state.CurGroup = group;
+    PutOnShow(m_state, group);
     m_display->ShowCurGroup();
     m_display->ShowSetting(m_state.CurData.Setting);
     UpdateGroupCounters();
@@ -571,7 +573,7 @@ void TfrmMain::btnDBClick()
     // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);
     m_btnClear->setEnabled(true);
-    m_state.CurGroup = m_state.GroupCount;
+    PutOnShow(m_state, m_state.GroupCount);
     m_display->ShowCurGroup();
     m_display->ShowSetting(m_state.CurData.Setting);
     UpdateGroupCounters();
