@@ -107,7 +107,7 @@ void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
             fileText = label->text();
         return int(QDialog::Accepted);
     };
-    QCOMPARE(RunTestConditionsDialog(host, *state, nullptr), int(QDialog::Rejected));
+    QVERIFY(!RunTestConditionsDialog(host, *state, nullptr));
     QCOMPARE(shown, QStringList({"frmMeaSet", "frmCurves"}));
     // Curves 1 to 52 but curve 51, which no probe uses, and the ten strength materials.
     QCOMPARE(curvesRows, 61);
@@ -127,7 +127,7 @@ void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
     state->Curves = &curves;
     state->CurSetting.Dev = 4; // probe G
 
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     auto *cbMat = dialog.findChild<QComboBox *>("cbMat");
     auto *cbHard = dialog.findChild<QComboBox *>("cbHard");
     cbMat->setCurrentIndex(3); // GC. Iron
@@ -135,7 +135,8 @@ void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
     QCOMPARE(cbHard->itemText(1), QStringLiteral("HB"));
     cbHard->setCurrentIndex(1);
     QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
-    QCOMPARE(state->CurSetting.HS, uint8_t(2));
+    QCOMPARE(dialog.setting().HS, uint8_t(2));
+    state->CurSetting = dialog.setting();
 
     // A group taken under these conditions is converted with the installed curve, not in HL.
     TDataGroup *group = AppendGroup(*state);

@@ -253,13 +253,13 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
         };
     } else if (dialog == QLatin1String("limits")) {
         makers << [&] {
-            return std::make_unique<TfrmLimit>(host, *state);
+            return std::make_unique<TfrmLimit>(host, CurrentLimits(*state));
         };
     } else if (dialog.startsWith(QLatin1String("test conditions"))) {
         state->CurSetting.Mode = dialog.endsWith(QLatin1String("strength")) ? 1 : 0;
         makers << [&] {
-            auto conditions = std::make_unique<TfrmMeaSet>(*state);
-            conditions->setDialogHost(&host);
+            auto conditions = std::make_unique<TfrmMeaSet>(state->CurSetting);
+            conditions->setCurvesView(&host, &BuiltInCurves());
             return conditions;
         };
     } else if (dialog == QLatin1String("save dialog")) {
@@ -304,8 +304,8 @@ void TestDialogs::aDialogWhoseTextsFitKeepsItsClassicSize()
     QCOMPARE(TfrmComset([] { return QList<SerialPortEntry>(); }).size(), QSize(237, 106));
     QCOMPARE(TfrmComTest().size(), QSize(280, 70));
     QCOMPARE(TfrmDownNotice().size(), QSize(488, 153));
-    QCOMPARE(TfrmLimit(host, *state).size(), QSize(182, 157));
-    QCOMPARE(TfrmMeaSet(*state).size(), QSize(357, 179));
+    QCOMPARE(TfrmLimit(host, CurrentLimits(*state)).size(), QSize(182, 157));
+    QCOMPARE(TfrmMeaSet(state->CurSetting).size(), QSize(357, 179));
     state->CurData.Count = 1;
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     QCOMPARE(TfrmDataSave(host, *state, store).size(), QSize(307, 188));

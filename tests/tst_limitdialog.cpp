@@ -85,7 +85,7 @@ void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues(
 {
     auto state = freshState();
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Overbound Prompt"));
     QCOMPARE(prompt(dialog)->text(), QStringLiteral("Set Prompt"));
@@ -102,7 +102,7 @@ void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues(
     state->LimitOn = true;
     state->UpperLimit = 812.5f;
     state->LowerLimit = 64.0f;
-    TfrmLimit again(host, *state);
+    TfrmLimit again(host, CurrentLimits(*state));
     QVERIFY(prompt(again)->isChecked());
     QVERIFY(field(again, "edtHi")->isEnabled());
     QCOMPARE(field(again, "edtHi")->text(), QStringLiteral("812.5"));
@@ -113,7 +113,7 @@ void TestLimitDialog::thePromptSwitchEnablesTheFieldsAndLightsTheLed()
 {
     auto state = freshState();
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
 
     click(dialog, "chkLimit");
     QVERIFY(prompt(dialog)->isChecked());
@@ -126,7 +126,7 @@ void TestLimitDialog::thePromptSwitchEnablesTheFieldsAndLightsTheLed()
     QCOMPARE(prompt(dialog)->ledColor(), QColor(0x00, 0x80, 0x00));
     QVERIFY(!field(dialog, "edtHi")->isEnabled());
     QVERIFY(!field(dialog, "edtLo")->isEnabled());
-    QVERIFY(!state->LimitOn);
+    QVERIFY(!dialog.limits().On);
 }
 
 void TestLimitDialog::okAcceptsOrRefusesTheLimits_data()
@@ -164,15 +164,15 @@ void TestLimitDialog::okAcceptsOrRefusesTheLimits()
 
     auto state = freshState();
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
     dialog.show();
     enter(dialog, on, upper, lower);
     click(dialog, "btnOK");
 
     QCOMPARE(dialog.isVisible(), !accepted);
-    QCOMPARE(state->LimitOn, accepted && on);
-    QCOMPARE(state->UpperLimit, storedUpper);
-    QCOMPARE(state->LowerLimit, storedLower);
+    QCOMPARE(dialog.limits().On, accepted && on);
+    QCOMPARE(dialog.limits().Upper, storedUpper);
+    QCOMPARE(dialog.limits().Lower, storedLower);
     if (accepted) {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(host.messages.isEmpty());
@@ -194,7 +194,7 @@ void TestLimitDialog::cancelKeepsEverything()
     state->UpperLimit = 800.0f;
     state->LowerLimit = 200.0f;
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
     dialog.show();
     type(field(dialog, "edtHi"), "100");
     type(field(dialog, "edtLo"), "50");
@@ -204,9 +204,9 @@ void TestLimitDialog::cancelKeepsEverything()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(state->LimitOn, true);
-    QCOMPARE(state->UpperLimit, 800.0f);
-    QCOMPARE(state->LowerLimit, 200.0f);
+    QCOMPARE(dialog.limits().On, true);
+    QCOMPARE(dialog.limits().Upper, 800.0f);
+    QCOMPARE(dialog.limits().Lower, 200.0f);
     QVERIFY(host.messages.isEmpty());
 }
 
@@ -235,7 +235,7 @@ void TestLimitDialog::fieldsTakeOnlyNumbers()
     auto state = freshState();
     state->LimitOn = true;
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
     type(field(dialog, "edtHi"), typed);
     QCOMPARE(field(dialog, "edtHi")->text(), held);
 }
@@ -244,7 +244,7 @@ void TestLimitDialog::aFieldWithoutANumberKeepsTheDialogOpen()
 {
     auto state = freshState();
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
     dialog.show();
     enter(dialog, true, "-", "10");
 
@@ -252,9 +252,9 @@ void TestLimitDialog::aFieldWithoutANumberKeepsTheDialogOpen()
 
     QVERIFY(dialog.isVisible());
     QVERIFY(host.messages.isEmpty());
-    QCOMPARE(state->LimitOn, false);
-    QCOMPARE(state->UpperLimit, 3000.0f);
-    QCOMPARE(state->LowerLimit, 0.0f);
+    QCOMPARE(dialog.limits().On, false);
+    QCOMPARE(dialog.limits().Upper, 3000.0f);
+    QCOMPARE(dialog.limits().Lower, 0.0f);
 }
 
 void TestLimitDialog::runLetsTheOperatorCorrectAfterTheError()
@@ -271,21 +271,22 @@ void TestLimitDialog::runLetsTheOperatorCorrectAfterTheError()
         click(dialog, "btnOK");
         return dialog.result();
     };
-    RunLimitDialog(host, *state, nullptr);
+    const std::optional<TLimits> chosen = RunLimitDialog(host, CurrentLimits(*state), nullptr);
 
     QVERIFY(stayedOpen);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].text, kUpperBelowLower);
-    QCOMPARE(state->LimitOn, true);
-    QCOMPARE(state->UpperLimit, 600.0f);
-    QCOMPARE(state->LowerLimit, 500.0f);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->On, true);
+    QCOMPARE(chosen->Upper, 600.0f);
+    QCOMPARE(chosen->Lower, 500.0f);
 }
 
 void TestLimitDialog::everyTextFitsBesideItsFieldInAFixedSize()
 {
     auto state = freshState();
     FakeDialogHost host;
-    TfrmLimit dialog(host, *state);
+    TfrmLimit dialog(host, CurrentLimits(*state));
 
     const QList<std::pair<const char *, const char *>> beside {{"Label1", "edtHi"},
                                                                {"Label2", "edtLo"}};

@@ -113,7 +113,7 @@ void TestMeaSetDialog::offersHlAndTheScalesWithACurve()
     auto state = freshState();
     state->CurSetting.Dev = uint8_t(dev);
     state->CurSetting.Mat = uint8_t(mat);
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
 
     QCOMPARE(list(dialog, "cbMat")->currentIndex(), mat);
     QCOMPARE(items(list(dialog, "cbHard")), scales);
@@ -126,25 +126,25 @@ void TestMeaSetDialog::choosingHraWithProbeEStoresScaleCodeSixAtPositionFive()
 {
     auto state = freshState();
     state->CurSetting.Dev = 6;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
 
     list(dialog, "cbHard")->setCurrentIndex(5);
     QCOMPARE(list(dialog, "cbHard")->currentText(), QStringLiteral("HRA"));
     click(dialog, "btnOK");
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(state->CurSetting.HS, uint8_t(6));
-    QCOMPARE(state->CurSetting.HSIndex, uint8_t(5));
-    QCOMPARE(state->CurSetting.Mode, uint8_t(0));
-    QCOMPARE(state->CurSetting.Mat, uint8_t(0));
-    QCOMPARE(state->CurSetting.Dev, uint8_t(6));
+    QCOMPARE(dialog.setting().HS, uint8_t(6));
+    QCOMPARE(dialog.setting().HSIndex, uint8_t(5));
+    QCOMPARE(dialog.setting().Mode, uint8_t(0));
+    QCOMPARE(dialog.setting().Mat, uint8_t(0));
+    QCOMPARE(dialog.setting().Dev, uint8_t(6));
 }
 
 void TestMeaSetDialog::choosingAnotherMaterialRefillsTheScales()
 {
     auto state = freshState();
     state->CurSetting.HSIndex = 4;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     QCOMPARE(list(dialog, "cbHard")->currentIndex(), 4);
 
     // The program setting the selection fires the change event just as the operator does.
@@ -155,9 +155,9 @@ void TestMeaSetDialog::choosingAnotherMaterialRefillsTheScales()
 
     list(dialog, "cbHard")->setCurrentIndex(2);
     click(dialog, "btnOK");
-    QCOMPARE(state->CurSetting.Mat, uint8_t(5));
-    QCOMPARE(state->CurSetting.HS, uint8_t(5));
-    QCOMPARE(state->CurSetting.HSIndex, uint8_t(2));
+    QCOMPARE(dialog.setting().Mat, uint8_t(5));
+    QCOMPARE(dialog.setting().HS, uint8_t(5));
+    QCOMPARE(dialog.setting().HSIndex, uint8_t(2));
 }
 
 void TestMeaSetDialog::switchingToIntensityOffersOnlyTheStrengthEntry()
@@ -166,7 +166,7 @@ void TestMeaSetDialog::switchingToIntensityOffersOnlyTheStrengthEntry()
     state->CurSetting.Mat = 4;
     state->CurSetting.HS = 2;
     state->CurSetting.HSIndex = 1;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
 
     click(dialog, "rbIntensity");
 
@@ -178,10 +178,10 @@ void TestMeaSetDialog::switchingToIntensityOffersOnlyTheStrengthEntry()
 
     click(dialog, "btnOK");
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(state->CurSetting.Mode, uint8_t(1));
-    QCOMPARE(state->CurSetting.Mat, uint8_t(0));
-    QCOMPARE(state->CurSetting.HS, uint8_t(7));
-    QCOMPARE(state->CurSetting.HSIndex, uint8_t(0));
+    QCOMPARE(dialog.setting().Mode, uint8_t(1));
+    QCOMPARE(dialog.setting().Mat, uint8_t(0));
+    QCOMPARE(dialog.setting().HS, uint8_t(7));
+    QCOMPARE(dialog.setting().HSIndex, uint8_t(0));
 }
 
 void TestMeaSetDialog::switchingBackToHardnessRebuildsBothListsAtTheirFirstEntry()
@@ -190,7 +190,7 @@ void TestMeaSetDialog::switchingBackToHardnessRebuildsBothListsAtTheirFirstEntry
     state->CurSetting.Mode = 1;
     state->CurSetting.Mat = 6;
     state->CurSetting.HS = 7;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     QCOMPARE(list(dialog, "cbMat")->currentText(), QStringLiteral("Cr-Ni-Mo"));
 
     click(dialog, "rbHardness");
@@ -202,9 +202,9 @@ void TestMeaSetDialog::switchingBackToHardnessRebuildsBothListsAtTheirFirstEntry
     QVERIFY(list(dialog, "cbHard")->isEnabled());
 
     click(dialog, "btnOK");
-    QCOMPARE(state->CurSetting.Mode, uint8_t(0));
-    QCOMPARE(state->CurSetting.Mat, uint8_t(0));
-    QCOMPARE(state->CurSetting.HS, uint8_t(0));
+    QCOMPARE(dialog.setting().Mode, uint8_t(0));
+    QCOMPARE(dialog.setting().Mat, uint8_t(0));
+    QCOMPARE(dialog.setting().HS, uint8_t(0));
 }
 
 void TestMeaSetDialog::opensAtTheStoredChoices()
@@ -214,7 +214,7 @@ void TestMeaSetDialog::opensAtTheStoredChoices()
     state->CurSetting.Num = 10;
     state->CurSetting.Mat = 2;     // STAIN. Steel: HL, HV, HB, HRB
     state->CurSetting.HSIndex = 3; // HRB, found only once the scales fit the stored material
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Test conditions"));
     QVERIFY(dialog.findChild<QRadioButton *>("rbHardness")->isChecked());
@@ -231,7 +231,7 @@ void TestMeaSetDialog::opensAtTheStoredChoices()
     auto strength = freshState();
     strength->CurSetting.Mode = 1;
     strength->CurSetting.Mat = 9;
-    TfrmMeaSet strengthDialog(*strength);
+    TfrmMeaSet strengthDialog(strength->CurSetting);
     QVERIFY(strengthDialog.findChild<QRadioButton *>("rbIntensity")->isChecked());
     QCOMPARE(list(strengthDialog, "cbMat")->currentText(), QStringLiteral("STAIN. Steel"));
     QCOMPARE(items(list(strengthDialog, "cbHard")), QStringList {kSigmaB});
@@ -253,13 +253,12 @@ void TestMeaSetDialog::correctsNumZeroToOneEvenWhenCancelled()
         click(dialog, "btnCancel");
         return dialog.result();
     };
-    QCOMPARE(RunTestConditionsDialog(host, *state, nullptr), int(QDialog::Rejected));
+    QVERIFY(!RunTestConditionsDialog(host, *state, nullptr));
     QVERIFY(state->CurSetting == expected);
 
     state->CurSetting.Num = 0;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     QCOMPARE(list(dialog, "cbNum")->currentText(), QStringLiteral("1"));
-    QCOMPARE(state->CurSetting.Num, uint8_t(1));
 }
 
 void TestMeaSetDialog::escapeChangesNothing()
@@ -268,7 +267,7 @@ void TestMeaSetDialog::escapeChangesNothing()
     state->CurSetting.Dev = 6;
     state->CurSetting.Dir = 1;
     const TTestSetting before = state->CurSetting;
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     dialog.show();
     list(dialog, "cbDir")->setCurrentIndex(5);
     dialog.findChild<QRadioButton *>("rbIntensity")->click();
@@ -277,7 +276,7 @@ void TestMeaSetDialog::escapeChangesNothing()
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
-    QVERIFY(state->CurSetting == before);
+    QVERIFY(dialog.setting() == before);
 }
 
 void TestMeaSetDialog::aCodeOutsideItsListSelectsTheFirstEntry_data()
@@ -325,13 +324,19 @@ void TestMeaSetDialog::aCodeOutsideItsListSelectsTheFirstEntry()
                                            : &setting.Mode;
     *target = uint8_t(code);
 
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
     QCOMPARE(list(dialog, control.toLatin1().constData())->currentIndex(), 0);
     QCOMPARE(list(dialog, control.toLatin1().constData())->currentText(), shown);
 
     click(dialog, "btnOK");
-    QCOMPARE(int(*target), stored);
-    QCOMPARE(setting.HS, uint8_t(0));
+    const TTestSetting &chosen = dialog.setting();
+    const uint8_t chosenField = field == "Dir"       ? chosen.Dir
+                                : field == "Num"     ? chosen.Num
+                                : field == "Mat"     ? chosen.Mat
+                                : field == "HSIndex" ? chosen.HSIndex
+                                                     : chosen.Mode;
+    QCOMPARE(int(chosenField), stored);
+    QCOMPARE(chosen.HS, uint8_t(0));
 }
 
 void TestMeaSetDialog::runReturnsAcceptedOnlyAfterOk()
@@ -349,7 +354,8 @@ void TestMeaSetDialog::runReturnsAcceptedOnlyAfterOk()
         click(dialog, "btnOK");
         return dialog.result();
     };
-    QCOMPARE(RunTestConditionsDialog(host, *state, nullptr), int(QDialog::Accepted));
+    const std::optional<TTestSetting> chosen = RunTestConditionsDialog(host, *state, nullptr);
+    QVERIFY(chosen);
 
     TTestSetting expected;
     expected.Dev = 3;
@@ -360,13 +366,15 @@ void TestMeaSetDialog::runReturnsAcceptedOnlyAfterOk()
     expected.HS = 3;
     expected.HSIndex = 2;
     expected.Time = 45000.5;
-    QVERIFY(state->CurSetting == expected);
+    QVERIFY(*chosen == expected);
+    // The dialog stores nothing itself: the caller does.
+    QCOMPARE(state->CurSetting.Dir, uint8_t(0));
 }
 
 void TestMeaSetDialog::everyTextFitsBesideItsControlInAFixedSize()
 {
     auto state = freshState();
-    TfrmMeaSet dialog(*state);
+    TfrmMeaSet dialog(state->CurSetting);
 
     const QList<std::pair<const char *, const char *>> beside {
             {"Label4", "cbDir"}, {"Label2", "cbNum"}, {"Label3", "cbMat"}, {"Label1", "cbHard"}};

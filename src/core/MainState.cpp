@@ -44,6 +44,18 @@ void KeepDownloaded(MainState &state, uint16_t n)
         state.GroupCount = n;
 }
 
+TLimits CurrentLimits(const MainState &state)
+{
+    return {state.LimitOn, state.UpperLimit, state.LowerLimit};
+}
+
+void SetLimits(MainState &state, const TLimits &limits)
+{
+    state.LimitOn = limits.On;
+    state.UpperLimit = limits.Upper;
+    state.LowerLimit = limits.Lower;
+}
+
 void InitMainState(MainState &state)
 {
     ClearBuffer(state);

@@ -23,6 +23,19 @@ struct MainState
     const CurveSet *Curves = &BuiltInCurves();
 };
 
+// The operator's limits as one value: the prompt, and the bounds in the scale on show.
+struct TLimits
+{
+    bool On = false;
+    float Upper = 3000.0f;
+    float Lower = 0.0f;
+
+    bool operator==(const TLimits &) const = default;
+};
+
+TLimits CurrentLimits(const MainState &state);
+void SetLimits(MainState &state, const TLimits &limits);
+
 // Forgets all groups: GroupCount, CurGroup and CurData.Count become 0. The records stay in
 // memory untouched.
 void ClearBuffer(MainState &state);

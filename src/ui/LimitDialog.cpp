@@ -72,10 +72,10 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TfrmLimit::TfrmLimit(DialogHost &host, MainState &state, QWidget *parent)
+TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
-    , m_state(state)
+    , m_limits(start)
 {
     setObjectName(QStringLiteral("frmLimit"));
     setWindowTitle(tr("Set Overbound Prompt"));
@@ -125,10 +125,10 @@ QString TfrmLimit::formatLimit(float value)
 
 void TfrmLimit::FormCreate()
 {
-    m_chkLimit->setChecked(m_state.LimitOn);
+    m_chkLimit->setChecked(m_limits.On);
     chkLimitChange();
-    m_edtHi->setText(formatLimit(m_state.UpperLimit));
-    m_edtLo->setText(formatLimit(m_state.LowerLimit));
+    m_edtHi->setText(formatLimit(m_limits.Upper));
+    m_edtLo->setText(formatLimit(m_limits.Lower));
 }
 
 void TfrmLimit::chkLimitChange()
@@ -162,9 +162,7 @@ void TfrmLimit::btnOKClick()
                           "again."));
         return;
     }
-    m_state.LimitOn = on;
-    m_state.UpperLimit = float(upper);
-    m_state.LowerLimit = float(lower);
+    m_limits = {on, float(upper), float(lower)};
     accept();
 }
 
@@ -173,8 +171,10 @@ void TfrmLimit::btnCancelClick()
     reject();
 }
 
-void RunLimitDialog(DialogHost &host, MainState &state, QWidget *parent)
+std::optional<TLimits> RunLimitDialog(DialogHost &host, const TLimits &current, QWidget *parent)
 {
-    TfrmLimit dialog(host, state, parent);
-    host.exec(dialog);
+    TfrmLimit dialog(host, current, parent);
+    if (host.exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.limits();
 }

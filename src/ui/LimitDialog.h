@@ -1,13 +1,16 @@
 #pragma once
 
+#include <MainState.h>
+
 #include <QDialog>
+
+#include <optional>
 
 class DialogHost;
 class LedCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct MainState;
 
 // The limit dialog: switches the limit prompt on or off and sets the upper and lower limit,
 // refusing an upper limit below the lower one while the prompt is on.
@@ -16,8 +19,11 @@ class TfrmLimit : public QDialog
     Q_OBJECT
 
 public:
-    // Builds the dialog and loads the limits of state into it (FormCreate).
-    TfrmLimit(DialogHost &host, MainState &state, QWidget *parent = nullptr);
+    // Builds the dialog and loads the limits `start` into it (FormCreate).
+    TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent = nullptr);
+
+    // The limits as the dialog holds them: the start, or what OK accepted.
+    const TLimits &limits() const { return m_limits; }
 
     // How a limit is shown in its field: one decimal, point as decimal separator.
     static QString formatLimit(float value);
@@ -33,7 +39,7 @@ private:
     bool readField(QLineEdit *field, double &value);
 
     DialogHost &m_host;
-    MainState &m_state;
+    TLimits m_limits;
     LedCheckBox *m_chkLimit = nullptr;
     QLabel *m_label1 = nullptr;
     QLineEdit *m_edtHi = nullptr;
@@ -43,6 +49,6 @@ private:
     QPushButton *m_btnCancel = nullptr;
 };
 
-// Runs the limit dialog modally through host. OK stores LimitOn, UpperLimit and LowerLimit
-// into state; Cancel leaves them as they were. The caller refreshes its display either way.
-void RunLimitDialog(DialogHost &host, MainState &state, QWidget *parent);
+// Runs the limit dialog modally through host, starting from `current`. Returns the limits OK
+// accepted, nothing after Cancel; the caller stores them and refreshes its display either way.
+std::optional<TLimits> RunLimitDialog(DialogHost &host, const TLimits &current, QWidget *parent);

@@ -643,7 +643,9 @@ void TfrmMain::showAbout()
 
 void TfrmMain::btnLimitClick()
 {
-    RunLimitDialog(m_dialogs, m_state, this);
+    if (const std::optional<TLimits> chosen
+        = RunLimitDialog(m_dialogs, CurrentLimits(m_state), this))
+        SetLimits(m_state, *chosen);
     RefreshLimitColours();
 }
 
@@ -695,11 +697,14 @@ void TfrmMain::btnReadFileClick()
 
 void TfrmMain::btnSettingClick()
 {
-    if (RunTestConditionsDialog(m_dialogs, m_state, this) != QDialog::Accepted)
+    const std::optional<TTestSetting> chosen = RunTestConditionsDialog(m_dialogs, m_state, this);
+    if (!chosen)
         return;
-    // OK has changed CurSetting; it is written only to a connected instrument.
+    // The operator's choice becomes the current conditions; it is written only to a connected
+    // instrument.
+    m_state.CurSetting = *chosen;
     if (m_link.CommState().Connected)
-        m_link.CommandWriteSetting(m_state.CurSetting);
+        m_link.CommandWriteSetting(*chosen);
 }
 
 void TfrmMain::btnWaitDataClick()

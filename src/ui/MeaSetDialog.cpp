@@ -58,9 +58,9 @@ void selectOrFirst(QComboBox *list, int position)
 
 } // namespace
 
-TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
+TfrmMeaSet::TfrmMeaSet(const TTestSetting &start, QWidget *parent)
     : QDialog(parent)
-    , m_state(state)
+    , m_setting(start)
 {
     setObjectName(QStringLiteral("frmMeaSet"));
     setWindowTitle(tr("Test conditions"));
@@ -164,7 +164,7 @@ TfrmMeaSet::TfrmMeaSet(MainState &state, QWidget *parent)
 
 void TfrmMeaSet::FormCreate()
 {
-    TTestSetting &setting = m_state.CurSetting;
+    TTestSetting &setting = m_setting;
 
     // A mode code other than 0 or 1 falls back to the first entry, like the lists below.
     const int mode = setting.Mode == kModeStrength ? kModeStrength : kModeHardness;
@@ -173,7 +173,7 @@ void TfrmMeaSet::FormCreate()
     FillMaterials();
     FillScales();
     selectOrFirst(m_cbDir, setting.Dir);
-    // The correction stays in CurSetting even when the dialog is cancelled.
+    // Num 0 opens as 1 impact (RunTestConditionsDialog keeps the correction in CurSetting).
     if (setting.Num == 0)
         setting.Num = 1;
     selectOrFirst(m_cbNum, setting.Num - 1);
@@ -211,7 +211,7 @@ void TfrmMeaSet::FillScales()
         const int material = m_cbMat->currentIndex();
         std::size_t k = 1;
         for (int scale = 1; scale <= kCurveScales; ++scale) {
-            if (CurveNumber(m_state.CurSetting.Dev, material, scale) > 0) {
+            if (CurveNumber(m_setting.Dev, material, scale) > 0) {
                 m_cbHard->addItem(fromTable(HSName(scale)));
                 ScaleMap[k++] = uint8_t(scale);
             }
@@ -237,7 +237,7 @@ void TfrmMeaSet::cbMatChange()
 
 void TfrmMeaSet::btnOKClick()
 {
-    TTestSetting &setting = m_state.CurSetting;
+    TTestSetting &setting = m_setting;
     const int scalePosition = qBound(0, m_cbHard->currentIndex(), int(ScaleMap.size()) - 1);
     setting.Mode = uint8_t(selectedMode());
     setting.Dir = uint8_t(qMax(0, m_cbDir->currentIndex()));
@@ -253,17 +253,17 @@ void TfrmMeaSet::btnCancelClick()
     reject();
 }
 
-void TfrmMeaSet::setDialogHost(DialogHost *host)
+void TfrmMeaSet::setCurvesView(DialogHost *host, const CurveSet *curves)
 {
     m_host = host;
-    m_btnCurves->setEnabled(host != nullptr);
+    m_curves = curves;
+    m_btnCurves->setEnabled(host != nullptr && curves != nullptr);
 }
 
 void TfrmMeaSet::btnCurvesClick()
 {
-    if (!m_host)
-        return;
-    RunCurvesDialog(*m_host, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+    if (m_host && m_curves)
+        RunCurvesDialog(*m_host, *m_curves, this);
 }
 
 int TfrmMeaSet::selectedMode() const
@@ -271,9 +271,15 @@ int TfrmMeaSet::selectedMode() const
     return m_modeButtons->checkedId() == kModeStrength ? kModeStrength : kModeHardness;
 }
 
-int RunTestConditionsDialog(DialogHost &host, MainState &state, QWidget *parent)
+std::optional<TTestSetting> RunTestConditionsDialog(DialogHost &host, MainState &state,
+                                                    QWidget *parent)
 {
-    TfrmMeaSet dialog(state, parent);
-    dialog.setDialogHost(&host);
-    return host.exec(dialog) == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+    // A stored count of 0 impacts becomes 1 as the dialog opens, whatever it ends with.
+    if (state.CurSetting.Num == 0)
+        state.CurSetting.Num = 1;
+    TfrmMeaSet dialog(state.CurSetting, parent);
+    dialog.setCurvesView(&host, state.Curves ? state.Curves : &BuiltInCurves());
+    if (host.exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.setting();
 }
