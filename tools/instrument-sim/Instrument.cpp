@@ -259,43 +259,163 @@ std::vector<uint16_t> Instrument::MakeValues(int count, double averageHL)
     return values;
 }
 
+namespace {
+
+// Codes of the test conditions as the instrument reports them.
+constexpr uint8_t kProbeD = 0, kProbeDC = 1, kProbeG = 4, kProbeE = 6;
+constexpr uint8_t kDown = 0, kDown45 = 1, kHorizontal = 2;
+constexpr uint8_t kSteel = 0, kGreyIron = 3, kCastAluminium = 5;
+constexpr uint8_t kMildSteel = 0; // the first material of the tensile strength list
+constexpr uint8_t kHL = 0, kHV = 1, kHB = 2, kHRC = 3, kHS = 4, kHRB = 5, kStrength = 7;
+
+// One group of the default file as an operator tests it: the probe, direction, material and
+// scale set on the instrument, the impacts, and the hardness of the part in HL. Every reading
+// stays inside Low..High, the range the instrument's tables give the curve of those conditions
+// (for HL, the span a probe reads on such a part), except reading Outside (from 1) when it is
+// set: it lands a little below Low, as on a part at the soft end of its curve.
+struct PlannedGroup
+{
+    uint8_t Dev, Dir, Mat, HS;
+    int Count;
+    double PartLow, PartHigh; // the part's hardness, HL: somewhere in between, by the seed
+    double Low, High;         // the readings' range, HL
+    int Outside = 0;
+    bool Usual = true; // repeated at random in a file longer than the plan
+};
+
+// The default file: mostly the D probe on steel in the scales its curves convert; the E probe
+// on hard steel; tensile strength of mild steel; HL on any material. Group 4 (HRC at the soft
+// end of its curve) has one reading outside the curve's range, group 9 is on a curve the
+// tables list but the PC may lack (probe G, grey cast iron, HB), group 13 is a single impact.
+constexpr PlannedGroup kPlan[] = {
+        {kProbeD, kDown, kSteel, kHB, 5, 446, 458, 300, 800},
+        {kProbeD, kDown, kSteel, kHV, 5, 462, 474, 300, 890},
+        {kProbeD, kDown, kSteel, kHL, 5, 552, 566, 200, 900},
+        {kProbeD, kDown, kSteel, kHRC, 32, 521, 524, 510, 890, 7, false},
+        {kProbeDC, kDown, kSteel, kHB, 5, 424, 436, 300, 800},
+        {kProbeD, kHorizontal, kSteel, kHV, 5, 602, 616, 300, 890},
+        {kProbeE, kDown, kSteel, kHRC, 5, 698, 712, 500, 880},
+        {kProbeD, kDown, kSteel, kHRB, 5, 414, 426, 300, 520},
+        {kProbeG, kDown, kGreyIron, kHB, 5, 462, 478, 340, 600, 0, false},
+        {kProbeD, kDown, kMildSteel, kStrength, 5, 434, 446, 350, 522},
+        {kProbeD, kDown, kSteel, kHS, 5, 652, 668, 500, 900},
+        {kProbeD, kDown, kSteel, kHRC, 10, 728, 742, 510, 890},
+        {kProbeD, kDown, kSteel, kHV, 1, 538, 552, 300, 890, 0, false},
+        {kProbeE, kDown, kSteel, kHV, 5, 782, 796, 500, 880},
+        {kProbeD, kDown45, kSteel, kHB, 5, 498, 512, 300, 800},
+        {kProbeDC, kDown, kSteel, kHRC, 5, 632, 646, 510, 890},
+        {kProbeD, kDown, kCastAluminium, kHL, 8, 328, 342, 150, 700},
+        {kProbeE, kDown, kSteel, kHS, 5, 698, 712, 500, 880},
+        {kProbeD, kDown, kMildSteel, kStrength, 5, 472, 484, 350, 522},
+        {kProbeD, kDown, kSteel, kHB, 12, 514, 526, 300, 800},
+};
+constexpr int kPlanSize = int(std::size(kPlan));
+
+// The date and time of the groups, in order: a few groups a day, Monday to Friday, from eight
+// in the morning to before five, from Monday 4 March 2024 on.
+class TestDiary
+{
+public:
+    explicit TestDiary(std::mt19937 &random)
+        : m_random(random)
+    { }
+
+    void Next(FileGroup &group)
+    {
+        std::uniform_int_distribution<int> pick(0, 99);
+        if (m_minute < 0) {
+            m_minute = 8 * 60 + pick(m_random) % 40;
+        } else {
+            m_minute += 6 + pick(m_random) % 45;
+            if (pick(m_random) < 30 || m_minute > 16 * 60 + 30)
+                NextWorkingDay(pick(m_random) % 40);
+        }
+        group.Year = m_year;
+        group.Month = m_month;
+        group.Day = m_day;
+        group.Hour = m_minute / 60;
+        group.Minute = m_minute % 60;
+        group.Second = pick(m_random) % 60;
+    }
+
+private:
+    void NextWorkingDay(int startMinute)
+    {
+        do {
+            if (m_year == 2099 && m_month == 12 && m_day == 31)
+                return; // the instrument's calendar ends here; the day goes on
+            m_weekday = (m_weekday + 1) % 7;
+            if (++m_day > DaysInMonth(m_year, m_month)) {
+                m_day = 1;
+                if (++m_month > 12) {
+                    m_month = 1;
+                    ++m_year;
+                }
+            }
+        } while (m_weekday >= 5);
+        m_minute = 8 * 60 + startMinute;
+    }
+
+    std::mt19937 &m_random;
+    int m_year = 2024;
+    int m_month = 3;
+    int m_day = 4;
+    int m_weekday = 0; // Monday
+    int m_minute = -1; // of the day; none yet
+};
+
+} // namespace
+
+std::vector<uint16_t> Instrument::MakeReadings(int count, double partHL, double low, double high)
+{
+    // Rebounds scatter a few HL around the part's hardness; the instrument keeps tenths.
+    std::normal_distribution<double> scatter(0.0, 5.0);
+    const long lowest = std::lround(low * 10.0) + 5;
+    const long highest = std::lround(high * 10.0) - 5;
+    std::vector<uint16_t> values;
+    for (int k = 0; k < count; ++k) {
+        long tenths = 0;
+        do
+            tenths = std::lround((partHL + scatter(m_random)) * 10.0);
+        while (tenths < lowest || tenths > highest);
+        values.push_back(uint16_t(tenths));
+    }
+    return values;
+}
+
 void Instrument::MakeFile()
 {
     std::uniform_int_distribution<int> pick(0, 99);
     std::uniform_int_distribution<int> anyCount(1, 32);
-    std::uniform_real_distribution<double> average(300.0, 820.0);
-    int year = 2024;
-    int month = 3;
-    int day = 4;
+    std::uniform_int_distribution<int> anyUsual(0, kPlanSize - 1);
+    TestDiary diary(m_random);
     for (int n = 0; n < m_options.Records; ++n) {
-        FileGroup group;
-        // Most groups keep the usual five impacts; some have anything from 1 to 32.
-        if (m_options.Values > 0)
-            group.Count = uint8_t(m_options.Values);
-        else
-            group.Count = uint8_t(pick(m_random) < 60 ? 5 : anyCount(m_random));
-        // Mostly the D probe, downwards, on steel, in HV or HB; now and then anything.
-        group.Dev = uint8_t(pick(m_random) < 70 ? 0 : pick(m_random) % 7);
-        group.Dir = uint8_t(pick(m_random) < 60 ? 0 : pick(m_random) % 6);
-        group.Mat = uint8_t(pick(m_random) < 60 ? 0 : pick(m_random) % 10);
-        group.HS = uint8_t(pick(m_random) % 8);
-        // A few groups a day, on working days more or less.
-        day += pick(m_random) < 70 ? 0 : 1 + pick(m_random) % 3;
-        while (day > DaysInMonth(year, month)) {
-            day -= DaysInMonth(year, month);
-            if (++month > 12) {
-                month = 1;
-                ++year;
-            }
+        // The plan first; past its end, the usual groups again in any order, mostly of the
+        // usual five impacts, some of anything from 1 to 32.
+        PlannedGroup plan = kPlan[n % kPlanSize];
+        if (n >= kPlanSize) {
+            do
+                plan = kPlan[anyUsual(m_random)];
+            while (!plan.Usual);
+            plan.Count = pick(m_random) < 60 ? 5 : anyCount(m_random);
         }
-        group.Year = year;
-        group.Month = month;
-        group.Day = day;
-        group.Hour = 8 + pick(m_random) % 9;
-        group.Minute = pick(m_random) % 60;
-        group.Second = pick(m_random) % 60;
-        const std::vector<uint16_t> values = MakeValues(group.Count, average(m_random));
+        FileGroup group;
+        group.Count = uint8_t(m_options.Values > 0 ? m_options.Values : plan.Count);
+        group.Dev = plan.Dev;
+        group.Dir = plan.Dir;
+        group.Mat = plan.Mat;
+        group.HS = plan.HS;
+        diary.Next(group);
+        std::uniform_real_distribution<double> part(plan.PartLow, plan.PartHigh);
+        const std::vector<uint16_t> values
+                = MakeReadings(group.Count, part(m_random), plan.Low, plan.High);
         std::copy(values.begin(), values.end(), group.Values.begin());
+        if (plan.Outside >= 1 && plan.Outside <= group.Count) {
+            // A little below the curve's range: 0.5 to 3.5 HL.
+            std::uniform_int_distribution<int> below(5, 35);
+            group.Values[std::size_t(plan.Outside - 1)]
+                    = uint16_t(std::lround(plan.Low * 10.0) - below(m_random));
+        }
         m_file.push_back(group);
     }
 }

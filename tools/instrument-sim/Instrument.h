@@ -64,6 +64,8 @@ private:
     std::vector<uint8_t> AnswerRecord(const std::vector<uint8_t> &request, bool &ok);
     void MakeFile();
     std::vector<uint16_t> MakeValues(int count, double averageHL);
+    // count readings around partHL, each inside low..high HL (0.5 HL inside either end).
+    std::vector<uint16_t> MakeReadings(int count, double partHL, double low, double high);
 
     const SimOptions &m_options;
     std::mt19937 m_random;
