@@ -2,10 +2,9 @@
 #include "Commands.h"
 #include "LinkSession.h"
 #include "Output.h"
+#include "StandardStreams.h"
 
 #include <CsvExport.h>
-
-#include <csignal>
 
 namespace {
 
@@ -97,15 +96,6 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     }
     return std::nullopt;
 }
-
-// A reader that goes away (a closed pipe) shows as a failed write, not as the end of the
-// process, so that the link can still be closed properly.
-struct IgnoreSigpipe
-{
-    IgnoreSigpipe() { m_previous = std::signal(SIGPIPE, SIG_IGN); }
-    ~IgnoreSigpipe() { std::signal(SIGPIPE, m_previous); }
-    void (*m_previous)(int);
-};
 
 class DownloadSession : public LinkSession
 {
@@ -311,7 +301,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     if (const auto done = readLinkOptions(line, io, options))
         return *done;
 
-    IgnoreSigpipe sigpipe;
+    BrokenPipeGuard brokenPipe;
     // The output is checked before the instrument is asked for anything.
     Output out(io, options.out, Output::Mode::WholeFile);
     if (!out.open())
@@ -349,7 +339,7 @@ int RunLive(const QStringList &arguments, CliIo &io)
             return line.usageError(io, QStringLiteral("--count needs a whole number from 1"));
     }
 
-    IgnoreSigpipe sigpipe;
+    BrokenPipeGuard brokenPipe;
     Output out(io, options.out, Output::Mode::AsItGoes);
     if (!out.open() || !out.write(CsvHeaderRow()))
         return kExitFailure;

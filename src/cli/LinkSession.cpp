@@ -51,7 +51,7 @@ LinkSession::~LinkSession()
 int LinkSession::run(const QString &portName)
 {
     m_signals = std::make_unique<SignalNotifier>();
-    connect(m_signals.get(), &SignalNotifier::signalled, this, &LinkSession::interrupt);
+    connect(m_signals.get(), &SignalNotifier::interrupted, this, &LinkSession::interrupt);
 
     m_phase = Phase::Connecting;
     if (!m_link->CommandConnect(portName.toStdString())) {
