@@ -51,7 +51,8 @@ protected:
     virtual int disconnectUnanswered(int status);
 
     // The link's outcomes. The session's own reactions to a task's end come later (workEnded);
-    // GroupsChanged is for the sessions to take the groups as they come.
+    // GroupsChanged is for the sessions to take the groups as they come. The status bar's
+    // activity and the conditions read have no place on the console.
     void TaskStarted(TCommTask task) override;
     void ActivityChanged(std::string_view) override { }
     void SettingRead(const TTestSetting &) override { }
