@@ -1,6 +1,5 @@
 #include "ConsoleLinkView.h"
 
-#include <LinkController.h>
 #include <NoticeText.h>
 
 #include <algorithm>
@@ -37,9 +36,8 @@ QString MinutesSeconds(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-ConsoleLinkView::ConsoleLinkView(CliIo &io, const MainState &state)
+ConsoleLinkView::ConsoleLinkView(CliIo &io)
     : m_io(io)
-    , m_state(state)
 { }
 
 bool ConsoleLinkView::noticeShown(Notice notice) const
@@ -47,7 +45,7 @@ bool ConsoleLinkView::noticeShown(Notice notice) const
     return std::find(m_notices.begin(), m_notices.end(), notice) != m_notices.end();
 }
 
-void ConsoleLinkView::ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2)
+void ConsoleLinkView::showNotice(Notice notice, std::string_view arg1, std::string_view arg2)
 {
     m_notices.push_back(notice);
     endProgress();
@@ -62,15 +60,8 @@ void ConsoleLinkView::endProgress()
     m_io.err->write(('\r' + QString(kProgressWidth, ' ') + '\r').toUtf8());
 }
 
-void ConsoleLinkView::UpdateGroupCounters()
+void ConsoleLinkView::showDownloadProgress(int done, int total)
 {
-    // During a download CurGroup is the record being fetched and GroupCount the header's
-    // count; record 0 is the header itself.
-    if (!m_controller || m_controller->CommState().Task != TCommTask::ctDownload
-        || m_state.CurGroup < 1)
-        return;
-    const int total = m_state.GroupCount;
-    const int done = m_state.CurGroup - 1;
     if (m_downloadTotal != total) {
         m_downloadTotal = total;
         m_downloadClock.start();

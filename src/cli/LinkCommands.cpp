@@ -2,10 +2,9 @@
 #include "Commands.h"
 #include "LinkSession.h"
 #include "Output.h"
+#include "StandardStreams.h"
 
 #include <CsvExport.h>
-
-#include <csignal>
 
 namespace {
 
@@ -98,15 +97,6 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     return std::nullopt;
 }
 
-// A reader that goes away (a closed pipe) shows as a failed write, not as the end of the
-// process, so that the link can still be closed properly.
-struct IgnoreSigpipe
-{
-    IgnoreSigpipe() { m_previous = std::signal(SIGPIPE, SIG_IGN); }
-    ~IgnoreSigpipe() { std::signal(SIGPIPE, m_previous); }
-    void (*m_previous)(int);
-};
-
 class DownloadSession : public LinkSession
 {
 public:
@@ -120,15 +110,22 @@ public:
 protected:
     bool beginWork() override { return m_link->CommandDownload(); }
 
-    void workStep() override
+    void GroupsChanged(TGroupsChange change) override
     {
-        const TCommState &comm = m_link->CommState();
-        if (comm.Task == TCommTask::ctDownload)
+        // Record 0 is the file header: once it is in, CurGroup is the record being fetched and
+        // GroupCount what the buffer keeps of the header's count.
+        if (change == TGroupsChange::Downloaded && m_state->CurGroup >= 1)
+            m_view.showDownloadProgress(m_state->CurGroup - 1, m_state->GroupCount);
+    }
+
+    void workEnded(TCommTask task, TTaskResult result) override
+    {
+        if (task != TCommTask::ctDownload)
             return;
-        // The task has ended: the file is complete, or the controller kept the records that
-        // came before the failure in GroupBuffer[1..GroupCount].
-        const bool complete = (m_view.noticeShown(Notice::DownloadSucceeded)
-                               || m_view.noticeShown(Notice::NoDataFile))
+        // The file is complete (its notices are shown by now: a file longer than the buffer
+        // says so), or the controller kept the records that came before the failure in
+        // GroupBuffer[1..GroupCount].
+        const bool complete = result == TTaskResult::Succeeded
                               && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
         const int received = m_state->GroupCount;
         const bool written = writeGroups(received);
@@ -153,9 +150,8 @@ protected:
     {
         // A download cannot be cut short on the link: the records fetched so far are
         // written, and the disconnect request replaces the running request.
-        const TCommState &comm = m_link->CommState();
         int received = m_state->GroupCount;
-        if (comm.Task == TCommTask::ctDownload)
+        if (running() == TCommTask::ctDownload)
             received = m_state->CurGroup >= 1 ? m_state->CurGroup - 1 : 0;
         writeGroups(received);
         PrintError(m_io, QStringLiteral("Interrupted: %1.").arg(receivedText(received)));
@@ -206,49 +202,62 @@ public:
 protected:
     bool beginWork() override { return m_link->CommandStartStop(); }
 
-    void workStep() override
+    void GroupsChanged(TGroupsChange change) override
     {
-        const TCommState &comm = m_link->CommState();
-        writeNewGroups();
-        if (!comm.PortOpen) {
+        if (change != TGroupsChange::LiveGroup)
+            return;
+        later([this] {
+            if (phase() != Phase::Working && phase() != Phase::Stopping)
+                return;
+            writeNewGroups();
+            if (phase() == Phase::Working && running() == TCommTask::ctMeasuring
+                && (m_out.failed() || countReached()))
+                requestStop();
+        });
+    }
+
+    void workEnded(TCommTask task, TTaskResult result) override
+    {
+        if (result == TTaskResult::PortLost) {
             // The line went away: nothing can be sent any more.
             finish(kExitFailure);
             return;
         }
         if (phase() == Phase::Working) {
             // Reading the test conditions, then switching live transmission on.
-            if (comm.Task == TCommTask::ctReadSetting || comm.Task == TCommTask::ctStartMeasure)
+            if (task != TCommTask::ctReadSetting && task != TCommTask::ctStartMeasure)
                 return;
-            if (comm.Task != TCommTask::ctMeasuring) {
+            if (result != TTaskResult::Succeeded) {
                 // Live transmission could not be switched on; the controller told why.
                 disconnectAndFinish(kExitFailure);
                 return;
             }
-            if (!m_measuring) {
-                m_measuring = true;
-                if (m_io.errIsTerminal && !interrupted())
-                    PrintError(m_io, QStringLiteral("Capturing live groups from %1; Ctrl-C stops.")
-                                             .arg(m_port));
-            }
-            if (interrupted() || m_out.failed() || (m_count && m_written >= *m_count))
+            if (m_io.errIsTerminal && !interrupted())
+                PrintError(
+                        m_io,
+                        QStringLiteral("Capturing live groups from %1; Ctrl-C stops.").arg(m_port));
+            if (interrupted() || m_out.failed() || countReached())
                 requestStop();
             return;
         }
-        // Stopping: wait for the acknowledgement or the final failure of the stop request.
-        if (comm.Task == TCommTask::ctStopMeasure)
+        // Stopping: the stop request was acknowledged, or finally failed (the controller told
+        // so).
+        if (task != TCommTask::ctStopMeasure)
             return;
-        const bool stopped = !m_view.noticeShown(Notice::MeasureCommFailed);
+        const bool stopped = result == TTaskResult::Succeeded;
         disconnectAndFinish(stopped && !m_out.failed() ? kExitOk : kExitFailure);
     }
 
     void interruptWork() override
     {
-        if (m_link->CommState().Task == TCommTask::ctMeasuring)
+        if (running() == TCommTask::ctMeasuring)
             requestStop();
         // Otherwise live transmission is being switched on: the stop follows once it is.
     }
 
 private:
+    bool countReached() const { return m_count && m_written >= *m_count; }
+
     void requestStop()
     {
         setPhase(Phase::Stopping);
@@ -256,7 +265,7 @@ private:
             disconnectAndFinish(kExitFailure);
     }
 
-    // Writes the groups that arrived since the last step and takes them out of the buffer,
+    // Writes the groups that arrived since the last time and takes them out of the buffer,
     // so that a long capture never fills it.
     void writeNewGroups()
     {
@@ -264,7 +273,7 @@ private:
             return;
         std::string csv;
         for (int k = 1; k <= m_state->GroupCount; ++k) {
-            if (m_count && m_written >= *m_count)
+            if (countReached())
                 break;
             csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)],
                                 *m_state->Curves);
@@ -278,7 +287,6 @@ private:
     std::optional<int> m_count;
     QString m_port;
     int m_written = 0;
-    bool m_measuring = false;
 };
 
 } // namespace
@@ -293,7 +301,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     if (const auto done = readLinkOptions(line, io, options))
         return *done;
 
-    IgnoreSigpipe sigpipe;
+    BrokenPipeGuard brokenPipe;
     // The output is checked before the instrument is asked for anything.
     Output out(io, options.out, Output::Mode::WholeFile);
     if (!out.open())
@@ -331,7 +339,7 @@ int RunLive(const QStringList &arguments, CliIo &io)
             return line.usageError(io, QStringLiteral("--count needs a whole number from 1"));
     }
 
-    IgnoreSigpipe sigpipe;
+    BrokenPipeGuard brokenPipe;
     Output out(io, options.out, Output::Mode::AsItGoes);
     if (!out.open() || !out.write(CsvHeaderRow()))
         return kExitFailure;

@@ -12,24 +12,18 @@
 LinkSession::LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> replyInterval)
     : m_io(io)
     , m_state(std::make_unique<MainState>())
-    , m_view(io, *m_state)
+    , m_view(io)
     , m_adapter(std::make_unique<SerialPortAdapter>())
 {
     InitMainState(*m_state);
     m_state->Curves = &Curves(io);
     if (replyInterval)
         m_adapter->setReplyInterval(*replyInterval);
-    m_outcomes = std::make_unique<LinkViewAdapter>(m_view, *m_state);
-    m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, *m_outcomes, *m_state);
-    m_view.setController(m_link.get());
+    m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, *this, *m_state);
     // Connected before the controller's own connections: the frame is seen as it comes, in
     // the state it was asked for in.
     connect(m_adapter.get(), &SerialPortAdapter::frameReceived, this, &LinkSession::watchFrame);
     connectLink(*m_adapter, *m_link, this);
-    // Connected after the controller's own connections: the step sees each event handled.
-    connect(m_adapter.get(), &SerialPortAdapter::frameReceived, this, &LinkSession::scheduleStep);
-    connect(m_adapter.get(), &SerialPortAdapter::portLost, this, &LinkSession::scheduleStep);
-    connect(m_adapter.get(), &SerialPortAdapter::replyTimedOut, this, &LinkSession::scheduleStep);
 }
 
 void LinkSession::watchFrame(const QByteArray &text)
@@ -38,11 +32,8 @@ void LinkSession::watchFrame(const QByteArray &text)
     if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0)
         return;
     // The file header's own count: the controller keeps only what the buffer can hold.
-    if (m_link->CommState().Task == TCommTask::ctDownload && m_state->CurGroup == 0
-        && IsFileHeader(reply))
+    if (m_running == TCommTask::ctDownload && m_state->CurGroup == 0 && IsFileHeader(reply))
         m_announced = FileRecordCount(reply);
-    if (m_phase == Phase::Disconnecting && reply.Cmd == kCmdDisconnect)
-        m_disconnectAnswered = true;
 }
 
 int LinkSession::disconnectUnanswered(int)
@@ -60,10 +51,12 @@ LinkSession::~LinkSession()
 int LinkSession::run(const QString &portName)
 {
     m_signals = std::make_unique<SignalNotifier>();
-    connect(m_signals.get(), &SignalNotifier::signalled, this, &LinkSession::interrupt);
+    connect(m_signals.get(), &SignalNotifier::interrupted, this, &LinkSession::interrupt);
 
     m_phase = Phase::Connecting;
     if (!m_link->CommandConnect(portName.toStdString())) {
+        // The controller told why; its outcomes need no reaction.
+        m_phase = Phase::Done;
         m_view.endProgress();
         m_signals.reset();
         return kExitFailure;
@@ -78,23 +71,30 @@ int LinkSession::run(const QString &portName)
     return m_status;
 }
 
-void LinkSession::scheduleStep()
+void LinkSession::TaskStarted(TCommTask task)
 {
-    if (m_stepQueued || m_phase == Phase::Done)
-        return;
-    m_stepQueued = true;
-    QMetaObject::invokeMethod(this, &LinkSession::step, Qt::QueuedConnection);
+    m_running = task;
 }
 
-void LinkSession::step()
+void LinkSession::TaskEnded(TCommTask task, TTaskResult result)
 {
-    m_stepQueued = false;
-    const TCommState &comm = m_link->CommState();
+    const bool measuring = task == TCommTask::ctStartMeasure && result == TTaskResult::Succeeded;
+    m_running = measuring ? TCommTask::ctMeasuring : TCommTask::ctIdle;
+    later([this, task, result] { taskEndedLater(task, result); });
+}
+
+void LinkSession::ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2)
+{
+    m_view.showNotice(notice, arg1, arg2);
+}
+
+void LinkSession::taskEndedLater(TCommTask task, TTaskResult result)
+{
     switch (m_phase) {
     case Phase::Connecting:
-        if (comm.Task != TCommTask::ctIdle)
+        if (task != TCommTask::ctConnect)
             return;
-        if (!comm.Connected) {
+        if (result != TTaskResult::Succeeded) {
             // The controller has told why: no instrument, or the line went away.
             finish(kExitFailure);
             return;
@@ -105,12 +105,12 @@ void LinkSession::step()
         return;
     case Phase::Working:
     case Phase::Stopping:
-        workStep();
+        workEnded(task, result);
         return;
     case Phase::Disconnecting:
-        if (comm.Connected || comm.Task != TCommTask::ctIdle)
+        if (task != TCommTask::ctDisconnect)
             return;
-        if (!m_disconnectAnswered) {
+        if (result != TTaskResult::Succeeded) {
             m_view.endProgress();
             m_status = disconnectUnanswered(m_status);
         }

@@ -3,8 +3,6 @@
 #include "CliIo.h"
 #include "ConsoleLinkView.h"
 
-#include <LinkViewAdapter.h>
-
 #include <LinkController.h>
 #include <MainState.h>
 
@@ -19,11 +17,12 @@ class SerialPortAdapter;
 class SignalNotifier;
 
 // One conversation with the instrument under the console: the serial adapter, the link
-// controller and the console view, driven step by step. After every event the controller
-// handled, step() looks at the link's state and decides what comes next; commands are never
-// given from inside the controller's own calls. SIGINT, SIGTERM, SIGHUP and SIGQUIT come in as
+// controller and the console's lines, driven by the outcomes the controller reports. The
+// session reacts to an outcome once the controller's call that reported it has returned, with
+// its notices shown: commands are never given from inside the controller's own calls. SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT (Ctrl-C, Ctrl-Break and a closed console on Windows) come in as
 // interrupt().
-class LinkSession : public QObject
+class LinkSession : public QObject, public LinkOutcomes
 {
     Q_OBJECT
 
@@ -32,7 +31,7 @@ public:
     LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> replyInterval);
     ~LinkSession() override;
 
-    // Connects to the port, runs the session's steps in an event loop until finish(), and
+    // Connects to the port, reacts to the link's outcomes in an event loop until finish(), and
     // returns the exit status.
     int run(const QString &portName);
 
@@ -42,14 +41,38 @@ protected:
     // The connection is up: start the session's work. Returns false when nothing was
     // started (the controller told why).
     virtual bool beginWork() = 0;
-    // Called after every event while the phase is Working or Stopping, also when the port
-    // went away (CommState().PortOpen false).
-    virtual void workStep() = 0;
+    // A task ended while the phase is Working or Stopping; a lost port ends whatever runs
+    // (TTaskResult::PortLost).
+    virtual void workEnded(TCommTask task, TTaskResult result) = 0;
     // The first signal during the work.
     virtual void interruptWork() = 0;
     // The disconnect request was never answered (no reply, only garbled ones, or the line
     // went away): tells so and returns the exit status, by default a failure.
     virtual int disconnectUnanswered(int status);
+
+    // The link's outcomes. The session's own reactions to a task's end come later (workEnded);
+    // GroupsChanged is for the sessions to take the groups as they come. The status bar's
+    // activity and the conditions read have no place on the console.
+    void TaskStarted(TCommTask task) override;
+    void ActivityChanged(std::string_view) override { }
+    void SettingRead(const TTestSetting &) override { }
+    void GroupsChanged(TGroupsChange) override { }
+    void TaskEnded(TCommTask task, TTaskResult result) override;
+    void ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2) override;
+
+    // Runs `reaction` once the controller's call under way has returned and its notices are
+    // shown, unless the session has ended by then.
+    template<typename Reaction>
+    void later(Reaction reaction)
+    {
+        QMetaObject::invokeMethod(
+                this,
+                [this, reaction] {
+                    if (m_phase != Phase::Done)
+                        reaction();
+                },
+                Qt::QueuedConnection);
+    }
 
     // Sends the disconnect request (when still connected) and ends the session with status
     // once it is answered or given up.
@@ -62,6 +85,10 @@ protected:
     Phase phase() const { return m_phase; }
     void setPhase(Phase phase) { m_phase = phase; }
     bool interrupted() const { return m_interrupts > 0; }
+    // The task the outcomes say runs: the one last started (reading the test conditions goes
+    // on into switching live transmission on), ctMeasuring once that succeeded, ctIdle once a
+    // task ended.
+    TCommTask running() const { return m_running; }
     // The number of records the file header announced, once it arrived; it may exceed the
     // 1500 the buffer holds.
     std::optional<int> announcedRecords() const { return m_announced; }
@@ -69,22 +96,19 @@ protected:
     CliIo &m_io;
     std::unique_ptr<MainState> m_state;
     ConsoleLinkView m_view;
-    std::unique_ptr<LinkViewAdapter> m_outcomes;
     std::unique_ptr<SerialPortAdapter> m_adapter;
     std::unique_ptr<LinkController> m_link;
 
 private:
-    void scheduleStep();
-    void step();
+    void taskEndedLater(TCommTask task, TTaskResult result);
     void interrupt();
     void watchFrame(const QByteArray &text);
 
     Phase m_phase = Phase::Connecting;
     int m_status = kExitOk;
     int m_interrupts = 0;
-    bool m_disconnectAnswered = false;
+    TCommTask m_running = TCommTask::ctIdle;
     std::optional<int> m_announced;
-    bool m_stepQueued = false;
     std::unique_ptr<SignalNotifier> m_signals;
     QEventLoop *m_loop = nullptr;
 };

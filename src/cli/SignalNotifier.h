@@ -2,12 +2,13 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <memory>
 
-// Brings SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT (Ctrl-\) back into the
-// event loop: the handler only writes the signal's number into a socket pair, and the notifier
-// on the other end emits `signalled`. While an instance lives, these signals no longer end the
-// process; the previous handlers come back when it is destroyed. One instance at a time.
+// Brings the requests to stop from outside into the event loop as `interrupted`: SIGINT,
+// SIGTERM, SIGHUP (the terminal went away) and SIGQUIT (Ctrl-\) on POSIX systems; Ctrl-C,
+// Ctrl-Break and the console window closing on Windows. While an instance lives, these no
+// longer end the process; the previous handling comes back when it is destroyed. One instance
+// at a time. Each system's part is in SignalNotifier_posix.cpp or SignalNotifier_windows.cpp.
 class SignalNotifier : public QObject
 {
     Q_OBJECT
@@ -16,14 +17,12 @@ public:
     explicit SignalNotifier(QObject *parent = nullptr);
     ~SignalNotifier() override;
 
-    bool isActive() const { return m_active; }
-
 signals:
-    void signalled(int signal);
+    // Once for every request, in the order they came.
+    void interrupted();
 
 private:
-    void readSignals();
-
-    QSocketNotifier *m_notifier = nullptr;
-    bool m_active = false;
+    // What the system's part keeps while the instance lives.
+    struct Platform;
+    std::unique_ptr<Platform> m_platform;
 };

@@ -1,10 +1,8 @@
 #include "Cli.h"
+#include "StandardStreams.h"
 
 #include <QCoreApplication>
 #include <QFile>
-
-#include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -13,9 +11,8 @@ int main(int argc, char *argv[])
 
     QFile out;
     QFile err;
-    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    CliIo io {&out, &err, isatty(STDERR_FILENO) == 1};
+    const bool errIsTerminal = OpenStandardStreams(out, err);
+    CliIo io {&out, &err, errIsTerminal};
 
     int status = RunCli(QCoreApplication::arguments(), io);
     if (out.error() != QFileDevice::NoError && status == kExitOk) {

@@ -1,3 +1,6 @@
+// The POSIX part of SignalNotifier: a self-pipe. The handler only writes the signal's number
+// into a socket pair, and a notifier on the other end emits `interrupted` from the event loop.
+
 #include "SignalNotifier.h"
 
 #include <QSocketNotifier>
@@ -26,6 +29,11 @@ extern "C" void writeSignal(int signal)
 
 } // namespace
 
+struct SignalNotifier::Platform
+{
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
 SignalNotifier::SignalNotifier(QObject *parent)
     : QObject(parent)
 {
@@ -35,8 +43,16 @@ SignalNotifier::SignalNotifier(QObject *parent)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::readSignals);
+    m_platform = std::make_unique<Platform>();
+    m_platform->notifier = std::make_unique<QSocketNotifier>(g_fds[1], QSocketNotifier::Read);
+    connect(m_platform->notifier.get(), &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        ssize_t n;
+        while ((n = ::read(g_fds[1], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                emit interrupted();
+        }
+    });
 
     struct sigaction action = {};
     action.sa_handler = writeSignal;
@@ -44,27 +60,16 @@ SignalNotifier::SignalNotifier(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
-    m_active = true;
 }
 
 SignalNotifier::~SignalNotifier()
 {
-    if (!m_active)
+    if (!m_platform)
         return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    delete m_notifier;
+    m_platform.reset();
     ::close(g_fds[0]);
     ::close(g_fds[1]);
     g_fds[0] = g_fds[1] = -1;
-}
-
-void SignalNotifier::readSignals()
-{
-    char bytes[16];
-    ssize_t n;
-    while ((n = ::read(g_fds[1], bytes, sizeof bytes)) > 0) {
-        for (ssize_t i = 0; i < n; ++i)
-            emit signalled(int(bytes[i]));
-    }
 }
