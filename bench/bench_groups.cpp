@@ -14,11 +14,13 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
+#include <SettingsStore.h>
 
 #include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -90,7 +92,9 @@ int main(int argc, char *argv[])
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
     MeasurementDb store;
-    TfrmMain window(*state, dialogs, serial, serial, store);
+    QTemporaryDir scratch;
+    SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
+    TfrmMain window(*state, dialogs, serial, serial, store, settings);
     window.show();
     settle();
 

@@ -11,6 +11,7 @@
 #include <SerialPortAdapter.h>
 
 #include "fakes/FakeDialogHost.h"
+#include "fakes/ScratchSettings.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -70,7 +71,8 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     SerialPortAdapter serial;
     serial.setReplyInterval(300ms);
     MeasurementDb store;
-    TfrmMain window(*state, dialogs, serial, serial, store);
+    ScratchSettings scratch;
+    TfrmMain window(*state, dialogs, serial, serial, store, scratch.settings);
     connectLink(serial, window.link(), &window);
     window.CreateNotices();
     const QString path = m_portPath;

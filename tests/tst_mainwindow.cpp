@@ -12,6 +12,7 @@
 
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
+#include "fakes/ScratchSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,7 +45,8 @@ struct Fixture
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     // Never opened by these tests: SAVE and LOAD have tests of their own.
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
-    TfrmMain window {*state, dialogs, port, timer, store};
+    ScratchSettings scratch;
+    TfrmMain window {*state, dialogs, port, timer, store, scratch.settings};
     QList<SerialPortEntry> ports;
 
     Fixture()

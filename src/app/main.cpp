@@ -11,6 +11,8 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
+#include <SettingsStore.h>
+#include <UserFiles.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -129,7 +131,9 @@ int main(int argc, char *argv[])
     // The measurement database of the run: "QV.mdb" in the current directory, opened when a
     // group is first saved or the browser first opens.
     MeasurementDb store;
-    TfrmMain frmMain(*state, dialogs, serial, serial, store);
+    // What the window remembers between runs.
+    SettingsStore settings(SettingsFilePath());
+    TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
     frmMain.setExtraPorts(extraPorts);
     connectLink(serial, frmMain.link(), &frmMain);
     QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,

@@ -12,6 +12,7 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
+#include <SettingsStore.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -176,7 +177,10 @@ int main(int argc, char *argv[])
     PictureTakingHost dialogs(dialogsFolder);
     SerialPortAdapter serial;
     MeasurementDb store;
-    TfrmMain window(*state, dialogs, serial, serial, store);
+    // The screenshot shows what a first run shows: nothing remembered.
+    QTemporaryDir scratch;
+    SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
+    TfrmMain window(*state, dialogs, serial, serial, store, settings);
     window.setExtraPorts({instrument.portPath()});
     window.setPortLister([&instrument] {
         SerialPortEntry entry;

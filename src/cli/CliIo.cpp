@@ -27,14 +27,6 @@ const CurveSet &Curves(const CliIo &io)
     return io.curves ? *io.curves : BuiltInCurves();
 }
 
-QString DefaultCurveFilePath()
-{
-    // The generic folder rather than the application's own, whose name differs between the
-    // window and the command line.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .filePath(QStringLiteral("Quorval/curves.csv"));
-}
-
 bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &curves, int &faults)
 {
     faults = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <UserFiles.h>
+
 #include <QIODevice>
 #include <QString>
 
@@ -39,10 +41,6 @@ struct CliIo
 
 // The curves of io: io.curves, or the built-in ones.
 const CurveSet &Curves(const CliIo &io);
-
-// The per-user curve file: curves.csv in the "Quorval" folder of the user's configuration
-// folder, the same file the window reads.
-QString DefaultCurveFilePath();
 
 // Installs the curve file at `path` into `curves` and tells the skipped rows on standard error
 // (the first 20 by name, then how many more). Returns false when `mustExist` (a file named on

@@ -19,14 +19,6 @@ QString tr(const char *text)
 
 } // namespace
 
-QString DefaultCurveFilePath()
-{
-    // The generic folder rather than the application's own, whose name differs between the
-    // window and the command line.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .filePath(QStringLiteral("Quorval/curves.csv"));
-}
-
 QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
 {
     QFile file(path);

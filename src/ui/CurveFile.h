@@ -1,5 +1,7 @@
 #pragma once
 
+#include <UserFiles.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +10,6 @@ class DialogHost;
 class QWidget;
 
 // The operator's curve file as the window reads it at start-up.
-
-// The per-user curve file: curves.csv in the "Quorval" folder of the user's configuration
-// folder (~/.config/Quorval/curves.csv on Linux), shared by the window and quorval-cli.
-QString DefaultCurveFilePath();
 
 // Installs the curve file at `path` into `curves`. Returns what the operator is told: one line
 // per skipped row, naming the file, the line and the fault, for the first 20 and then how many

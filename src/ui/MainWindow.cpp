@@ -54,11 +54,12 @@ QString shortPortName(const std::string &name)
 } // namespace
 
 TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-                   MeasurementStore &store, QWidget *parent)
+                   MeasurementStore &store, SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_store(store)
+    , m_settings(settings)
     , m_outcomes(*this, state)
     , m_link(port, timer, m_outcomes, state)
 {

@@ -15,6 +15,7 @@
 
 class GroupDisplay;
 class MeasurementStore;
+class SettingsStore;
 class LedWidget;
 class OdometerCounter;
 class QAction;
@@ -34,7 +35,7 @@ class TfrmMain : public QMainWindow, public LinkView
 
 public:
     TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-             MeasurementStore &store, QWidget *parent = nullptr);
+             MeasurementStore &store, SettingsStore &settings, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     LinkController &link() { return m_link; }
@@ -123,6 +124,7 @@ private:
     MainState &m_state;
     DialogHost &m_dialogs;
     MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
+    SettingsStore &m_settings;  // what the window remembers between runs
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
     LinkController m_link;
     GroupDisplay *m_display = nullptr;
