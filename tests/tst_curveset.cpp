@@ -113,6 +113,8 @@ private slots:
     void readingStopsOneByteBeyondTheLimit();
     void csvNamesTheOperatorCurveInTheScaleField();
     void curvesViewListsEveryCurveWithItsStatus();
+    void curvesViewTellsWhereEachCurveComesFrom_data();
+    void curvesViewTellsWhereEachCurveComesFrom();
     void exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented();
 };
 
@@ -380,6 +382,49 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
             << "D, Steel, HRC, two-point, 550, 60, 800, 27"
             << "the curve does not rise over its range 510-890 HL: 67.05 HRC at 510 HL, 66.86 "
                "HRC at 511 HL";
+    QTest::newRow("unknown strength curve")
+            << "curve S10, offset, 1"
+            << "unknown curve \"S10\": strength curves are S0 to S9";
+    QTest::newRow("no strength material") << "strength"
+                                          << "the strength material is missing";
+    QTest::newRow("unknown strength material") << "strength, Zinc, offset, 1"
+                                               << "unknown strength material \"Zinc\"";
+    QTest::newRow("unknown strength material with σb") << "D, Zinc, σb, offset, 1"
+                                                       << "unknown strength material \"Zinc\"";
+    QTest::newRow("too few fields to name a curve")
+            << "D, Steel"
+            << "a curve is named by probe, material and scale, by \"curve N\" or by \"strength, "
+               "MATERIAL\"";
+    QTest::newRow("a pair the tables lack, material 9")
+            << "D, 9, HV, offset, 1"
+            << "the instrument has no HV curve for probe D, material 9: a curve file cannot add "
+               "one";
+    QTest::newRow("a curve installed twice") << "curve 4, offset, 2"
+                                             << "curve 4 was installed by line 1 already";
+    QTest::newRow("a range not in whole HL")
+            << "curve 8, coefficients, 300.5, 800, 10, 0.5, 0, 0, 0"
+            << "the HL range 300.5-800 must be given in whole HL";
+    QTest::newRow("a strength range outside the table's")
+            << "strength, Cr-V, coefficients, 400, 750, 100, 1, 0, 0, 0"
+            << "the HL range 400-750 HL lies outside strength curve S3 (Cr-V)'s range 500-750 HL";
+    QTest::newRow("points within one HL")
+            << "G, GC. Iron, HB, points, 340.2 100, 340.4 120, 340.6 140, 340.8 160, 340.9 200"
+            << "no curve can be fitted to these points";
+    QTest::newRow("an offset of three numbers")
+            << "D, Steel, HRC, offset, 1, 2, 3"
+            << "an offset needs the value to add, or an HL reading and the value it should give";
+    QTest::newRow("a two-point correction of three numbers")
+            << "D, Steel, HRC, two-point, 550, 60, 800"
+            << "a two-point correction needs two HL readings, each with the value it should give: "
+               "hl1, value1, hl2, value2";
+    QTest::newRow("correcting a strength curve without coefficients")
+            << "curve S1, offset, 1"
+            << "strength curve S1 (High-Carbon) has no built-in coefficients to correct: give its "
+               "coefficients or points";
+    QTest::newRow("negative strength")
+            << "curve S0, offset, -500"
+            << "the curve gives -125.26 σb at 350 HL: its values must be above 0 over its range "
+               "350-522 HL";
 }
 
 void TestCurveSet::faultyRowIsSkippedAndNamed()
@@ -668,6 +713,100 @@ void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
     QCOMPARE(QString::fromStdString(s0.Material), QStringLiteral("Mild Steel"));
     QCOMPARE(QString::fromStdString(s0.Scale), QStringLiteral("σb"));
     QCOMPARE(QString::fromStdString(s0.Status), QStringLiteral("given"));
+}
+
+void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom_data()
+{
+    QTest::addColumn<QString>("file"); // the curve file's text
+    QTest::addColumn<QString>("curve");
+    QTest::addColumn<QString>("columns"); // its line of the view, the columns joined by " | "
+    const QString none;
+    QTest::newRow("given")
+            << none << "1"
+            << "1 | D, DC | Steel | HV | given | 300-890 HL | the instrument's tables";
+    QTest::newRow("fitted") << none << "2"
+                            << "2 | D, DC | Steel | HB | fitted from public data | 300-800 HL | "
+                               "fitted to DER_C1_ISO18265A1+E140T1";
+    QTest::newRow("fitted in part of its range")
+            << none << "19"
+            << "19 | E | Steel | HV | fitted from public data | 500-880 HL (listed 300-880) | "
+               "fitted to DER_C23_ISO18265A1";
+    QTest::newRow("no data")
+            << none << "43"
+            << "43 | G | NC. Iron | HB | no data | 360-600 HL (listed) | no public "
+               "data";
+    QTest::newRow("material 9")
+            << none << "52"
+            << "52 | D, DC | material 9 | HB | fitted from public data | 400-802 "
+               "HL | fitted to DER_C1_ISO18265A1+E140T1, GIVEN_C52";
+    QTest::newRow("strength, given") << none << "S0"
+                                     << "S0 | any | Mild Steel | σb | given | 350-522 HL | the "
+                                        "instrument's tables";
+    QTest::newRow("strength, no data") << none << "S9"
+                                       << "S9 | any | STAIN. Steel | σb | no data | 500-710 HL "
+                                          "(listed) | no public data";
+    QTest::newRow("coefficients")
+            << "curve 8, coefficients, 300, 800, 10, 0.5, 0, 0, 0"
+            << "8"
+            << "8 | D, DC | STAIN. Steel | HV | operator curve | 300-800 HL | /lab/curves.csv line "
+               "1: five coefficients";
+    QTest::newRow("points")
+            << "G, GC. Iron, HB, points, 340 118, 400 150, 450 178, 500 205, 550 236, 600 270"
+            << "42"
+            << "42 | G | GC. Iron | HB | operator curve | 340-600 HL | /lab/curves.csv line 1: "
+               "fitted to 6 points within 0.54 HB";
+    QTest::newRow("offset on a given curve")
+            << "D, Steel, HRC, offset, 0.6"
+            << "3"
+            << "3 | D, DC | Steel | HRC | corrected | 510-890 HL | /lab/curves.csv line 1: offset "
+               "+0.60 HRC on the given curve";
+    QTest::newRow("offset on a fitted curve")
+            << "D, Steel, HB, offset, -0.6"
+            << "2"
+            << "2 | D, DC | Steel | HB | corrected | 300-800 HL | /lab/curves.csv line 1: offset "
+               "-0.60 HB on the fitted curve";
+    QTest::newRow("two-point on a fitted curve")
+            << "D, Steel, HB, two-point, 400, 125, 700, 505"
+            << "2"
+            << "2 | D, DC | Steel | HB | corrected | 300-800 HL | /lab/curves.csv line 1: "
+               "two-point "
+               "correction (x 1.1643, -28.74 HB) on the fitted curve";
+    QTest::newRow("two-point on a given curve")
+            << "curve 1, two-point, 500, 230, 800, 700"
+            << "1"
+            << "1 | D, DC | Steel | HV | corrected | 300-890 HL | /lab/curves.csv line 1: "
+               "two-point "
+               "correction (x 1.0124, +3.10 HV) on the given curve";
+    QTest::newRow("strength coefficients")
+            << "strength, Cr-V, coefficients, 500, 750, 100, 1, 0, 0, 0"
+            << "S3"
+            << "S3 | any | Cr-V | σb | operator curve | 500-750 HL | /lab/curves.csv line 1: five "
+               "coefficients";
+    QTest::newRow("strength offset through a reading")
+            << "curve S0, offset, 400, 460"
+            << "S0"
+            << "S0 | any | Mild Steel | σb | corrected | 350-522 HL | /lab/curves.csv line 1: "
+               "offset +4.82 σb on the given curve";
+}
+
+void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, curve);
+    QFETCH(QString, columns);
+    CurveSet curves;
+    QCOMPARE(faultTexts(curves.Install("/lab/curves.csv", file.toStdString())), QString());
+    QStringList found;
+    for (const TCurveListing &item : ListCurves(curves)) {
+        if (item.Curve != curve.toStdString())
+            continue;
+        QStringList texts;
+        for (const std::string *field : {&item.Curve, &item.Probe, &item.Material, &item.Scale,
+                                         &item.Status, &item.Range, &item.Source})
+            texts << QString::fromStdString(*field);
+        found << texts.join(QStringLiteral(" | "));
+    }
+    QCOMPARE(found, QStringList {columns});
 }
 
 void TestCurveSet::exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented()
