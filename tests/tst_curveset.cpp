@@ -1,6 +1,7 @@
 #include <Conversion.h>
 #include <CsvExport.h>
 #include <CurrentGroup.h>
+#include <CurveProvenance.h>
 #include <CurveSet.h>
 #include <MainState.h>
 
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 // Codes restated here rather than taken from the code under test.
@@ -66,6 +68,53 @@ QString differsAt(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float hl)
             .arg(double(hl));
 }
 
+// The tables evaluated as they stand: the curve the codes choose, if its provenance gives it
+// coefficients, inside both its listed range and the range its data cover (both bounds
+// included), evaluated term by term.
+float tableValue(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x)
+{
+    const TCurveRange *listed = nullptr;
+    const TCurveCoef *coef = nullptr;
+    const TCurveProvenance *provenance = nullptr;
+    if (mode != 0) {
+        if (mat >= 10)
+            return 0.0f;
+        listed = &StrengthRange[mat];
+        coef = &StrengthCoef[mat];
+        provenance = &StrengthProvenance(mat);
+    } else {
+        const int n = CurveNumber(dev, mat, hs);
+        if (n <= 0)
+            return 0.0f;
+        listed = &CurveRange[std::size_t(n)];
+        coef = &CurveCoef[std::size_t(n)];
+        provenance = &CurveProvenance(n);
+    }
+    const auto inside = [x](const TCurveRange &r) {
+        return double(r.Lower) <= double(x) && double(x) <= double(r.Upper);
+    };
+    if (provenance->Source == TCurveSource::NoData || !inside(*listed)
+        || !inside(provenance->Usable))
+        return 0.0f;
+    return EvaluateCurve(*coef, x);
+}
+
+// The tables list a curve for the codes and have no coefficients for it.
+bool tableLacksCurve(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    if (mode != 0)
+        return mat < 10 && StrengthProvenance(mat).Source == TCurveSource::NoData;
+    const int n = CurveNumber(dev, mat, hs);
+    return n > 0 && CurveProvenance(n).Source == TCurveSource::NoData;
+}
+
+uint32_t bits(float value)
+{
+    uint32_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+}
+
 TDataGroup group(uint8_t dev, uint8_t mat, uint8_t hs, std::initializer_list<float> values)
 {
     TDataGroup g;
@@ -122,11 +171,41 @@ void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
 {
     const CurveSet &builtIn = BuiltInCurves();
     QVERIFY(!builtIn.AnyInstalled());
-    forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
-        if (builtIn.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
-            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
-        QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), CurveMissingOnThisPC(m, d, t, s));
-    });
+    // Every 0.5 HL, and a float either side of every bound of the tables.
+    std::vector<float> readings;
+    for (float hl = 100.0f; hl <= 1000.0f; hl += 0.5f)
+        readings.push_back(hl);
+    const auto bounds = [&](const TCurveRange &r) {
+        for (const int bound : {r.Lower, r.Upper}) {
+            readings.push_back(std::nextafter(float(bound), 0.0f));
+            readings.push_back(std::nextafter(float(bound), 2000.0f));
+        }
+    };
+    for (int n = 0; n < kCurves; ++n) {
+        bounds(CurveRange[std::size_t(n)]);
+        bounds(CurveProvenance(n).Usable);
+    }
+    for (int mat = 0; mat < kStrengthCurves; ++mat) {
+        bounds(StrengthRange[std::size_t(mat)]);
+        bounds(StrengthProvenance(mat).Usable);
+    }
+    // Codes one beyond each table too.
+    for (uint8_t m = 0; m <= 1; ++m) {
+        for (uint8_t d = 0; d <= 7; ++d) {
+            for (uint8_t t = 0; t <= 10; ++t) {
+                for (uint8_t s = 0; s <= 8; ++s) {
+                    QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
+                    QCOMPARE(CurveMissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
+                    for (const float x : readings) {
+                        const uint32_t expected = bits(tableValue(m, d, t, s, x));
+                        if (bits(builtIn.Convert(m, d, t, s, x)) != expected
+                            || bits(ConvertHardness(m, d, t, s, x)) != expected)
+                            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
+                    }
+                }
+            }
+        }
+    }
 }
 
 void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()

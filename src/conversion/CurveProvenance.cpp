@@ -112,13 +112,6 @@ const TCurveProvenance &StrengthProvenance(int mat)
     return StrengthProvenanceTable()[static_cast<std::size_t>(mat)];
 }
 
-const TCurveProvenance &ProvenanceFor(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
-{
-    if (mode != 0)
-        return StrengthProvenance(mat);
-    return CurveProvenance(CurveNumber(dev, mat, hs));
-}
-
 std::string DescribeCurve(int curve)
 {
     if (curve < 1 || curve >= kCurves)

@@ -47,10 +47,6 @@ std::span<const TCurveProvenance, kStrengthCurves> StrengthProvenanceTable();
 const TCurveProvenance &CurveProvenance(int curve);
 // The provenance of strength material 0..9; any other code gives a "no data" entry.
 const TCurveProvenance &StrengthProvenance(int mat);
-// The provenance of the curve a group's codes choose (the material's in strength mode); a
-// "no data" entry when the tables have none.
-const TCurveProvenance &ProvenanceFor(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
-
 // One line for the operator, e.g.
 // "Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, usable 300-800 HL; 11 fit
 // points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within

@@ -95,8 +95,9 @@ public:
                                      std::size_t namedFaults
                                      = std::numeric_limits<std::size_t>::max());
 
-    // The value of HL reading x as ConvertHardness gives it, with this set's curves: 0 outside
-    // the curve's usable range, where no curve exists or its coefficients are missing.
+    // The value of HL reading x in the scale of the codes, with this set's curves: 0 outside
+    // the curve's usable range, where no curve exists or its coefficients are missing. This is
+    // the one way a reading is converted (ConvertHardness converts with BuiltInCurves()).
     float Convert(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x) const;
 
     // The curve these codes choose (the strength material's in strength mode), or nullptr when
