@@ -42,7 +42,7 @@ QString faultTexts(const std::vector<TCurveFault> &faults)
 {
     QStringList texts;
     for (const TCurveFault &f : faults)
-        texts << QString::fromStdString(f.Text);
+        texts << QString::fromStdString(English(f.Text));
     return texts.join('\n');
 }
 
@@ -361,7 +361,7 @@ void TestCurveSet::probesDAndDcShareAnInstalledCurve()
     // A second row for the same curve through the other probe is refused.
     const auto faults = install(curves, "DC, Steel, HB, offset, 5\nD, Steel, HB, offset, 2");
     QCOMPARE(faults.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(faults[0].Text),
+    QCOMPARE(QString::fromStdString(English(faults[0].Text)),
              QStringLiteral("curves.csv line 2: curve 2 was installed by line 1 already"));
 }
 
@@ -670,8 +670,8 @@ void TestCurveSet::controlCharactersAreShownEscapedAndLongFieldsCut()
     CurveSet curves;
     const auto faults = install(curves, row.toStdString());
     QCOMPARE(faults.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(faults[0].Text), "curves.csv line 1: " + message);
-    for (const QChar c : QString::fromStdString(faults[0].Text))
+    QCOMPARE(QString::fromStdString(English(faults[0].Text)), "curves.csv line 1: " + message);
+    for (const QChar c : QString::fromStdString(English(faults[0].Text)))
         QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode())));
 }
 
@@ -684,19 +684,19 @@ void TestCurveSet::faultsPastTheNamedOnesAreCountedOnly()
     CurveSet curves;
     const auto faults = curves.Install("curves.csv", text, kCurveFaultsNamed);
     QCOMPARE(faults.size(), std::size_t(25));
-    QCOMPARE(faults[19].Text, std::string("curves.csv line 20: unknown probe \"F\""));
-    QCOMPARE(faults[20].Text, std::string());
+    QCOMPARE(English(faults[19].Text), std::string("curves.csv line 20: unknown probe \"F\""));
+    QVERIFY(faults[20].Text.empty());
     QCOMPARE(faults[24].Line, 25);
     QVERIFY(curves.Curve(3).Installed);
 
-    const std::vector<std::string> lines = CurveFaultLines(faults);
+    const std::vector<TText> lines = CurveFaultLines(faults);
     QCOMPARE(lines.size(), std::size_t(21));
-    QCOMPARE(lines[0], std::string("curves.csv line 1: unknown probe \"F\""));
-    QCOMPARE(lines[20], std::string("... and 5 more"));
+    QCOMPARE(English(lines[0]), std::string("curves.csv line 1: unknown probe \"F\""));
+    QCOMPARE(English(lines[20]), std::string("... and 5 more"));
     // Twenty or fewer: every one named, nothing more said.
     const auto few = std::vector<TCurveFault>(faults.begin(), faults.begin() + 20);
     QCOMPARE(CurveFaultLines(few).size(), std::size_t(20));
-    QCOMPARE(CurveFaultLines(few).back(), few.back().Text);
+    QVERIFY(CurveFaultLines(few).back() == few.back().Text);
 }
 
 void TestCurveSet::readingStopsOneByteBeyondTheLimit_data()

@@ -8,6 +8,7 @@
 #include <CurveSet.h>
 #include <MainState.h>
 #include <ReportVariables.h>
+#include <fakes/CapitalsTranslator.h>
 #include <fakes/FakeDialogHost.h>
 
 #include <QAbstractButton>
@@ -65,6 +66,7 @@ private slots:
     void curvesButtonOpensTheViewOfTheInstalledCurves();
     void scaleChosenForAnInstalledCurveConvertsTheGroup();
     void viewWithoutCurveFileSaysWhereItGoes();
+    void curveTextsAreTranslatedWithTheirArgumentsAsGiven();
     void reportScaleLineNamesTheOperatorCurve();
     void scaleHintAndNoteNameTheOperatorCurve();
     void curveFileMessagesAreShownOnce_data();
@@ -163,6 +165,23 @@ void TestCurvesView::viewWithoutCurveFileSaysWhereItGoes()
     auto *label = dialog.findChild<QLabel *>("lblFile");
     QVERIFY(label->text().startsWith("No curve file is installed."));
     QVERIFY(label->text().contains(QDir::toNativeSeparators(DefaultCurveFilePath())));
+}
+
+void TestCurvesView::curveTextsAreTranslatedWithTheirArgumentsAsGiven()
+{
+    const CapitalsTranslator capitals({"CurveList", "CurveFile"});
+    QTemporaryDir dir;
+    const QString path
+            = writeFile(dir, "curves.csv",
+                        QByteArray(kCurve42) + "D, Steel, HRA, offset, 1\n\x1b[1mF, Steel, HV\n");
+    CurveSet curves;
+    // The material's name, the file's path and its fields are arguments, not translated.
+    QCOMPARE(
+            LoadCurveFile(path, false, curves),
+            QStringList({path
+                                 + " LINE 3: THE INSTRUMENT HAS NO HRA CURVE FOR PROBE D, Steel: A "
+                                   "CURVE FILE CANNOT ADD ONE",
+                         path + " LINE 4: UNKNOWN PROBE \"\\x1B[1mF\""}));
 }
 
 void TestCurvesView::reportScaleLineNamesTheOperatorCurve()

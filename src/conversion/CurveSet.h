@@ -52,11 +52,12 @@ struct TCurveEntry
     TOperatorCurve Operator;                    // when Installed
 };
 
-// A fault of one row of a curve file; the row was skipped.
+// A fault of one row of a curve file; the row was skipped. Its text is built from message ids
+// (context "CurveFile"): English(fault.Text) for plain English, Translated() in Qt code.
 struct TCurveFault
 {
-    int Line = 0;     // 0: the file as a whole, no row of it used
-    std::string Text; // "curves.csv line 3: unknown probe \"F\""; empty past the faults named
+    int Line = 0; // 0: the file as a whole, no row of it used
+    TText Text;   // "curves.csv line 3: unknown probe \"F\""; empty past the faults named
 };
 
 // A curve file larger than this is refused whole: no row of it is used. Every start reads the
@@ -76,7 +77,7 @@ bool ReadCurveText(const std::function<std::ptrdiff_t(char *buffer, std::size_t 
 
 // What the operator is told of Install's faults: the texts of the first kCurveFaultsNamed,
 // then "... and K more" when there are more.
-std::vector<std::string> CurveFaultLines(const std::vector<TCurveFault> &faults);
+std::vector<TText> CurveFaultLines(const std::vector<TCurveFault> &faults);
 
 class CurveSet
 {
@@ -140,6 +141,10 @@ TText OperatorCurveNote(const TOperatorCurve &origin);
 // line 3".
 TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
                             uint8_t hs);
+
+// The material of a curve as a text argument: its name, or "material 9" for a code whose table
+// has no name.
+TTextArg CurveMaterialArg(int mode, int mat);
 
 // One line of the curves view: every curve of the availability table, hardness curves by
 // probe, material and scale (probes sharing a curve on one line), then the strength materials.
