@@ -304,6 +304,16 @@ void TestCurvesCli::perUserFileOnlyEverWarns()
 void TestCurvesCli::curveTextsAreTranslatedWithTheirArgumentsAsGiven()
 {
     const CapitalsTranslator capitals({"CurveList", "CurveFile"});
+    const Run listed = run({"--curves", m_good, "curves"});
+    QCOMPARE(listed.status, 0);
+    QString line3;
+    for (const QString &line : listed.out.split('\n')) {
+        if (line.section(' ', 0, 0) == QLatin1String("3"))
+            line3 = line.simplified();
+    }
+    QCOMPARE(line3, "3 D, DC Steel HRC CORRECTED 510-890 HL " + m_good
+                            + " LINE 2: OFFSET +0.50 HRC ON THE GIVEN CURVE");
+
     const QString path = write("capitals.csv", goodRowThenFaults(21));
     const Run checked = run({"curves", "--check", path});
     QCOMPARE(checked.status, 1);

@@ -770,28 +770,30 @@ void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
                 return item;
         return TCurveListing {};
     };
+    const auto english = [](const TText &text) {
+        return QString::fromStdString(English(text));
+    };
     const TCurveListing c1 = find("1");
-    QCOMPARE(QString::fromStdString(c1.Probe), QStringLiteral("D, DC"));
-    QCOMPARE(QString::fromStdString(c1.Status), QStringLiteral("given"));
-    QCOMPARE(QString::fromStdString(c1.Range), QStringLiteral("300-890 HL"));
-    QCOMPARE(QString::fromStdString(find("2").Status), QStringLiteral("fitted from public data"));
-    QCOMPARE(QString::fromStdString(find("19").Range),
-             QStringLiteral("500-880 HL (listed 300-880)"));
+    QCOMPARE(english(c1.Probe), QStringLiteral("D, DC"));
+    QCOMPARE(english(c1.Status), QStringLiteral("given"));
+    QCOMPARE(english(c1.Range), QStringLiteral("300-890 HL"));
+    QCOMPARE(english(find("2").Status), QStringLiteral("fitted from public data"));
+    QCOMPARE(english(find("19").Range), QStringLiteral("500-880 HL (listed 300-880)"));
     const TCurveListing c42 = find("42");
-    QCOMPARE(QString::fromStdString(c42.Status), QStringLiteral("operator curve"));
-    QVERIFY(QString::fromStdString(c42.Source)
+    QCOMPARE(english(c42.Status), QStringLiteral("operator curve"));
+    QVERIFY(english(c42.Source)
                     .startsWith("/lab/curves.csv line 2: fitted to 14 "
                                 "points within "));
-    QCOMPARE(QString::fromStdString(c42.Range), QStringLiteral("340-600 HL"));
-    QCOMPARE(QString::fromStdString(find("3").Status), QStringLiteral("corrected"));
-    QCOMPARE(QString::fromStdString(find("3").Source),
+    QCOMPARE(english(c42.Range), QStringLiteral("340-600 HL"));
+    QCOMPARE(english(find("3").Status), QStringLiteral("corrected"));
+    QCOMPARE(english(find("3").Source),
              QStringLiteral("/lab/curves.csv line 3: offset +0.50 HRC on the given curve"));
-    QCOMPARE(QString::fromStdString(find("43").Status), QStringLiteral("no data"));
-    QCOMPARE(QString::fromStdString(find("43").Range), QStringLiteral("360-600 HL (listed)"));
+    QCOMPARE(english(find("43").Status), QStringLiteral("no data"));
+    QCOMPARE(english(find("43").Range), QStringLiteral("360-600 HL (listed)"));
     const TCurveListing s0 = find("S0");
-    QCOMPARE(QString::fromStdString(s0.Material), QStringLiteral("Mild Steel"));
-    QCOMPARE(QString::fromStdString(s0.Scale), QStringLiteral("σb"));
-    QCOMPARE(QString::fromStdString(s0.Status), QStringLiteral("given"));
+    QCOMPARE(english(s0.Material), QStringLiteral("Mild Steel"));
+    QCOMPARE(english(s0.Scale), QStringLiteral("σb"));
+    QCOMPARE(english(s0.Status), QStringLiteral("given"));
 }
 
 void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom_data()
@@ -879,10 +881,10 @@ void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom()
     for (const TCurveListing &item : ListCurves(curves)) {
         if (item.Curve != curve.toStdString())
             continue;
-        QStringList texts;
-        for (const std::string *field : {&item.Curve, &item.Probe, &item.Material, &item.Scale,
-                                         &item.Status, &item.Range, &item.Source})
-            texts << QString::fromStdString(*field);
+        QStringList texts {QString::fromStdString(item.Curve)};
+        for (const TText *field :
+             {&item.Probe, &item.Material, &item.Scale, &item.Status, &item.Range, &item.Source})
+            texts << QString::fromStdString(English(*field));
         found << texts.join(QStringLiteral(" | "));
     }
     QCOMPARE(found, QStringList {columns});
@@ -911,7 +913,8 @@ void TestCurveSet::exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented()
     QCOMPARE(faultTexts(uncommented.Install("curves.csv", rows)), QString());
     int installed = 0;
     for (const TCurveListing &item : ListCurves(uncommented))
-        installed += item.Status == "operator curve" || item.Status == "corrected";
+        installed
+                += English(item.Status) == "operator curve" || English(item.Status) == "corrected";
     QCOMPARE(installed, count);
 }
 

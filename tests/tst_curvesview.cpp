@@ -182,6 +182,21 @@ void TestCurvesView::curveTextsAreTranslatedWithTheirArgumentsAsGiven()
                                  + " LINE 3: THE INSTRUMENT HAS NO HRA CURVE FOR PROBE D, Steel: A "
                                    "CURVE FILE CANNOT ADD ONE",
                          path + " LINE 4: UNKNOWN PROBE \"\\x1B[1mF\""}));
+
+    TfrmCurves dialog(curves);
+    auto *table = dialog.findChild<QTableWidget *>("tblCurves");
+    QVERIFY(table);
+    const QStringList row42 = rowOf(table, "42");
+    QCOMPARE(row42.mid(0, 6),
+             QStringList({"42", "G", "GC. Iron", "HB", "OPERATOR CURVE", "340-600 HL"}));
+    QVERIFY2(row42.value(6).startsWith(path + " LINE 2: FITTED TO 6 POINTS WITHIN "),
+             qPrintable(row42.value(6)));
+    QVERIFY2(row42.value(6).endsWith(" HB"), qPrintable(row42.value(6)));
+    QCOMPARE(rowOf(table, "43").mid(4),
+             QStringList({"NO DATA", "360-600 HL (LISTED)", "NO PUBLIC DATA"}));
+    QCOMPARE(rowOf(table, "S0").mid(0, 7),
+             QStringList({"S0", "ANY", "Mild Steel", QString::fromUtf8("σb"), "GIVEN", "350-522 HL",
+                          "THE INSTRUMENT'S TABLES"}));
 }
 
 void TestCurvesView::reportScaleLineNamesTheOperatorCurve()

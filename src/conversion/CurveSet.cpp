@@ -3,7 +3,6 @@
 #include "NameTables.h"
 
 #include <algorithm>
-#include <charconv>
 
 // ---- CurveSet ------------------------------------------------------------------------------
 
@@ -140,85 +139,172 @@ TTextArg CurveMaterialArg(int mode, int mat)
 
 namespace {
 
-std::string decimal(double value, int places)
+// A text of the curves view.
+TText text(const char *source, std::vector<TTextArg> args = {})
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, places);
-    return std::string(buffer, result.ptr);
+    return {"CurveList", source, std::move(args)};
 }
 
-std::string rangeText(const TCurveRange &r)
+// A probe's, material's or scale's name on its own, as a column shows it.
+TText name(TTextArg code)
 {
-    return std::to_string(r.Lower) + "-" + std::to_string(r.Upper) + " HL";
+    return text(QT_TRANSLATE_NOOP("CurveList", "%1"), {std::move(code)});
 }
 
-std::string materialName(int mode, int mat)
+std::string whole(int n)
 {
-    const std::string_view name = MaterialName(mode, mat);
-    return name.empty() ? "material " + std::to_string(mat) : std::string(name);
+    return std::to_string(n);
 }
 
-std::string builtInSource(const TCurveEntry &e, const TCurveProvenance &p)
+// "+0.60", "-1.25": a correction's shift.
+std::string signedNumber(double value, int places)
+{
+    return (value >= 0 ? "+" : "") + FixedNumber(value, places);
+}
+
+TText statusText(TCurveStatus status)
+{
+    switch (status) {
+    case TCurveStatus::Given:
+        return text(QT_TRANSLATE_NOOP("CurveList", "given"));
+    case TCurveStatus::Fitted:
+        return text(QT_TRANSLATE_NOOP("CurveList", "fitted from public data"));
+    case TCurveStatus::Operator:
+        return text(QT_TRANSLATE_NOOP("CurveList", "operator curve"));
+    case TCurveStatus::Corrected:
+        return text(QT_TRANSLATE_NOOP("CurveList", "corrected"));
+    case TCurveStatus::NoData:
+        break;
+    }
+    return text(QT_TRANSLATE_NOOP("CurveList", "no data"));
+}
+
+TText rangeText(const TCurveEntry &e)
+{
+    const TCurveRange &u = e.Usable;
+    const TCurveRange &l = e.Listed;
+    if (!e.HasCoefficients)
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1-%2 HL (listed)"),
+                    {whole(l.Lower), whole(l.Upper)});
+    if (u.Lower == l.Lower && u.Upper == l.Upper)
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1-%2 HL"), {whole(u.Lower), whole(u.Upper)});
+    return text(QT_TRANSLATE_NOOP("CurveList", "%1-%2 HL (listed %3-%4)"),
+                {whole(u.Lower), whole(u.Upper), whole(l.Lower), whole(l.Upper)});
+}
+
+TText builtInSource(const TCurveEntry &e, const TCurveProvenance &p)
 {
     switch (e.Source) {
     case TCurveSource::Given:
-        return "the instrument's tables";
+        return text(QT_TRANSLATE_NOOP("CurveList", "the instrument's tables"));
     case TCurveSource::Fitted:
-        return std::string("fitted to ") + p.FittedFrom;
+        return text(QT_TRANSLATE_NOOP("CurveList", "fitted to %1"), {p.FittedFrom});
     case TCurveSource::NoData:
         break;
     }
-    return "no public data";
+    return text(QT_TRANSLATE_NOOP("CurveList", "no public data"));
 }
 
-std::string baseName(TCurveSource source)
+TText operatorSource(const TOperatorCurve &o, int scale)
 {
-    return source == TCurveSource::Given ? "the given curve" : "the fitted curve";
-}
-
-void describe(const TCurveEntry &e, const TCurveProvenance &p, const std::string &scale,
-              TCurveListing &out)
-{
-    if (!e.HasCoefficients) {
-        out.Status = "no data";
-        out.Range = rangeText(e.Listed) + " (listed)";
-        out.Source = builtInSource(e, p);
-        return;
-    }
-    out.Range = rangeText(e.Usable);
-    if (e.Usable.Lower != e.Listed.Lower || e.Usable.Upper != e.Listed.Upper)
-        out.Range += " (listed " + std::to_string(e.Listed.Lower) + "-"
-                     + std::to_string(e.Listed.Upper) + ")";
-    if (!e.Installed) {
-        out.Status = e.Source == TCurveSource::Given ? "given" : "fitted from public data";
-        out.Source = builtInSource(e, p);
-        return;
-    }
-    const TOperatorCurve &o = e.Operator;
-    const std::string where = o.File + " line " + std::to_string(o.Line) + ": ";
+    const bool onGiven = o.Base == TCurveSource::Given;
+    const TTextArg unit {TNameTable::Scale, scale};
     switch (o.Kind) {
     case TCurveKind::Coefficients:
-        out.Status = "operator curve";
-        out.Source = where + "five coefficients";
-        break;
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1 line %2: five coefficients"),
+                    {o.File, whole(o.Line)});
     case TCurveKind::Points:
-        out.Status = "operator curve";
-        out.Source = where + "fitted to " + std::to_string(o.Points) + " points within "
-                     + decimal(o.FitMaxUnits, 2) + " " + scale;
-        break;
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1 line %2: fitted to %3 points within %4 %5"),
+                    {o.File, whole(o.Line), whole(o.Points), FixedNumber(o.FitMaxUnits, 2), unit});
     case TCurveKind::Offset:
-        out.Status = "corrected";
-        out.Source = where + "offset " + (o.Shift >= 0 ? "+" : "") + decimal(o.Shift, 2) + " "
-                     + scale + " on " + baseName(o.Base);
-        break;
+        return text(onGiven ? QT_TRANSLATE_NOOP("CurveList",
+                                                "%1 line %2: offset %3 %4 on the given curve")
+                            : QT_TRANSLATE_NOOP("CurveList",
+                                                "%1 line %2: offset %3 %4 on the fitted curve"),
+                    {o.File, whole(o.Line), signedNumber(o.Shift, 2), unit});
     case TCurveKind::TwoPoint:
-        out.Status = "corrected";
-        out.Source = where + "two-point correction (x " + decimal(o.Scale, 4) + ", "
-                     + (o.Shift >= 0 ? "+" : "") + decimal(o.Shift, 2) + " " + scale + ") on "
-                     + baseName(o.Base);
         break;
     }
+    return text(onGiven ? QT_TRANSLATE_NOOP("CurveList", "%1 line %2: two-point correction (x %3, "
+                                                         "%4 %5) on the given curve")
+                        : QT_TRANSLATE_NOOP("CurveList", "%1 line %2: two-point correction (x %3, "
+                                                         "%4 %5) on the fitted curve"),
+                {o.File, whole(o.Line), FixedNumber(o.Scale, 4), signedNumber(o.Shift, 2), unit});
+}
+
+// The built-in curve's provenance: its source and usable range, then how far it lies from its
+// fit points and from its check points, the parts separated by semicolons.
+TText provenanceText(const TCurveProvenance &p, const TCurveRange &listed, int scale)
+{
+    const auto then = [](TText first, TText next) {
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1; %2"), {std::move(first), std::move(next)});
+    };
+    const TCurveRange &u = p.Usable;
+    const TTextArg unit {TNameTable::Scale, scale};
+    TText result;
+    switch (p.Source) {
+    case TCurveSource::NoData:
+        return text(QT_TRANSLATE_NOOP("CurveList", "no public data, no coefficients on this PC "
+                                                   "(listed for %1-%2 HL)"),
+                    {whole(listed.Lower), whole(listed.Upper)});
+    case TCurveSource::Given:
+        result = text(QT_TRANSLATE_NOOP("CurveList", "given coefficients, usable %1-%2 HL"),
+                      {whole(u.Lower), whole(u.Upper)});
+        break;
+    case TCurveSource::Fitted:
+        result = text(QT_TRANSLATE_NOOP("CurveList", "fitted to %1, usable %2-%3 HL"),
+                      {p.FittedFrom, whole(u.Lower), whole(u.Upper)});
+        break;
+    }
+    if (p.Fit.Points == 0 && p.Check.Points == 0)
+        return then(result, text(QT_TRANSLATE_NOOP("CurveList", "no reference points")));
+    if (p.Fit.Points > 0) {
+        const TCurveDeviation &d = p.Fit;
+        result = then(result, text(QT_TRANSLATE_NOOP("CurveList", "%1 fit points within %2 %3 "
+                                                                  "(%4 %)"),
+                                   {whole(d.Points), FixedNumber(d.MaxUnits, 2), unit,
+                                    FixedNumber(d.MaxPercent, 2)}));
+    }
+    if (p.Check.Points == 0)
+        return then(result, text(QT_TRANSLATE_NOOP("CurveList", "no check points")));
+    const TCurveDeviation &d = p.Check;
+    return then(result, text(QT_TRANSLATE_NOOP("CurveList", "%1 check points (%2) within %3 %4 "
+                                                            "(%5 %)"),
+                             {whole(d.Points), p.CheckedAgainst, FixedNumber(d.MaxUnits, 2), unit,
+                              FixedNumber(d.MaxPercent, 2)}));
+}
+
+void describe(const TCurveEntry &e, const TCurveProvenance &p, int scale, TCurveListing &out)
+{
+    out.Provenance = provenanceText(p, e.Listed, scale);
+    out.Range = rangeText(e);
+    if (!e.HasCoefficients) {
+        out.State = TCurveStatus::NoData;
+        out.Source = builtInSource(e, p);
+    } else if (!e.Installed) {
+        out.State = e.Source == TCurveSource::Given ? TCurveStatus::Given : TCurveStatus::Fitted;
+        out.Source = builtInSource(e, p);
+    } else {
+        const TCurveKind kind = e.Operator.Kind;
+        const bool corrected = kind == TCurveKind::Offset || kind == TCurveKind::TwoPoint;
+        out.State = corrected ? TCurveStatus::Corrected : TCurveStatus::Operator;
+        out.Source = operatorSource(e.Operator, scale);
+    }
+    out.Status = statusText(out.State);
+}
+
+// The probes whose `hs` curve for `mat` is curve n, e.g. "D, DC".
+TText probesOf(int n, int mat, int hs)
+{
+    TText probes;
+    for (int dev = 0; dev < kDevCodes; ++dev) {
+        if (CurveNumber(dev, mat, hs) != n)
+            continue;
+        const TTextArg probe {TNameTable::Probe, dev};
+        probes = probes.empty() ? name(probe)
+                                : text(QT_TRANSLATE_NOOP("CurveList", "%1, %2"), {probes, probe});
+    }
+    return probes;
 }
 
 } // namespace
@@ -236,16 +322,10 @@ std::vector<TCurveListing> ListCurves(const CurveSet &curves)
                 done[std::size_t(n)] = true;
                 TCurveListing item;
                 item.Curve = std::to_string(n);
-                for (int other = 0; other < kDevCodes; ++other) {
-                    if (CurveNumber(other, mat, hs) == n) {
-                        if (!item.Probe.empty())
-                            item.Probe += ", ";
-                        item.Probe += DevName(other);
-                    }
-                }
-                item.Material = materialName(0, mat);
-                item.Scale = HSName(hs);
-                describe(curves.Curve(n), CurveProvenance(n), item.Scale, item);
+                item.Probe = probesOf(n, mat, hs);
+                item.Material = name(CurveMaterialArg(0, mat));
+                item.Scale = name({TNameTable::Scale, hs});
+                describe(curves.Curve(n), CurveProvenance(n), hs, item);
                 list.push_back(item);
             }
         }
@@ -253,10 +333,10 @@ std::vector<TCurveListing> ListCurves(const CurveSet &curves)
     for (int mat = 0; mat < kStrengthCurves; ++mat) {
         TCurveListing item;
         item.Curve = "S" + std::to_string(mat);
-        item.Probe = "any";
-        item.Material = StrengthMatName(mat);
-        item.Scale = HSName(kStrengthScale);
-        describe(curves.Strength(mat), StrengthProvenance(mat), item.Scale, item);
+        item.Probe = text(QT_TRANSLATE_NOOP("CurveList", "any"));
+        item.Material = name({TNameTable::StrengthMaterial, mat});
+        item.Scale = name({TNameTable::Scale, kStrengthScale});
+        describe(curves.Strength(mat), StrengthProvenance(mat), kStrengthScale, item);
         list.push_back(item);
     }
     return list;

@@ -146,18 +146,34 @@ TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t 
 // has no name.
 TTextArg CurveMaterialArg(int mode, int mat);
 
+// How a curve of the curves view stands on this PC.
+enum class TCurveStatus : uint8_t {
+    Given,     // the built-in curve, given with the instrument's tables
+    Fitted,    // the built-in curve, fitted to public data
+    Operator,  // an operator's curve file gave it
+    Corrected, // an operator's curve file corrected the built-in curve
+    NoData,    // no coefficients on this PC
+};
+
 // One line of the curves view: every curve of the availability table, hardness curves by
 // probe, material and scale (probes sharing a curve on one line), then the strength materials.
+// Its texts are built from message ids (context "CurveList"), names of probes, materials and
+// scales given by code.
 struct TCurveListing
 {
-    std::string Curve; // "42", "S0" for strength material 0
-    std::string Probe; // "D, DC"; "any" for strength
-    std::string Material;
-    std::string Scale;
-    std::string Status; // "given", "fitted from public data", "operator curve", "corrected",
-                        // "no data"
-    std::string Range;  // "300-890 HL"; the listed range for "no data"
-    std::string Source; // where the numbers come from
+    std::string Curve; // "42", "S0" for strength material 0: as a curve file names it
+    TText Probe;       // "D, DC"; "any" for strength
+    TText Material;
+    TText Scale;
+    TCurveStatus State = TCurveStatus::NoData;
+    TText Status; // "given", "fitted from public data", "operator curve", "corrected", "no data"
+    TText Range;  // "300-890 HL"; the listed range for "no data"
+    TText Source; // where the numbers come from
+    // The built-in curve's provenance, e.g. "fitted to DER_C1_ISO18265A1+E140T1, usable
+    // 300-800 HL; 11 fit points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE,
+    // E140_LEEB_FRAG) within 6.62 HB (3.02 %)": its source, the HL range it converts in and how
+    // far it lies from the reference points it was fitted to or checked against.
+    TText Provenance;
 };
 
 std::vector<TCurveListing> ListCurves(const CurveSet &curves);
