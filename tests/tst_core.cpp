@@ -296,6 +296,10 @@ void TestCore::readingsOutsideTheCurveHaveNoResult_data()
     QTest::newRow("curve not listed")
             << 0 << 0 << 6 << QList<float> {600.0f} << QString("1") << none
             << QString("No HRA curve for probe D, Steel: values in HL");
+    // Material 9 has no English name: it goes by its number.
+    QTest::newRow("curve not listed, material 9")
+            << 0 << 9 << 1 << QList<float> {600.0f} << QString("1") << none
+            << QString("No HV curve for probe D, material 9: values in HL");
 }
 
 void TestCore::readingsOutsideTheCurveHaveNoResult()

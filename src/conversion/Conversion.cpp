@@ -161,12 +161,14 @@ TText MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 TText UnlistedCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
     const int scale = mode != 0 ? kStrengthScale : hs;
+    // A material without an English name (material 9) goes by its number.
     if (mode != 0) {
         return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for %2: values in HL"),
-                    {{TNameTable::Scale, scale}, MaterialArg(mode, mat)});
+                    {{TNameTable::Scale, scale}, CurveMaterialArg(mode, mat)});
     }
-    return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3: values in HL"),
-                {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, MaterialArg(mode, mat)});
+    return note(
+            QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3: values in HL"),
+            {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, CurveMaterialArg(mode, mat)});
 }
 
 TText MissingCurveShortNote(uint8_t hs)
