@@ -110,11 +110,12 @@ void TestDatabase::createsAMissingFileWithBothTablesAndTheFirstGroupGetsGid1()
     QCOMPARE(save(db, {512.3f}), 1);
 
     Probe probe(path());
+    // The first save adds GroupInfo beside the two tables, and the index of the duplicate query.
     QCOMPARE(probe.rows("select name from sqlite_master where type='table' order by name"),
-             QStringList({"Data", "Group"}));
-    QCOMPARE(probe.count("select count(*) from sqlite_master where type='index' "
-                         "and tbl_name='Data'"),
-             1);
+             QStringList({"Data", "Group", "GroupInfo"}));
+    QCOMPARE(probe.rows("select name from sqlite_master where type='index' and name not like "
+                        "'sqlite_%' order by name"),
+             QStringList({"DataByGroup", "GroupByTime"}));
 }
 
 void TestDatabase::resolvesTheFileNameAgainstTheCurrentDirectory()

@@ -225,12 +225,17 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
     QStringList titles;
     for (int c = 0; c < view->model()->columnCount(); ++c)
         titles << view->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.",
-                                  "Average", "Time"}));
+    // The six columns of the stored conditions, then the identification: empty for groups of
+    // a file without GroupInfo.
+    QCOMPARE(titles,
+             QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.", "Average",
+                          "Time", "Part", "Lot", "Location", "Operator", "Note"}));
     QCOMPARE(cells(browser),
-             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16),
-                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30),
-                          "||||1|last week", "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1)}));
+             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16) + "|||||",
+                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30)
+                                  + "|||||",
+                          "||||1|last week|||||",
+                          "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1) + "|||||"}));
     // Read-only, whole rows, the first row current.
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
