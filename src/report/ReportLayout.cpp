@@ -21,6 +21,8 @@ constexpr TemplateBand kPageHeader {16.0, 154.0};
 // One line of the group's identification under the header, printed once for each line there is
 // (none when nothing is filled in).
 constexpr TemplateBand kIdentification {160.0, 20.0};
+// Room left under the last identification line, so that the values below stand apart.
+constexpr double kIdentificationGap = 6.0;
 // A line under the header, printed only when the group needs it (readings without a result).
 constexpr TemplateBand kNote {160.0, 24.0};
 constexpr TemplateBand kMasterData {188.0, 38.0};
@@ -204,7 +206,7 @@ ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText, cons
     const int count = std::clamp(int(curData.Count), 0, kMaxValues);
 
     // At most 8 rows of values: header, 16 identification lines, note, rows and footer end
-    // 906 units down a sheet of 1072, so every report is one page.
+    // 912 units down a sheet of 1072, so every report is one page.
     ReportPage page;
     page.PageNumber = 1;
     page.TotalPages = 1;
@@ -215,11 +217,14 @@ ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText, cons
     double top = page.Margins.Top;
     printBand(page, Band::PageHeader, top, 0.0, lookup);
     top += kPageHeader.Height;
-    for (const QString &line : ReportIdentificationLines(variables)) {
+    const QStringList identification = ReportIdentificationLines(variables);
+    for (const QString &line : identification) {
         lookup.InfoLine = line;
         printBand(page, Band::Identification, top, 0.0, lookup);
         top += kIdentification.Height;
     }
+    if (!identification.isEmpty())
+        top += kIdentificationGap;
     const ReportVariable *note = FindReportVariable(variables, QStringLiteral("Note"));
     if (note && !note->value.isEmpty()) {
         printBand(page, Band::Note, top, 0.0, lookup);

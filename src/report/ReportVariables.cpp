@@ -118,7 +118,7 @@ QStringList ReportIdentificationLines(const ReportVariables &variables)
     if (!note || note->value.isEmpty())
         return lines;
     QStringList noteLines;
-    for (const QString &paragraph : note->value.split(QLatin1Char('\n')))
+    for (const QString &paragraph : note->value.trimmed().split(QLatin1Char('\n')))
         noteLines << wrapped(paragraph, kReportLineCharacters);
     if (noteLines.size() > kReportNoteLines) {
         noteLines.resize(kReportNoteLines);
