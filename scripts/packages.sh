@@ -9,6 +9,9 @@ QUORVAL_PACKAGES=(
     poppler-utils     # pdftotext, to read the report's PDF back in the tests
     xvfb xauth        # a virtual display for screenshots
     clang-format-14   # the format check of every C++ file
+    qt6-l10n-tools qt6-tools-dev # lupdate, lrelease and their CMake support (translations)
+    qt6-translations-l10n        # Qt's own words in Chinese (qtbase_zh_CN)
+    fonts-wqy-microhei           # Chinese characters in the window and the report
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -6,6 +6,8 @@
 #include <CurveFile.h>
 #include <CurveSet.h>
 #include <DialogHost.h>
+#include <Language.h>
+#include <LanguageMenu.h>
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
@@ -30,6 +32,8 @@ struct Options
     QStringList ports;
     bool quitAfterFirstPaint = false;
     QString curves; // the curve file of --curves; empty: the per-user one
+    bool langGiven = false;
+    QString lang; // the value of --lang
 };
 
 void setApplicationNames()
@@ -40,12 +44,16 @@ void setApplicationNames()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAL_VERSION));
 }
 
-// Reads the command line. --help, --version and a faulty command line print and end the
-// program here, before any window system is needed.
-Options parseOptions(int argc, char *argv[])
+// The language of the run: --lang, else the window's setting, else the system's.
+LanguageChoice chooseLanguage(const Options &options, const SettingsStore &settings)
 {
-    setApplicationNames();
-    QCommandLineParser parser;
+    return ChooseLanguage(options.langGiven, options.lang,
+                          settings.text(QLatin1String(kLanguageSettingKey)), SystemLanguage());
+}
+
+// The program's options, their descriptions in the words of the run.
+void addOptions(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(QCoreApplication::translate(
             "main", "Companion program of the K4417 rebound hardness tester: writes test "
                     "conditions,\ndownloads the instrument's file or receives groups live, "
@@ -53,25 +61,28 @@ Options parseOptions(int argc, char *argv[])
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption demo(
+    parser.addOption(QCommandLineOption(
             QStringLiteral("demo"),
             QCoreApplication::translate("main", "Start a simulated instrument and offer its "
                                                 "port in the port dialog, to try every "
-                                                "command without an instrument."));
-    const QCommandLineOption port(
+                                                "command without an instrument.")));
+    parser.addOption(QCommandLineOption(
             QStringLiteral("port"),
             QCoreApplication::translate("main", "Offer the serial device at <path> in the "
                                                 "port dialog besides the ports the system "
                                                 "lists (may be given more than once)."),
-            QStringLiteral("path"));
-    const QCommandLineOption curves(
+            QStringLiteral("path")));
+    parser.addOption(QCommandLineOption(
             QStringLiteral("curves"),
             QCoreApplication::translate("main", "Convert with the curve file <file> instead of "
                                                 "the per-user curves.csv."),
-            QStringLiteral("file"));
-    parser.addOption(demo);
-    parser.addOption(port);
-    parser.addOption(curves);
+            QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
+            QStringLiteral("lang"),
+            QCoreApplication::translate("main", "Run in the language <code>: en (English) or "
+                                                "zh_CN (Simplified Chinese), instead of the "
+                                                "one of Help > Language or of the system."),
+            QStringLiteral("code")));
     // Options the window system reads itself; accepted here so they pass through.
     for (const char *name : {"platform", "style", "stylesheet", "display", "geometry"}) {
         QCommandLineOption windowSystem(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -82,6 +93,15 @@ Options parseOptions(int argc, char *argv[])
     QCommandLineOption quitAfterFirstPaint(QStringLiteral("quit-after-first-paint"));
     quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitAfterFirstPaint);
+}
+
+// Reads the command line. --help, --version and a faulty command line print and end the
+// program here, before any window system is needed.
+Options parseOptions(int argc, char *argv[])
+{
+    setApplicationNames();
+    QCommandLineParser parser;
+    addOptions(parser);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -90,12 +110,22 @@ Options parseOptions(int argc, char *argv[])
     const bool printsAndEnds = !parser.parse(arguments) || parser.isSet(QStringLiteral("help"))
                                || parser.isSet(QStringLiteral("help-all"))
                                || parser.isSet(QStringLiteral("version"));
+    Options options {parser.isSet(QStringLiteral("demo")),
+                     parser.values(QStringLiteral("port")),
+                     parser.isSet(QStringLiteral("quit-after-first-paint")),
+                     parser.value(QStringLiteral("curves")),
+                     parser.isSet(QStringLiteral("lang")),
+                     parser.value(QStringLiteral("lang"))};
     if (printsAndEnds) {
         QCoreApplication core(argc, argv);
-        parser.process(core);
+        const SettingsStore settings(SettingsFilePath(), SettingsStore::Access::ReadOnly);
+        InstallTranslators(core, chooseLanguage(options, settings).Language);
+        // The options again, described in the words of the run.
+        QCommandLineParser shown;
+        addOptions(shown);
+        shown.process(core);
     }
-    return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint),
-            parser.value(curves)};
+    return options;
 }
 
 } // namespace
@@ -106,6 +136,10 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setApplicationNames();
+    // What the window remembers between runs.
+    SettingsStore settings(SettingsFilePath());
+    const LanguageChoice language = chooseLanguage(options, settings);
+    InstallTranslators(app, language.Language);
 
     QStringList extraPorts = options.ports;
     DemoInstrument instrument;
@@ -131,8 +165,6 @@ int main(int argc, char *argv[])
     // The measurement database of the run: "QV.mdb" in the current directory, opened when a
     // group is first saved or the browser first opens.
     MeasurementDb store;
-    // What the window remembers between runs.
-    SettingsStore settings(SettingsFilePath());
     TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
     frmMain.setExtraPorts(extraPorts);
     connectLink(serial, frmMain.link(), &frmMain);
@@ -152,7 +184,9 @@ int main(int argc, char *argv[])
         frmMain.installEventFilter(&quitAfterFirstPaint);
     frmMain.show();
     // The curve file's faults are told once, over the window, when the program has started.
-    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, curveMessages] {
+    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, curveMessages, language] {
+        if (language.UnknownCode)
+            ShowUnknownLanguage(dialogs, &frmMain, *language.UnknownCode);
         ShowCurveFileMessages(dialogs, &frmMain, curveMessages);
     });
     return app.exec();

@@ -7,6 +7,7 @@
 
 #include <ConnectingNotice.h>
 #include <DialogHost.h>
+#include <Language.h>
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
@@ -150,12 +151,22 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Quorval for K4417"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAL_VERSION));
     QTextStream err(stderr);
-    if (argc < 2) {
-        err << "usage: quorval-screenshot DOCS_FOLDER\n";
+    // --lang zh_CN: the window in Chinese, drawn into screenshot-zh_CN.png; its dialogs go to
+    // a folder of their own under the system's temporary folder, for a look.
+    QStringList arguments = QCoreApplication::arguments();
+    QString code;
+    const bool langGiven = TakeLanguageOption(arguments, code);
+    const LanguageChoice language = ChooseLanguage(langGiven, code, QString(), UiLanguage::English);
+    if (arguments.size() < 2 || language.UnknownCode) {
+        err << "usage: quorval-screenshot [--lang en|zh_CN] DOCS_FOLDER\n";
         return 2;
     }
-    const QString docs = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString dialogsFolder = QDir(docs).filePath(QStringLiteral("dialogs"));
+    InstallTranslators(app, language.Language);
+    const bool chinese = language.Language == UiLanguage::Chinese;
+    const QString docs = QFileInfo(arguments[1]).absoluteFilePath();
+    const QString dialogsFolder
+            = chinese ? QDir::temp().filePath(QStringLiteral("quorval-dialogs-zh_CN"))
+                      : QDir(docs).filePath(QStringLiteral("dialogs"));
     if (!QDir().mkpath(dialogsFolder)) {
         err << "cannot make " << dialogsFolder << '\n';
         return 1;
@@ -247,7 +258,10 @@ int main(int argc, char *argv[])
     click("ArrowUp");
     click("ArrowUp");
     settle(300);
-    const bool saved = window.grab().save(QDir(docs).filePath(QStringLiteral("screenshot.png")));
+    const bool saved = window.grab().save(QDir(docs).filePath(
+            chinese ? QStringLiteral("screenshot-zh_CN.png") : QStringLiteral("screenshot.png")));
+    if (chinese)
+        err << "the dialogs in Chinese: " << dialogsFolder << '\n';
 
     const QStringList expected = QStringList(kDialogFiles.values()) << QStringLiteral("about.png");
     for (const QString &file : expected) {

@@ -12,7 +12,7 @@ namespace {
 
 QString helpText()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 COMMAND [OPTIONS]\n"
                    "\n"
                    "The command-line companion of Quorval, for the K4417 rebound hardness tester.\n"
@@ -29,6 +29,10 @@ QString helpText()
                    "Options:\n"
                    "  --curves FILE  convert with the curve file FILE instead of the per-user\n"
                    "                 one (%2); may stand anywhere on the line\n"
+                   "  --lang CODE    speak the language CODE: en (English) or zh_CN\n"
+                   "                 (Simplified Chinese) instead of the system's\n"
+                   "  --names CODE   name the probe, direction, material and scale in the CSV\n"
+                   "                 in en (the default) or zh_CN; the header stays English\n"
                    "  -h, --help     show this help\n"
                    "  --version      show the program's version\n"
                    "\n"
@@ -65,6 +69,34 @@ bool takeCurvesOption(QStringList &arguments, CliIo &io)
     return true;
 }
 
+// Takes "--names CODE" or "--names=CODE" out of the arguments. Returns false when the option
+// lacks its value or names no language.
+bool takeNamesOption(QStringList &arguments, CliIo &io, QString &value)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--"))
+            break;
+        if (a.startsWith(QLatin1String("--names="))) {
+            value = a.mid(8);
+            arguments.removeAt(i--);
+        } else if (a == QLatin1String("--names")) {
+            value = arguments.value(i + 1);
+            arguments.remove(i, std::min<qsizetype>(2, arguments.size() - i));
+            --i;
+        } else {
+            continue;
+        }
+        if (value == QLatin1String("zh_CN"))
+            io.names = TNameLanguage::Chinese;
+        else if (value == QLatin1String("en"))
+            io.names = TNameLanguage::English;
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunCli(const QStringList &givenArguments, CliIo &givenIo)
@@ -72,8 +104,14 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
     CliIo io = givenIo;
     QStringList arguments = givenArguments;
     if (!takeCurvesOption(arguments, io)) {
-        PrintError(io, QStringLiteral("--curves needs the name of a curve file"));
-        PrintError(io, QStringLiteral("Try '%1 --help'.").arg(kProgramName));
+        PrintError(io, CliText::tr("--curves needs the name of a curve file"));
+        PrintError(io, CliText::tr("Try '%1 --help'.").arg(kProgramName));
+        return kExitUsage;
+    }
+    QString names;
+    if (!takeNamesOption(arguments, io, names)) {
+        PrintError(io, CliText::tr("--names takes en or zh_CN, not '%1'").arg(names));
+        PrintError(io, CliText::tr("Try '%1 --help'.").arg(kProgramName));
         return kExitUsage;
     }
     const QStringList rest = arguments.mid(2);
@@ -113,9 +151,9 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
         return RunCurves(rest, io);
 
     if (command.isEmpty())
-        PrintError(io, QStringLiteral("no command given"));
+        PrintError(io, CliText::tr("no command given"));
     else
-        PrintError(io, QStringLiteral("unknown command '%1'").arg(command));
-    PrintError(io, QStringLiteral("Try '%1 --help'.").arg(kProgramName));
+        PrintError(io, CliText::tr("unknown command '%1'").arg(command));
+    PrintError(io, CliText::tr("Try '%1 --help'.").arg(kProgramName));
     return kExitUsage;
 }

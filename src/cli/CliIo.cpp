@@ -34,7 +34,7 @@ bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &
     QFile file(path);
     if (!file.exists()) {
         if (mustExist)
-            PrintError(io, QStringLiteral("no curve file %1").arg(path));
+            PrintError(io, CliText::tr("no curve file %1").arg(path));
         return !mustExist;
     }
     // Unbuffered: nothing is read ahead beyond the size limit.
@@ -45,9 +45,8 @@ bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &
                     return std::ptrdiff_t(file.read(buffer, qint64(size)));
                 },
                 text)) {
-        PrintError(
-                io,
-                QStringLiteral("cannot read the curve file %1: %2").arg(path, file.errorString()));
+        PrintError(io,
+                   CliText::tr("cannot read the curve file %1: %2").arg(path, file.errorString()));
         return !mustExist;
     }
     const std::vector<TCurveFault> found

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <Text.h>
 #include <UserFiles.h>
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QString>
 
@@ -15,6 +17,12 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr char kProgramName[] = "quorval-cli";
+
+// The words of quorval-cli's messages and help, under one translation context.
+struct CliText
+{
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
 
 // Where a command writes: results to `out`, messages and progress to `err`. main() hands in
 // the process's standard output and error; the tests hand in buffers.
@@ -37,6 +45,8 @@ struct CliIo
     // The curves the commands convert with: the built-in ones plus the curve file's; nullptr
     // means the built-in ones.
     const CurveSet *curves = nullptr;
+    // The half of the name tables the CSV's name fields come from (--names).
+    TNameLanguage names = TNameLanguage::English;
 };
 
 // The curves of io: io.curves, or the built-in ones.

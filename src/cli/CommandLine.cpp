@@ -24,7 +24,7 @@ std::optional<int> CommandLine::parse(const QStringList &arguments, CliIo &io)
 int CommandLine::usageError(CliIo &io, const QString &text) const
 {
     PrintError(io, QStringLiteral("%1: %2").arg(m_command, text));
-    PrintError(io, QStringLiteral("Try '%1 %2 --help'.").arg(kProgramName, m_command));
+    PrintError(io, CliText::tr("Try '%1 %2 --help'.").arg(kProgramName, m_command));
     return kExitUsage;
 }
 

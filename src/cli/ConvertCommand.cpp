@@ -51,7 +51,7 @@ QString nameList(int codes, std::string_view (*nameOf)(int))
     QStringList names;
     for (int code = 0; code < codes; ++code) {
         const QString name = fromView(nameOf(code));
-        names << (name.isEmpty() ? QStringLiteral("%1 (by number)").arg(code)
+        names << (name.isEmpty() ? CliText::tr("%1 (by number)").arg(code)
                                  : QStringLiteral("%1 (%2)").arg(name).arg(code));
     }
     return names.join(QStringLiteral(", "));
@@ -69,7 +69,7 @@ std::string_view strengthMaterial(int code)
 
 QString helpText()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 convert --probe PROBE --material MATERIAL --scale SCALE HL...\n"
                    "       %1 convert --strength --material MATERIAL HL...\n"
                    "\n"
@@ -105,10 +105,10 @@ QString curveName(int mode, int dev, int mat, int hs)
 {
     QString material = fromView(MaterialName(mode, mat));
     if (material.isEmpty())
-        material = QStringLiteral("material %1").arg(mat);
+        material = CliText::tr("material %1").arg(mat);
     if (mode != 0)
-        return QStringLiteral("%1 curve for %2").arg(fromView(HSName(kStrengthScale)), material);
-    return QStringLiteral("%1 curve for probe %2, %3")
+        return CliText::tr("%1 curve for %2").arg(fromView(HSName(kStrengthScale)), material);
+    return CliText::tr("%1 curve for probe %2, %3")
             .arg(fromView(HSName(hs)), fromView(DevName(dev)), material);
 }
 
@@ -147,14 +147,14 @@ int RunConvert(const QStringList &arguments, CliIo &io)
     if (p.isSet("scale")) {
         const auto scale = ParseScale(p.value("scale"));
         if (!scale)
-            return line.usageError(io, QStringLiteral("unknown scale '%1'").arg(p.value("scale")));
+            return line.usageError(io, CliText::tr("unknown scale '%1'").arg(p.value("scale")));
         if (strength && *scale != kStrengthScale)
-            return line.usageError(io, QStringLiteral("--strength converts into σb, not into %1")
+            return line.usageError(io, CliText::tr("--strength converts into σb, not into %1")
                                                .arg(fromView(HSName(*scale))));
         hs = *scale;
         strength = hs == kStrengthScale;
     } else if (!strength) {
-        return line.usageError(io, QStringLiteral("--scale is missing"));
+        return line.usageError(io, CliText::tr("--scale is missing"));
     }
     const int mode = strength ? 1 : 0;
 
@@ -162,29 +162,30 @@ int RunConvert(const QStringList &arguments, CliIo &io)
     if (p.isSet("probe")) {
         const auto probe = ParseProbe(p.value("probe"));
         if (!probe)
-            return line.usageError(io, QStringLiteral("unknown probe '%1'").arg(p.value("probe")));
+            return line.usageError(io, CliText::tr("unknown probe '%1'").arg(p.value("probe")));
         dev = *probe;
     } else if (!strength) {
-        return line.usageError(io, QStringLiteral("--probe is missing"));
+        return line.usageError(io, CliText::tr("--probe is missing"));
     }
 
     if (!p.isSet("material"))
-        return line.usageError(io, QStringLiteral("--material is missing"));
+        return line.usageError(io, CliText::tr("--material is missing"));
     const auto material = ParseMaterial(p.value("material"), mode);
     if (!material)
-        return line.usageError(io, QStringLiteral("unknown %1material '%2'")
-                                           .arg(strength ? "strength " : "", p.value("material")));
+        return line.usageError(io, (strength ? CliText::tr("unknown strength material '%1'")
+                                             : CliText::tr("unknown material '%1'"))
+                                           .arg(p.value("material")));
     const int mat = *material;
 
     const QStringList texts = p.positionalArguments();
     if (texts.isEmpty())
-        return line.usageError(io, QStringLiteral("no readings given"));
+        return line.usageError(io, CliText::tr("no readings given"));
     std::vector<float> readings;
     for (const QString &text : texts) {
         bool ok = false;
         const float x = text.toFloat(&ok);
         if (!ok || !std::isfinite(x))
-            return line.usageError(io, QStringLiteral("'%1' is no reading in HL").arg(text));
+            return line.usageError(io, CliText::tr("'%1' is no reading in HL").arg(text));
         readings.push_back(x);
     }
 
@@ -198,13 +199,13 @@ int RunConvert(const QStringList &arguments, CliIo &io)
         return kExitOk;
     }
     if (!CurveListed(m, d, t, s)) {
-        PrintError(io, QStringLiteral("There is no %1.").arg(curveName(mode, dev, mat, hs)));
+        PrintError(io, CliText::tr("There is no %1.").arg(curveName(mode, dev, mat, hs)));
         return kExitFailure;
     }
     const CurveSet &curves = Curves(io);
     const TCurveEntry *curve = curves.Find(m, d, t, s);
     if (!curve || !curve->HasCoefficients) {
-        PrintError(io, QStringLiteral("The coefficients of the %1 are not on this PC.")
+        PrintError(io, CliText::tr("The coefficients of the %1 are not on this PC.")
                                .arg(curveName(mode, dev, mat, hs)));
         return kExitFailure;
     }
@@ -216,7 +217,7 @@ int RunConvert(const QStringList &arguments, CliIo &io)
         // The same test as the conversion's: both integer bounds belong to the range.
         if (double(range.Lower) > x || x > double(range.Upper)) {
             PrintError(io,
-                       QStringLiteral("Reading %1 HL lies outside the range %2 to %3 HL of the %4.")
+                       CliText::tr("Reading %1 HL lies outside the range %2 to %3 HL of the %4.")
                                .arg(texts[qsizetype(i)].trimmed())
                                .arg(range.Lower)
                                .arg(range.Upper)

@@ -12,7 +12,7 @@ namespace {
 
 QString curvesHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 curves\n"
                    "       %1 curves --check FILE\n"
                    "\n"
@@ -77,8 +77,7 @@ int RunCurves(const QStringList &arguments, CliIo &io)
         return *done;
     if (!p.positionalArguments().isEmpty())
         return line.usageError(
-                io,
-                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
 
     if (p.isSet("check")) {
         // Checked against the program's own curves, as the file would be installed at start.
@@ -87,7 +86,7 @@ int RunCurves(const QStringList &arguments, CliIo &io)
         if (!InstallCurveFile(io, p.value("check"), true, curves, faults))
             return kExitFailure;
         if (faults > 0) {
-            PrintError(io, QStringLiteral("%1: %2 faulty row(s) would be skipped")
+            PrintError(io, CliText::tr("%1: %2 faulty row(s) would be skipped")
                                    .arg(p.value("check"))
                                    .arg(faults));
             return kExitFailure;
@@ -96,7 +95,7 @@ int RunCurves(const QStringList &arguments, CliIo &io)
         for (const TCurveListing &item : ListCurves(curves))
             installed += item.State == TCurveStatus::Operator
                          || item.State == TCurveStatus::Corrected;
-        PrintOut(io, QStringLiteral("%1: every row is good; %2 curve(s) installed or corrected\n")
+        PrintOut(io, CliText::tr("%1: every row is good; %2 curve(s) installed or corrected\n")
                              .arg(p.value("check"))
                              .arg(installed));
         return kExitOk;

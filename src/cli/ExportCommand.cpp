@@ -11,7 +11,7 @@ namespace {
 
 QString exportHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 export [--db FILE] [--out FILE] [FILTERS]\n"
                    "\n"
                    "Writes every group stored in the measurement database, or those the filters\n"
@@ -50,8 +50,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
         return *done;
     if (!p.positionalArguments().isEmpty())
         return line.usageError(
-                io,
-                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
     GroupFilter filter;
     if (const auto done = ReadFilterOptions(line, io, filter))
         return *done;
@@ -63,12 +62,11 @@ int RunExport(const QStringList &arguments, CliIo &io)
     MeasurementDb db(path);
     if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
         != MeasurementDb::OpenResult::Opened) {
-        PrintError(io, QStringLiteral("cannot read %1: %2").arg(path, db.errorText()));
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
         return kExitFailure;
     }
     if (!outPath.isEmpty() && outPath != QLatin1String("-") && IsSameFile(outPath, path)) {
-        PrintError(io,
-                   QStringLiteral("cannot write %1: it is the database being read").arg(outPath));
+        PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
         return kExitFailure;
     }
     Output out(io, outPath, Output::Mode::WholeFile);
@@ -87,12 +85,11 @@ int RunExport(const QStringList &arguments, CliIo &io)
             [&](const ExportedGroup &group) {
                 const TDataGroup &record = group.Group.Record;
                 if (group.Group.StoredValues > record.Count)
-                    PrintError(io,
-                               QStringLiteral("group %1 holds %2 values; the first %3 are written")
-                                       .arg(group.GID)
-                                       .arg(group.Group.StoredValues)
-                                       .arg(record.Count));
-                csv += CsvGroupRows(group.GID, record, Curves(io), group.Group.Info);
+                    PrintError(io, CliText::tr("group %1 holds %2 values; the first %3 are written")
+                                           .arg(group.GID)
+                                           .arg(group.Group.StoredValues)
+                                           .arg(record.Count));
+                csv += CsvGroupRows(group.GID, record, Curves(io), group.Group.Info, io.names);
                 ++written;
                 if (first || csv.size() >= kPiece) {
                     first = false;
@@ -105,10 +102,10 @@ int RunExport(const QStringList &arguments, CliIo &io)
             [&](const UnreadableGroup &group) {
                 ++leftOut;
                 PrintError(io,
-                           QStringLiteral("group %1 is left out: %2").arg(group.GID, group.Reason));
+                           CliText::tr("group %1 is left out: %2").arg(group.GID, group.Reason));
             });
     if (!read) {
-        PrintError(io, QStringLiteral("cannot read %1: %2").arg(path, db.errorText()));
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
         out.discard();
         return kExitFailure;
     }
@@ -116,7 +113,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
     if (out.failed() || !out.write(csv) || !out.close())
         return kExitFailure;
     if (leftOut > 0) {
-        PrintError(io, QStringLiteral("%1 group(s) left out; the other %2 are written")
+        PrintError(io, CliText::tr("%1 group(s) left out; the other %2 are written")
                                .arg(leftOut)
                                .arg(written));
         return kExitFailure;

@@ -14,7 +14,7 @@ constexpr int kMaxReplyIntervalMs = 60000;
 
 QString downloadHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 download --port PORT [--out FILE] [--save [--db FILE] "
                    "[IDENTIFICATION]]\n"
                    "\n"
@@ -51,7 +51,7 @@ QString downloadHelp()
 
 QString liveHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 live --port PORT [--out FILE] [--count N]\n"
                    "\n"
                    "Connects to the instrument, reads its test conditions, switches live\n"
@@ -96,16 +96,15 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     QCommandLineParser &p = line.parser();
     if (!p.positionalArguments().isEmpty())
         return line.usageError(
-                io,
-                QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
     options.port = p.value("port");
     if (options.port.isEmpty())
-        return line.usageError(io, QStringLiteral("--port is missing"));
+        return line.usageError(io, CliText::tr("--port is missing"));
     options.out = p.value("out");
     if (p.isSet(kReplyIntervalOption)) {
         const auto ms = ParseWholeNumber(p.value(kReplyIntervalOption), 1, kMaxReplyIntervalMs);
         if (!ms)
-            return line.usageError(io, QStringLiteral("bad --%1").arg(kReplyIntervalOption));
+            return line.usageError(io, CliText::tr("bad --%1").arg(kReplyIntervalOption));
         options.replyInterval = std::chrono::milliseconds(*ms);
     }
     return std::nullopt;
@@ -158,8 +157,7 @@ protected:
         const bool written = writeGroups(received);
         m_complete = complete && written;
         if (!complete)
-            PrintError(m_io,
-                       QStringLiteral("Download incomplete: %1.").arg(receivedText(received)));
+            PrintError(m_io, CliText::tr("Download incomplete: %1.").arg(receivedText(received)));
         disconnectAndFinish(complete && written ? kExitOk : kExitFailure);
     }
 
@@ -169,8 +167,8 @@ protected:
             return LinkSession::disconnectUnanswered(status);
         // The file is complete and written: the instrument only missed the end of the
         // dialogue.
-        PrintError(m_io, QStringLiteral("Warning: the instrument did not answer the disconnect "
-                                        "request; the file was downloaded in full."));
+        PrintError(m_io, CliText::tr("Warning: the instrument did not answer the disconnect "
+                                     "request; the file was downloaded in full."));
         return status;
     }
 
@@ -182,7 +180,7 @@ protected:
         if (running() == TCommTask::ctDownload)
             received = m_state->CurGroup >= 1 ? m_state->CurGroup - 1 : 0;
         writeGroups(received);
-        PrintError(m_io, QStringLiteral("Interrupted: %1.").arg(receivedText(received)));
+        PrintError(m_io, CliText::tr("Interrupted: %1.").arg(receivedText(received)));
         abandon(kExitFailure);
     }
 
@@ -191,13 +189,13 @@ private:
     {
         const auto announced = announcedRecords();
         if (!announced)
-            return QStringLiteral("the file header did not arrive");
+            return CliText::tr("the file header did not arrive");
         if (*announced > kMaxGroups)
-            return QStringLiteral("%1 of %2 records received; the buffer holds %3")
+            return CliText::tr("%1 of %2 records received; the buffer holds %3")
                     .arg(received)
                     .arg(*announced)
                     .arg(kMaxGroups);
-        return QStringLiteral("%1 of %2 records received").arg(received).arg(*announced);
+        return CliText::tr("%1 of %2 records received").arg(received).arg(*announced);
     }
 
     // Writes the first `count` groups of the buffer. Before the file header arrived there is
@@ -210,7 +208,7 @@ private:
         std::string csv = CsvHeaderRow();
         for (int k = 1; k <= count; ++k)
             csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
-                                infoOf(k));
+                                infoOf(k), m_io.names);
         return m_out.write(csv);
     }
 
@@ -238,17 +236,17 @@ bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session
         } else if (result == MeasurementStore::SaveResult::Saved) {
             ++saved;
         } else {
-            PrintError(io, QStringLiteral("saving group %1 into %2 failed: %3")
+            PrintError(io, CliText::tr("saving group %1 into %2 failed: %3")
                                    .arg(k)
                                    .arg(db.filePath(), db.errorText()));
-            PrintError(io, QStringLiteral("%1 of %2 groups saved, %3 stored already and skipped")
+            PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
                                    .arg(saved)
                                    .arg(state.GroupCount)
                                    .arg(skipped));
             return false;
         }
     }
-    PrintError(io, QStringLiteral("%1 groups saved into %2, %3 stored already and skipped")
+    PrintError(io, CliText::tr("%1 groups saved into %2, %3 stored already and skipped")
                            .arg(saved)
                            .arg(db.filePath())
                            .arg(skipped));
@@ -299,9 +297,8 @@ protected:
                 return;
             }
             if (m_io.errIsTerminal && !interrupted())
-                PrintError(
-                        m_io,
-                        QStringLiteral("Capturing live groups from %1; Ctrl-C stops.").arg(m_port));
+                PrintError(m_io,
+                           CliText::tr("Capturing live groups from %1; Ctrl-C stops.").arg(m_port));
             if (interrupted() || m_out.failed() || countReached())
                 requestStop();
             return;
@@ -341,8 +338,8 @@ private:
         for (int k = 1; k <= m_state->GroupCount; ++k) {
             if (countReached())
                 break;
-            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)],
-                                *m_state->Curves);
+            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
+                                TGroupInfo(), m_io.names);
         }
         ClearBuffer(*m_state);
         if (!csv.empty())
@@ -376,7 +373,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         return *done;
     if (!save && (identified || line.parser().isSet("db")))
         return line.usageError(
-                io, QStringLiteral("--db and the identification of the groups need --save"));
+                io, CliText::tr("--db and the identification of the groups need --save"));
 
     BrokenPipeGuard brokenPipe;
     // The output and the database are checked before the instrument is asked for anything.
@@ -387,17 +384,18 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         db = std::make_unique<MeasurementDb>(dbPath);
         const auto opened = db->open();
         if (opened == MeasurementStore::OpenResult::Created)
-            PrintError(io, QStringLiteral("no measurement database was found; a new one has "
-                                          "been created: %1")
+            PrintError(io, CliText::tr("no measurement database was found; a new one has "
+                                       "been created: %1")
                                    .arg(db->filePath()));
         else if (opened != MeasurementStore::OpenResult::Opened) {
-            PrintError(io, QStringLiteral("cannot save into %1: %2").arg(dbPath, db->errorText()));
+            PrintError(io, CliText::tr("cannot save into %1: %2").arg(dbPath, db->errorText()));
             return kExitFailure;
         }
         if (!options.out.isEmpty() && options.out != QLatin1String("-")
             && IsSameFile(options.out, dbPath)) {
-            PrintError(io, QStringLiteral("cannot write %1: it is the database saved into")
-                                   .arg(options.out));
+            PrintError(
+                    io,
+                    CliText::tr("cannot write %1: it is the database saved into").arg(options.out));
             return kExitFailure;
         }
     }
@@ -420,7 +418,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     // Saved once the CSV is complete: a download cut short saves nothing.
     if (db) {
         if (!session.complete() || status != kExitOk)
-            PrintError(io, QStringLiteral("nothing saved: the file was not downloaded in full"));
+            PrintError(io, CliText::tr("nothing saved: the file was not downloaded in full"));
         else if (!saveDownloaded(io, *db, session))
             status = kExitFailure;
     }
@@ -441,7 +439,7 @@ int RunLive(const QStringList &arguments, CliIo &io)
     if (line.parser().isSet("count")) {
         count = ParseWholeNumber(line.parser().value("count"), 1, 1000000000);
         if (!count)
-            return line.usageError(io, QStringLiteral("--count needs a whole number from 1"));
+            return line.usageError(io, CliText::tr("--count needs a whole number from 1"));
     }
 
     BrokenPipeGuard brokenPipe;

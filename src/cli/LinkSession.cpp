@@ -38,7 +38,7 @@ void LinkSession::watchFrame(const QByteArray &text)
 
 int LinkSession::disconnectUnanswered(int)
 {
-    PrintError(m_io, QStringLiteral("The instrument did not answer the disconnect request."));
+    PrintError(m_io, CliText::tr("The instrument did not answer the disconnect request."));
     return kExitFailure;
 }
 
@@ -156,7 +156,7 @@ void LinkSession::interrupt()
         // Nothing has been received yet and the instrument has not taken the dialogue up:
         // the connect request is given up at once, as the window does when it closes.
         PrintError(m_io,
-                   QStringLiteral("Interrupted while connecting: the connection was abandoned."));
+                   CliText::tr("Interrupted while connecting: the connection was abandoned."));
         abandon(kExitFailure);
         return;
     case Phase::Working:
@@ -174,6 +174,6 @@ void LinkSession::interrupt()
         return;
     }
     // Asked twice: the disconnect request goes out at once and nothing waits for it.
-    PrintError(m_io, QStringLiteral("Interrupted."));
+    PrintError(m_io, CliText::tr("Interrupted."));
     abandon(kExitFailure);
 }

@@ -9,7 +9,7 @@ Output::Output(CliIo &io, const QString &path, Mode mode)
 
 QString Output::name() const
 {
-    return m_path.isEmpty() ? QStringLiteral("standard output") : m_path;
+    return m_path.isEmpty() ? CliText::tr("standard output") : m_path;
 }
 
 bool Output::open()
@@ -18,7 +18,7 @@ bool Output::open()
         m_opened = true;
         return true;
     }
-    PrintError(m_io, QStringLiteral("cannot write %1: %2").arg(m_path, m_file.errorString()));
+    PrintError(m_io, CliText::tr("cannot write %1: %2").arg(m_path, m_file.errorString()));
     m_failed = true;
     return false;
 }
@@ -26,7 +26,7 @@ bool Output::open()
 void Output::tellFailure(const QString &reason)
 {
     if (!m_failed)
-        PrintError(m_io, QStringLiteral("writing to %1 failed: %2").arg(name(), reason));
+        PrintError(m_io, CliText::tr("writing to %1 failed: %2").arg(name(), reason));
     m_failed = true;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 QString portsHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
                    "Usage: %1 ports [PATH...]\n"
                    "\n"
                    "Lists the serial ports the system reports, one a line, in four columns\n"
@@ -46,7 +46,7 @@ int RunPorts(const QStringList &arguments, CliIo &io)
     for (const QString &path : paths) {
         const QString problem = SerialPathProblem(path);
         if (!problem.isEmpty()) {
-            PrintError(io, QStringLiteral("%1 is not a serial port: %2.").arg(path, problem));
+            PrintError(io, CliText::tr("%1 is not a serial port: %2.").arg(path, problem));
             status = kExitFailure;
         }
     }

@@ -67,16 +67,16 @@ std::optional<int> ReadIdentificationOptions(CommandLine &line, CliIo &io, TGrou
         if (!option.oneLine)
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (value.size() > option.longest)
-            return line.usageError(io, QStringLiteral("--%1 takes at most %2 characters")
-                                               .arg(name)
-                                               .arg(option.longest));
+            return line.usageError(
+                    io,
+                    CliText::tr("--%1 takes at most %2 characters").arg(name).arg(option.longest));
         if (hasControlCharacter(value, !option.oneLine))
             return line.usageError(
                     io, option.oneLine
-                                ? QStringLiteral("--%1 takes one line without control characters")
+                                ? CliText::tr("--%1 takes one line without control characters")
                                           .arg(name)
-                                : QStringLiteral("--%1 takes no control characters other than "
-                                                 "line breaks")
+                                : CliText::tr("--%1 takes no control characters other than "
+                                              "line breaks")
                                           .arg(name));
         info.*(option.field) = value.toStdString();
     }
@@ -101,17 +101,17 @@ std::optional<int> ReadFilterOptions(CommandLine &line, CliIo &io, GroupFilter &
             continue;
         const auto date = isoDate(p.value(name));
         if (!date)
-            return line.usageError(io, QStringLiteral("--%1 needs a date as yyyy-MM-dd, not '%2'")
+            return line.usageError(io, CliText::tr("--%1 needs a date as yyyy-MM-dd, not '%2'")
                                                .arg(QLatin1String(name), p.value(name)));
         (QLatin1String(name) == QLatin1String("since") ? filter.Since : filter.Until) = *date;
     }
     if (filter.Since.isValid() && filter.Until.isValid() && filter.Since > filter.Until)
-        return line.usageError(io, QStringLiteral("--since is after --until"));
+        return line.usageError(io, CliText::tr("--since is after --until"));
     if (p.isSet("probe")) {
         const auto probe = ParseProbe(p.value("probe"));
         if (!probe)
             return line.usageError(
-                    io, QStringLiteral("--probe: unknown probe '%1'").arg(p.value("probe")));
+                    io, CliText::tr("--probe: unknown probe '%1'").arg(p.value("probe")));
         filter.Probe = *probe;
     }
     if (p.isSet("material")) {
@@ -124,21 +124,20 @@ std::optional<int> ReadFilterOptions(CommandLine &line, CliIo &io, GroupFilter &
                 filter.Materials << kMatCodes * mode + *material;
         }
         if (filter.Materials.isEmpty())
-            return line.usageError(io,
-                                   QStringLiteral("--material: unknown material '%1'").arg(text));
+            return line.usageError(io, CliText::tr("--material: unknown material '%1'").arg(text));
     }
     if (p.isSet("scale")) {
         const auto scale = ParseScale(p.value("scale"));
         if (!scale)
             return line.usageError(
-                    io, QStringLiteral("--scale: unknown scale '%1'").arg(p.value("scale")));
+                    io, CliText::tr("--scale: unknown scale '%1'").arg(p.value("scale")));
         filter.Scale = *scale;
     }
     if (p.isSet("text")) {
         const QString text = p.value("text");
         if (hasControlCharacter(text, false))
-            return line.usageError(
-                    io, QStringLiteral("--text takes one line without control characters"));
+            return line.usageError(io,
+                                   CliText::tr("--text takes one line without control characters"));
         filter.Text = text;
     }
     return std::nullopt;
@@ -146,19 +145,18 @@ std::optional<int> ReadFilterOptions(CommandLine &line, CliIo &io, GroupFilter &
 
 QString IdentificationOptionsHelp()
 {
-    return QStringLiteral(
-                   "  --part TEXT, --lot TEXT, --location TEXT, --operator TEXT\n"
-                   "                what the saved groups are, one line of at most %1\n"
-                   "                characters each\n"
-                   "  --note TEXT   a note on the saved groups, at most %2 characters; line\n"
-                   "                breaks allowed\n")
+    return CliText::tr("  --part TEXT, --lot TEXT, --location TEXT, --operator TEXT\n"
+                       "                what the saved groups are, one line of at most %1\n"
+                       "                characters each\n"
+                       "  --note TEXT   a note on the saved groups, at most %2 characters; line\n"
+                       "                breaks allowed\n")
             .arg(kMaxInfoFieldLength)
             .arg(kMaxNoteLength);
 }
 
 QString FilterOptionsHelp()
 {
-    return QStringLiteral(
+    return CliText::tr(
             "  --since DATE     only groups of DATE (yyyy-MM-dd) and later\n"
             "  --until DATE     only groups of DATE (yyyy-MM-dd) and earlier\n"
             "  --probe PROBE    only groups of this impact device, by name or number\n"

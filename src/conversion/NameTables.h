@@ -6,7 +6,7 @@
 
 // The code-to-name tables of the test conditions. Texts are UTF-8. The bilingual tables hold
 // the Chinese names first and the English names after them, in the same order; the program
-// shows the English half.
+// shows the half of the language it runs in.
 
 inline constexpr std::array<std::string_view, 12> DirNames {
         "垂直向下", "斜向下",  "水平",    "斜向上", "垂直向上", "自动识别",
@@ -44,7 +44,7 @@ std::string_view MaterialName(int mode, int code);
 std::string_view HSName(int code);
 std::string_view DevName(int code);
 
-// The Chinese half, kept for a later language option.
+// The Chinese half.
 std::string_view DirNameChinese(int code);
 std::string_view MatNameChinese(int code);
 std::string_view StrengthMatNameChinese(int code);

@@ -59,6 +59,25 @@ std::string_view EnglishName(TNameTable table, int code)
     return {};
 }
 
+std::string_view TableName(TNameTable table, int code, TNameLanguage language)
+{
+    if (language == TNameLanguage::English)
+        return EnglishName(table, code);
+    switch (table) {
+    case TNameTable::Probe:
+        return DevName(code);
+    case TNameTable::Direction:
+        return DirNameChinese(code);
+    case TNameTable::Material:
+        return MatNameChinese(code);
+    case TNameTable::StrengthMaterial:
+        return StrengthMatNameChinese(code);
+    case TNameTable::Scale:
+        return HSName(code);
+    }
+    return {};
+}
+
 std::string SubstituteArgs(std::string_view pattern, const std::vector<std::string> &args)
 {
     std::string out;

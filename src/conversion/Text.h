@@ -80,6 +80,14 @@ std::string SubstituteArgs(std::string_view pattern, const std::vector<std::stri
 // The English name of a table's code (empty outside the table).
 std::string_view EnglishName(TNameTable table, int code);
 
+// The two halves of the name tables.
+enum class TNameLanguage : unsigned char { English, Chinese };
+
+// A table's code named from one half of the tables (empty outside the table). Probes and
+// scales are named by the same codes in both; a code the English half leaves empty (the
+// tenth hardness material) keeps its Chinese name in Chinese.
+std::string_view TableName(TNameTable table, int code, TNameLanguage language);
+
 // Numbers as text arguments write them, with a dot whatever the locale: with `places`
 // decimals ("0.60"), or the shortest form that reads back as the same double ("612.5").
 std::string FixedNumber(double value, int places);

@@ -68,7 +68,7 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
 }
 
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves,
-                         const TGroupInfo &info)
+                         const TGroupInfo &info, TNameLanguage names)
 {
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)
@@ -79,13 +79,17 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
     // The scale, and after it the origin of an operator's curve: the column count and the
     // header stay as they are, and a value from a lab's own curve is never taken for one of
     // the program's.
-    std::string scale(HSName(shown.ShownInHL() ? 0 : s.HS));
+    std::string scale(TableName(TNameTable::Scale, shown.ShownInHL() ? 0 : s.HS, names));
     if (shown.OperatorCurve)
         scale += " (" + English(OperatorCurveNote(*shown.OperatorCurve)) + ")";
     // Fields shared by every reading of the group, from "date" to "scale".
     std::string conditions = isoDate(s.Time);
     for (std::string_view name :
-         {DevName(s.Dev), DirName(s.Dir), MaterialName(s.Mode, s.Mat), std::string_view(scale)}) {
+         {TableName(TNameTable::Probe, s.Dev, names),
+          TableName(TNameTable::Direction, s.Dir, names),
+          TableName(s.Mode == 0 ? TNameTable::Material : TNameTable::StrengthMaterial, s.Mat,
+                    names),
+          std::string_view(scale)}) {
         conditions += ',';
         conditions += CsvField(name);
     }

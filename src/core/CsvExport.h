@@ -3,6 +3,7 @@
 #include "Records.h"
 
 #include <CurveSet.h>
+#include <Text.h>
 
 #include <cstdint>
 #include <string>
@@ -24,9 +25,10 @@ std::string CsvHeaderRow();
 // statistic the group lacks is an empty field. A group converted by an operator's curve names
 // the curve's origin in its scale field after the scale, e.g. "HB (operator curve, curves.csv
 // line 3)". The last five fields are the group's identification from `info` (empty where
-// nothing is known). A group without readings gives no row.
+// nothing is known). The probe, direction, material and scale are named from the `names`
+// half of the name tables (the header stays English). A group without readings gives no row.
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves,
-                         const TGroupInfo &info);
+                         const TGroupInfo &info, TNameLanguage names = TNameLanguage::English);
 // The same without identification.
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves);
 // The same with the built-in curves.

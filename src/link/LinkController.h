@@ -9,6 +9,7 @@
 #include "LinkInterfaces.h"
 
 #include <MainState.h>
+#include <Text.h>
 
 #include <array>
 #include <cstdint>
@@ -21,11 +22,14 @@ inline constexpr uint8_t kMaxResends = 2;
 // On exit, the time the disconnect request is given to leave the port before it is closed.
 inline constexpr int kExitDrainMs = 200;
 
-// Activity texts of the status bar written by the link.
-inline constexpr std::string_view kRetryingText = "  communication Error, Re-trying...";
-inline constexpr std::string_view kDisconnectingText = "  Disconnecting...";
+// Activity texts of the status bar written by the link; the window translates them under the
+// context "LinkActivity".
+inline constexpr std::string_view kRetryingText
+        = QT_TRANSLATE_NOOP("LinkActivity", "  communication Error, Re-trying...");
+inline constexpr std::string_view kDisconnectingText
+        = QT_TRANSLATE_NOOP("LinkActivity", "  Disconnecting...");
 inline constexpr std::string_view kDownloadingText
-        = "  Downloading instrument measurement data files...";
+        = QT_TRANSLATE_NOOP("LinkActivity", "  Downloading instrument measurement data files...");
 
 struct TCommState
 {

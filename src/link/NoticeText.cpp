@@ -1,44 +1,68 @@
 #include "NoticeText.h"
 
+#include <Text.h>
+
+// The texts are translated by the window and the command line under the context "LinkNotice".
 NoticeWording NoticeText(Notice notice)
 {
-    constexpr std::string_view commError = "Comm Error";
-    constexpr std::string_view error = "ERROR";
-    constexpr std::string_view fileDownload = "File Download";
+    constexpr std::string_view commError = QT_TRANSLATE_NOOP("LinkNotice", "Comm Error");
+    constexpr std::string_view error = QT_TRANSLATE_NOOP("LinkNotice", "ERROR");
+    constexpr std::string_view fileDownload = QT_TRANSLATE_NOOP("LinkNotice", "File Download");
     switch (notice) {
     case Notice::NoInstrument:
-        return {"Connection failed", "No instrument detected at the specified port",
+        return {QT_TRANSLATE_NOOP("LinkNotice", "Connection failed"),
+                QT_TRANSLATE_NOOP("LinkNotice", "No instrument detected at the specified port"),
                 NoticeIcon::Warning};
     case Notice::RemoteCommError:
-        return {commError, "Communication ERROR with remote device.\r\nPlease check.",
+        return {commError,
+                QT_TRANSLATE_NOOP("LinkNotice",
+                                  "Communication ERROR with remote device.\r\nPlease check."),
                 NoticeIcon::Error};
     case Notice::MeasureCommFailed:
-        return {error, "Communication failed\r\nPlease check the connection", NoticeIcon::Error};
+        return {error,
+                QT_TRANSLATE_NOOP("LinkNotice",
+                                  "Communication failed\r\nPlease check the connection"),
+                NoticeIcon::Error};
     case Notice::PortNotOpen:
-        return {commError, "Comm port Error.\r\nPlease reset it.", NoticeIcon::Error};
+        return {commError, QT_TRANSLATE_NOOP("LinkNotice", "Comm port Error.\r\nPlease reset it."),
+                NoticeIcon::Error};
     case Notice::TaskBusy:
-        return {commError, "Last Comm task does not over.\r\nPlease waiting.", NoticeIcon::Error};
+        return {commError,
+                QT_TRANSLATE_NOOP("LinkNotice", "Last Comm task does not over.\r\nPlease waiting."),
+                NoticeIcon::Error};
     case Notice::TransmitFailed:
-        return {error, "Data transmitting failed", NoticeIcon::Error};
+        return {error, QT_TRANSLATE_NOOP("LinkNotice", "Data transmitting failed"),
+                NoticeIcon::Error};
     case Notice::BufferFull:
-        return {error, "Data buffer is full. Please SAVE or CLEAR at first", NoticeIcon::Error};
+        return {error,
+                QT_TRANSLATE_NOOP("LinkNotice",
+                                  "Data buffer is full. Please SAVE or CLEAR at first"),
+                NoticeIcon::Error};
     case Notice::NoDataFile:
-        return {fileDownload, "No data file is stored in the instrument", NoticeIcon::Information};
+        return {fileDownload,
+                QT_TRANSLATE_NOOP("LinkNotice", "No data file is stored in the instrument"),
+                NoticeIcon::Information};
     case Notice::DownloadSucceeded:
         return {fileDownload,
-                "The measurement data file stored in the instrument is downloaded successfully",
+                QT_TRANSLATE_NOOP("LinkNotice", "The measurement data file stored in the "
+                                                "instrument is downloaded successfully"),
                 NoticeIcon::Information};
     case Notice::DownloadFailed:
-        return {error, "File download failed\r\nPlease try again", NoticeIcon::Error};
+        return {error, QT_TRANSLATE_NOOP("LinkNotice", "File download failed\r\nPlease try again"),
+                NoticeIcon::Error};
     case Notice::GroupsLeftInInstrument:
         return {fileDownload,
-                "The buffer holds 1500 groups: only the first 1500 groups were downloaded.\r\n"
-                "%1 groups were left in the instrument.",
+                QT_TRANSLATE_NOOP("LinkNotice", "The buffer holds 1500 groups: only the first 1500 "
+                                                "groups were downloaded.\r\n"
+                                                "%1 groups were left in the instrument."),
                 NoticeIcon::Information};
     case Notice::PortOpenFailed:
-        return {commError, "The port %1 could not be opened.\r\n%2", NoticeIcon::Error};
+        return {commError,
+                QT_TRANSLATE_NOOP("LinkNotice", "The port %1 could not be opened.\r\n%2"),
+                NoticeIcon::Error};
     case Notice::ConnectionLost:
-        return {commError, "Connection to %1 lost", NoticeIcon::Error};
+        return {commError, QT_TRANSLATE_NOOP("LinkNotice", "Connection to %1 lost"),
+                NoticeIcon::Error};
     }
     return {commError, "", NoticeIcon::Error};
 }

@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -13,6 +14,10 @@ QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi)
     f.setStyleHint(font.Monospace ? QFont::TypeWriter : QFont::SansSerif);
     f.setFixedPitch(font.Monospace);
     f.setBold(font.Bold);
+    // Chinese words (labels in Chinese, names typed in Chinese) from a CJK font, after the
+    // family the system found for the one asked for, which keeps every Latin glyph; the PDF
+    // embeds the CJK font only when one of its glyphs is drawn.
+    f.setFamilies({QFontInfo(f).family(), QStringLiteral("WenQuanYi Micro Hei")});
     // The size in device pixels the template's points take, told to Qt in points of this
     // device's resolution.
     const double pixels = font.PointSize * kReportUnitsPerPoint * pixelsPerUnit;

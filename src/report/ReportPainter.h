@@ -18,5 +18,6 @@ void PaintReportPage(QPaintDevice &device, const ReportPage &page);
 
 // The font a report text asks for, sized for a device of `dpi` dots per inch on which one unit
 // takes `pixelsPerUnit` pixels. The family is asked for by name, with a sans-serif or
-// typewriter hint for a system that lacks it.
+// typewriter hint for a system that lacks it, and WenQuanYi Micro Hei for the Chinese
+// characters it lacks.
 QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi);

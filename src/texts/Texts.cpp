@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include "Language.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -10,7 +12,9 @@ QString FromUtf8(std::string_view text)
 
 QString TranslatedName(TNameTable table, int code)
 {
-    return FromUtf8(EnglishName(table, code));
+    const bool chinese = TranslationLanguage() == UiLanguage::Chinese;
+    return FromUtf8(
+            TableName(table, code, chinese ? TNameLanguage::Chinese : TNameLanguage::English));
 }
 
 QString TranslatedMaterial(int mode, int code)

@@ -1,6 +1,7 @@
 #include "CsvExportCommand.h"
 
 #include <CsvExport.h>
+#include <Language.h>
 #include <OutputFile.h>
 
 #include <QCoreApplication>
@@ -8,43 +9,50 @@
 
 namespace {
 
-QString tr(const char *text)
+// The words of this file, under one translation context.
+struct CsvExportCommand
 {
-    return QCoreApplication::translate("CsvExportCommand", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CsvExportCommand)
+};
 
 } // namespace
 
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
 {
     const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
+    // The header stays English; the names are those of the window's language.
+    const TNameLanguage names = TranslationLanguage() == UiLanguage::Chinese
+                                        ? TNameLanguage::Chinese
+                                        : TNameLanguage::English;
     std::string csv = CsvHeaderRow();
     for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
         csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves,
-                            state.GroupInfo[std::size_t(k)]);
+                            state.GroupInfo[std::size_t(k)], names);
     // A file is replaced only once it is complete; a device or a FIFO is written directly; a
     // folder is refused with the reason.
     OutputFile file(path, OutputFile::Mode::WholeFile);
     if (file.open() && file.write(csv.data(), qint64(csv.size())) && file.commit())
         return true;
     if (error)
-        *error = tr("The groups could not be written to %1.\r\n%2").arg(path, file.errorString());
+        *error = CsvExportCommand::tr("The groups could not be written to %1.\r\n%2")
+                         .arg(path, file.errorString());
     return false;
 }
 
 void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
 {
     if (state.GroupCount == 0) {
-        host.message(parent, DialogHost::Icon::Information, tr("Export CSV"),
-                     tr("There are no groups in the buffer to export."));
+        host.message(parent, DialogHost::Icon::Information, CsvExportCommand::tr("Export CSV"),
+                     CsvExportCommand::tr("There are no groups in the buffer to export."));
         return;
     }
-    QFileDialog dialog(parent, tr("Export groups as CSV"), QString(), tr("CSV files (*.csv)"));
+    QFileDialog dialog(parent, CsvExportCommand::tr("Export groups as CSV"), QString(),
+                       CsvExportCommand::tr("CSV files (*.csv)"));
     dialog.setObjectName(QStringLiteral("dlgExportCsv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(tr("Quorval groups.csv"));
+    dialog.selectFile(CsvExportCommand::tr("Quorval groups.csv"));
     if (host.exec(dialog) != QDialog::Accepted)
         return;
     const QString path = dialog.selectedFiles().value(0);
@@ -52,5 +60,5 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
         return;
     QString error;
     if (!WriteBufferCsv(state, path, &error))
-        host.message(parent, DialogHost::Icon::Error, tr("ERROR"), error);
+        host.message(parent, DialogHost::Icon::Error, CsvExportCommand::tr("ERROR"), error);
 }

@@ -13,10 +13,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The words of this file, under one translation context.
+struct CurveFile
 {
-    return QCoreApplication::translate("CurveFile", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CurveFile)
+};
 
 } // namespace
 
@@ -26,7 +27,7 @@ QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
     if (!file.exists()) {
         if (!mustExist)
             return {};
-        return {tr("%1: no such file; the program's own curves are used").arg(path)};
+        return {CurveFile::tr("%1: no such file; the program's own curves are used").arg(path)};
     }
     // Unbuffered: nothing is read ahead beyond the size limit.
     std::string text;
@@ -36,7 +37,7 @@ QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
                     return std::ptrdiff_t(file.read(buffer, qint64(size)));
                 },
                 text))
-        return {tr("%1: cannot be read (%2); the program's own curves are used")
+        return {CurveFile::tr("%1: cannot be read (%2); the program's own curves are used")
                         .arg(path, file.errorString())};
     QStringList messages;
     for (const TText &line :
@@ -49,7 +50,7 @@ void ShowCurveFileMessages(DialogHost &host, QWidget *parent, const QStringList 
 {
     if (messages.isEmpty())
         return;
-    host.message(parent, DialogHost::Icon::Warning, tr("Conversion curves"),
-                 tr("The curve file could not be used in full:") + QStringLiteral("\n\n")
+    host.message(parent, DialogHost::Icon::Warning, CurveFile::tr("Conversion curves"),
+                 CurveFile::tr("The curve file could not be used in full:") + QStringLiteral("\n\n")
                          + messages.join(QLatin1Char('\n')));
 }

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "LanguageMenu.h"
+
 #include "CommandButton.h"
 #include "ConnectingNotice.h"
 #include "CsvExportCommand.h"
@@ -292,6 +294,7 @@ void TfrmMain::buildMenus()
         if (command.member)
             this->*command.member = action;
     }
+    AddLanguageMenu(*menus[Help], m_settings, m_dialogs, this);
 
     // The exports act when the command they belong with can: the buffer's when SAVE can, the
     // report's when PRINT can (neither while a link task runs).

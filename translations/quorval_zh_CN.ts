@@ -1,0 +1,2123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Cli</name>
+    <message>
+        <source>Usage: %1 COMMAND [OPTIONS]
+
+The command-line companion of Quorval, for the K4417 rebound hardness tester.
+
+Commands:
+  ports     list the serial ports of this system
+  convert   convert HL readings with the program&apos;s conversion curves
+  download  download the instrument&apos;s measurement file as CSV
+  live      capture groups as CSV while testing
+  export    write the groups stored in the database as CSV
+  curves    list the conversion curves and where they come from, or check a
+            curve file
+
+Options:
+  --curves FILE  convert with the curve file FILE instead of the per-user
+                 one (%2); may stand anywhere on the line
+  --lang CODE    speak the language CODE: en (English) or zh_CN
+                 (Simplified Chinese) instead of the system&apos;s
+  --names CODE   name the probe, direction, material and scale in the CSV
+                 in en (the default) or zh_CN; the header stays English
+  -h, --help     show this help
+  --version      show the program&apos;s version
+
+Run &apos;%1 COMMAND --help&apos; for the options of a command.
+Exit status: 0 success, 1 failure, 2 wrong usage.
+</source>
+        <translation>用法：%1 命令 [选项]
+
+Quorval 的命令行程序，用于 K4417 里氏硬度计。
+
+命令：
+  ports     列出本系统的串口
+  convert   用本程序的换算曲线换算 HL 读数
+  download  下载仪器中的测量文件，输出为 CSV
+  live      测试时实时接收测量组，输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV
+  curves    列出换算曲线及其来源，或检查曲线文件
+
+选项：
+  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
+                 （%2）；可放在命令行的任意位置
+  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
+                 而不用系统的语言
+  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
+                 en（默认）或 zh_CN；表头始终为英文
+  -h, --help     显示本帮助
+  --version      显示程序版本
+
+运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
+退出状态：0 成功，1 失败，2 用法错误。
+</translation>
+    </message>
+    <message>
+        <source>--curves needs the name of a curve file</source>
+        <translation>--curves 需要曲线文件名</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos;.</source>
+        <translation>请运行 &apos;%1 --help&apos; 查看帮助。</translation>
+    </message>
+    <message>
+        <source>--names takes en or zh_CN, not &apos;%1&apos;</source>
+        <translation>--names 的取值为 en 或 zh_CN，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>未给出命令</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>未知命令 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no curve file %1</source>
+        <translation>曲线文件 %1 不存在</translation>
+    </message>
+    <message>
+        <source>cannot read the curve file %1: %2</source>
+        <translation>无法读取曲线文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 %2 --help&apos;.</source>
+        <translation>请运行 &apos;%1 %2 --help&apos; 查看帮助。</translation>
+    </message>
+    <message>
+        <source>  Record %1 of %2</source>
+        <translation>  第 %1 条记录，共 %2 条</translation>
+    </message>
+    <message>
+        <source>  Record %1 of %2, about %3 left</source>
+        <translation>  第 %1 条记录，共 %2 条，约剩 %3</translation>
+    </message>
+    <message>
+        <source>%1 (by number)</source>
+        <translation>%1（按编号）</translation>
+    </message>
+    <message>
+        <source>Usage: %1 convert --probe PROBE --material MATERIAL --scale SCALE HL...
+       %1 convert --strength --material MATERIAL HL...
+
+Converts Leeb rebound readings (HL) with the program&apos;s conversion curves and
+prints each result on a line of its own, in the order given, as the shortest
+decimal that reads back as the same single-precision value.
+
+Options:
+  --probe PROBE        impact device, by name or number
+  --material MATERIAL  material, by name or number (quote names with blanks)
+  --scale SCALE        HV, HB, HRC, HS, HRB or HRA (1..6); HL (0) prints the
+                       readings unchanged; σb (sb, 7) is tensile strength
+  --strength           tensile strength (σb): the material is one of the
+                       strength materials and the probe plays no part
+  -h, --help           show this help
+
+Probes: %2
+Materials: %3
+Strength materials: %4
+
+A curve from the curve file (see &apos;%1 curves&apos;) converts in place of the
+program&apos;s own, and a line on standard error names it.
+
+A reading outside the curve&apos;s range, or a probe, material and scale without a
+curve on this PC, is an error: nothing is printed on standard output, the
+reason goes to standard error and the exit status is 1.
+</source>
+        <translation>用法：%1 convert --probe PROBE --material MATERIAL --scale SCALE HL...
+      %1 convert --strength --material MATERIAL HL...
+
+用本程序的换算曲线换算里氏硬度读数（HL），按给出的顺序每行输出一个结果，
+以能读回同一单精度值的最短十进制数表示。
+
+选项：
+  --probe PROBE        冲击装置，名称或编号
+  --material MATERIAL  材料，名称或编号（含空格的名称请加引号）
+  --scale SCALE        HV、HB、HRC、HS、HRB 或 HRA（1..6）；HL（0）原样输出
+                       读数；σb（sb，7）为抗拉强度
+  --strength           抗拉强度（σb）：材料为强度材料之一，与冲击装置无关
+  -h, --help           显示本帮助
+
+冲击装置：%2
+材料：%3
+强度材料：%4
+
+曲线文件中的曲线（见 &apos;%1 curves&apos;）代替本程序自带的曲线进行换算，
+并在标准错误输出中注明。
+
+读数超出曲线范围，或本机没有该冲击装置、材料和硬度制的曲线，均为错误：
+标准输出不输出任何内容，原因写入标准错误输出，退出状态为 1。
+</translation>
+    </message>
+    <message>
+        <source>material %1</source>
+        <translation>材料 %1</translation>
+    </message>
+    <message>
+        <source>%1 curve for %2</source>
+        <translation>%2 的 %1 曲线</translation>
+    </message>
+    <message>
+        <source>%1 curve for probe %2, %3</source>
+        <translation>冲击装置 %2、%3 的 %1 曲线</translation>
+    </message>
+    <message>
+        <source>unknown scale &apos;%1&apos;</source>
+        <translation>未知硬度制 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--strength converts into σb, not into %1</source>
+        <translation>--strength 换算为 σb，不能换算为 %1</translation>
+    </message>
+    <message>
+        <source>--scale is missing</source>
+        <translation>缺少 --scale</translation>
+    </message>
+    <message>
+        <source>unknown probe &apos;%1&apos;</source>
+        <translation>未知冲击装置 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--probe is missing</source>
+        <translation>缺少 --probe</translation>
+    </message>
+    <message>
+        <source>--material is missing</source>
+        <translation>缺少 --material</translation>
+    </message>
+    <message>
+        <source>unknown strength material &apos;%1&apos;</source>
+        <translation>未知强度材料 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown material &apos;%1&apos;</source>
+        <translation>未知材料 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no readings given</source>
+        <translation>未给出读数</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no reading in HL</source>
+        <translation>&apos;%1&apos; 不是 HL 读数</translation>
+    </message>
+    <message>
+        <source>There is no %1.</source>
+        <translation>没有%1。</translation>
+    </message>
+    <message>
+        <source>The coefficients of the %1 are not on this PC.</source>
+        <translation>本机没有%1的系数。</translation>
+    </message>
+    <message>
+        <source>Reading %1 HL lies outside the range %2 to %3 HL of the %4.</source>
+        <translation>读数 %1 HL 超出%4的范围 %2 至 %3 HL。</translation>
+    </message>
+    <message>
+        <source>Usage: %1 curves
+       %1 curves --check FILE
+
+Lists every conversion curve of the instrument&apos;s tables, by probe, material
+and scale, and every tensile-strength material, with its status on this PC
+(given, fitted from public data, operator curve, corrected, no data), the HL
+range it converts in and where its numbers come from. The curve file
+(--curves FILE, else %2) is installed first;
+its faulty rows go to standard error.
+
+A curve file over 1 MiB is refused whole, a line over 4096 characters is a
+faulty row; lines may end in LF, CR or CR LF. The first 20 faults are named,
+then how many more there are.
+
+Options:
+  --check FILE  check the curve file FILE without installing it: every faulty
+                row is named on standard error, and the exit status is 1 when
+                there is one or the file cannot be read
+  -h, --help    show this help
+</source>
+        <translation>用法：%1 curves
+      %1 curves --check FILE
+
+按冲击装置、材料和硬度制列出仪器表中的每条换算曲线，以及每种抗拉强度材料，
+并给出其在本机的状态（给定、由公开数据拟合、操作员曲线、已修正、无数据）、
+换算的 HL 范围及数据来源。先安装曲线文件（--curves FILE，否则为 %2）；
+其中有误的行写入标准错误输出。
+
+超过 1 MiB 的曲线文件整个被拒绝，超过 4096 个字符的行为有误的行；
+行尾可为 LF、CR 或 CR LF。列出前 20 个错误，然后给出其余错误的数量。
+
+选项：
+  --check FILE  检查曲线文件 FILE 而不安装：每个有误的行都写入标准错误输出，
+                有误行或文件无法读取时退出状态为 1
+  -h, --help    显示本帮助
+</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>多余的参数 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1: %2 faulty row(s) would be skipped</source>
+        <translation>%1：将跳过 %2 个有误的行</translation>
+    </message>
+    <message>
+        <source>%1: every row is good; %2 curve(s) installed or corrected
+</source>
+        <translation>%1：所有行均无误；安装或修正了 %2 条曲线
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 export [--db FILE] [--out FILE] [FILTERS]
+
+Writes every group stored in the measurement database, or those the filters
+take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
+number in the database (GID), in the order of those numbers, as they are
+read, each with the part, lot, location, operator and note stored with it.
+The database is only read: it is never created, changed or rolled back. A
+group that cannot be read (a number that is not whole or that two groups
+share, a date or a value that is not one) is named on standard error and
+left out; the others are written and the exit status is 1.
+
+Options:
+  --db FILE     the database file (default: %2 in the current directory)
+  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly; never the database itself
+  -h, --help    show this help
+
+Filters (a group is written when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%3</source>
+        <translation>用法：%1 export [--db FILE] [--out FILE] [筛选条件]
+
+将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
+（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
+按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
+数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
+或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
+其余测量组照常输出，退出状态为 1。
+
+选项：
+  --db FILE     数据库文件（默认：当前目录下的 %2）
+  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入；绝不写入数据库本身
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
+未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%3</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it is the database being read</source>
+        <translation>无法写入 %1：它是正在读取的数据库</translation>
+    </message>
+    <message>
+        <source>group %1 holds %2 values; the first %3 are written</source>
+        <translation>测量组 %1 有 %2 个数值；只输出前 %3 个</translation>
+    </message>
+    <message>
+        <source>group %1 is left out: %2</source>
+        <translation>略去测量组 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 group(s) left out; the other %2 are written</source>
+        <translation>略去 %1 个测量组；其余 %2 个已输出</translation>
+    </message>
+    <message>
+        <source>Usage: %1 download --port PORT [--out FILE] [--save [--db FILE] [IDENTIFICATION]]
+
+Connects to the instrument, downloads the file of measurement groups stored
+in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row per
+reading. When standard error is a terminal it shows the records done and the
+estimated time left; a full file takes minutes at 9600 baud.
+
+Options:
+  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
+  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly, a folder refused
+  --save        once the file is downloaded in full and written, save its
+                groups into the measurement database; a group stored
+                already from the same record of the instrument&apos;s file (the
+                same probe, direction, material, scale, date and readings)
+                is skipped, and the count of groups saved and skipped is
+                told
+  --db FILE     the database --save saves into (default: %2 in the current
+                directory; created when missing)
+%3  -h, --help    show this help
+
+When the download fails, the groups received so far are written, the reason
+goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,
+SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was
+received (no instrument, no file header), a FILE that was there is left as
+it was. A save that fails stops the saving (the CSV is complete), tells how
+many groups were saved and exits with status 1.
+</source>
+        <translation>用法：%1 download --port PORT [--out FILE] [--save [--db FILE] [标识]]
+
+连接仪器，下载其中保存的测量组文件，断开连接，并将测量组输出为 CSV
+（RFC 4180，UTF-8），每个读数一行。标准错误输出为终端时，显示已完成的
+记录数和预计剩余时间；在 9600 波特下，完整的文件需要数分钟。
+
+选项：
+  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
+  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入，文件夹被拒绝
+  --save        文件完整下载并输出后，将其中的测量组保存到测量数据库；
+                已从仪器文件的同一记录保存过的测量组（冲击装置、冲击方向、
+                材料、硬度制、日期和读数均相同）被跳过，并给出保存和跳过的
+                测量组数
+  --db FILE     --save 保存到的数据库（默认：当前目录下的 %2；
+                不存在时创建）
+%3  -h, --help    显示本帮助
+
+下载失败时，输出已收到的测量组，原因写入标准错误输出，退出状态为 1；
+不保存任何内容。Ctrl-C、SIGTERM、SIGHUP 和 SIGQUIT 同样结束下载。
+什么也没收到时（没有仪器、没有文件头），原有的 FILE 保持不变。保存失败时
+停止保存（CSV 是完整的），给出已保存的测量组数，并以状态 1 退出。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 live --port PORT [--out FILE] [--count N]
+
+Connects to the instrument, reads its test conditions, switches live
+transmission on and writes every group the operator completes on the
+instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those
+test conditions and today&apos;s date. Stops after N groups, or on Ctrl-C,
+SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and
+disconnects before it exits. A second Ctrl-C disconnects at once without
+waiting for the answers.
+The exit status is 0 when live transmission was switched off and the
+dialogue ended properly, 1 when anything failed.
+
+Options:
+  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
+  --out FILE    write the CSV into FILE as it comes instead of standard
+                output: a device, a FIFO or a terminal is written directly,
+                a folder refused
+  --count N     stop after N groups
+  -h, --help    show this help
+</source>
+        <translation>用法：%1 live --port PORT [--out FILE] [--count N]
+
+连接仪器，读取其测试条件，打开实时传输，操作员在仪器上每完成一个测量组，
+就立即将其输出为 CSV（RFC 4180，UTF-8），并标上这些测试条件和当天的日期。
+收到 N 个测量组后，或收到 Ctrl-C、SIGTERM、SIGHUP 或 SIGQUIT 时停止，
+退出前总是关闭实时传输并断开连接。再按一次 Ctrl-C 立即断开，不再等待应答。
+实时传输已关闭且通讯正常结束时退出状态为 0，有任何失败时为 1。
+
+选项：
+  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
+  --out FILE    将 CSV 随到随写入 FILE 而不是标准输出：设备、FIFO 或终端
+                直接写入，文件夹被拒绝
+  --count N     收到 N 个测量组后停止
+  -h, --help    显示本帮助
+</translation>
+    </message>
+    <message>
+        <source>--port is missing</source>
+        <translation>缺少 --port</translation>
+    </message>
+    <message>
+        <source>bad --%1</source>
+        <translation>--%1 的值无效</translation>
+    </message>
+    <message>
+        <source>Download incomplete: %1.</source>
+        <translation>下载不完整：%1。</translation>
+    </message>
+    <message>
+        <source>Warning: the instrument did not answer the disconnect request; the file was downloaded in full.</source>
+        <translation>警告：仪器未应答断开请求；文件已完整下载。</translation>
+    </message>
+    <message>
+        <source>Interrupted: %1.</source>
+        <translation>已中断：%1。</translation>
+    </message>
+    <message>
+        <source>the file header did not arrive</source>
+        <translation>未收到文件头</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records received; the buffer holds %3</source>
+        <translation>收到 %1 条记录，共 %2 条；缓冲区可容纳 %3 条</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records received</source>
+        <translation>收到 %1 条记录，共 %2 条</translation>
+    </message>
+    <message>
+        <source>saving group %1 into %2 failed: %3</source>
+        <translation>将测量组 %1 保存到 %2 失败：%3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 groups saved, %3 stored already and skipped</source>
+        <translation>保存了 %1 个测量组（共 %2 个），%3 个已保存过，已跳过</translation>
+    </message>
+    <message>
+        <source>%1 groups saved into %2, %3 stored already and skipped</source>
+        <translation>%1 个测量组已保存到 %2，%3 个已保存过，已跳过</translation>
+    </message>
+    <message>
+        <source>Capturing live groups from %1; Ctrl-C stops.</source>
+        <translation>正在从 %1 实时接收测量组；按 Ctrl-C 停止。</translation>
+    </message>
+    <message>
+        <source>--db and the identification of the groups need --save</source>
+        <translation>--db 和测量组的标识需要与 --save 一起使用</translation>
+    </message>
+    <message>
+        <source>no measurement database was found; a new one has been created: %1</source>
+        <translation>未找到测量数据库；已新建：%1</translation>
+    </message>
+    <message>
+        <source>cannot save into %1: %2</source>
+        <translation>无法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it is the database saved into</source>
+        <translation>无法写入 %1：它是保存到的数据库</translation>
+    </message>
+    <message>
+        <source>nothing saved: the file was not downloaded in full</source>
+        <translation>未保存任何内容：文件未完整下载</translation>
+    </message>
+    <message>
+        <source>--count needs a whole number from 1</source>
+        <translation>--count 需要不小于 1 的整数</translation>
+    </message>
+    <message>
+        <source>The instrument did not answer the disconnect request.</source>
+        <translation>仪器未应答断开请求。</translation>
+    </message>
+    <message>
+        <source>Interrupted while connecting: the connection was abandoned.</source>
+        <translation>连接时被中断：已放弃连接。</translation>
+    </message>
+    <message>
+        <source>Interrupted.</source>
+        <translation>已中断。</translation>
+    </message>
+    <message>
+        <source>--lang takes en or zh_CN, not &apos;%1&apos;</source>
+        <translation>--lang 的取值为 en 或 zh_CN，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>could not write to standard output: %1</source>
+        <translation>无法写入标准输出：%1</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>标准输出</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>writing to %1 failed: %2</source>
+        <translation>写入 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>Usage: %1 ports [PATH...]
+
+Lists the serial ports the system reports, one a line, in four columns
+separated by tabs: the name to give to --port, the description, the USB
+vendor:product ids (empty when unknown), and &quot;busy&quot; when another program
+holds the port, &quot;no access&quot; when this user may not read and write the
+device, else &quot;free&quot;. Device paths given as arguments (such as a
+pseudo-terminal, which the system never lists) are listed too; a path that
+is no character device is named on standard error, and the exit status is
+then 1.
+
+Options:
+  -h, --help    show this help
+</source>
+        <translation>用法：%1 ports [PATH...]
+
+列出系统报告的串口，每行一个，分四列，以制表符分隔：传给 --port 的名称、
+说明、USB 厂商:产品编号（未知时为空），以及状态：其他程序占用该串口时为
+&quot;busy&quot;，本用户无权读写该设备时为 &quot;no access&quot;，否则为 &quot;free&quot;。作为参数给出的
+设备路径（例如系统从不列出的伪终端）也会列出；不是字符设备的路径在标准错误
+输出中注明，此时退出状态为 1。
+
+选项：
+  -h, --help    显示本帮助
+</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port: %2.</source>
+        <translation>%1 不是串口：%2。</translation>
+    </message>
+    <message>
+        <source>--%1 takes at most %2 characters</source>
+        <translation>--%1 最多 %2 个字符</translation>
+    </message>
+    <message>
+        <source>--%1 takes one line without control characters</source>
+        <translation>--%1 只能是一行，不能含控制字符</translation>
+    </message>
+    <message>
+        <source>--%1 takes no control characters other than line breaks</source>
+        <translation>--%1 除换行外不能含控制字符</translation>
+    </message>
+    <message>
+        <source>--%1 needs a date as yyyy-MM-dd, not &apos;%2&apos;</source>
+        <translation>--%1 需要 yyyy-MM-dd 格式的日期，而不是 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>--since is after --until</source>
+        <translation>--since 晚于 --until</translation>
+    </message>
+    <message>
+        <source>--probe: unknown probe &apos;%1&apos;</source>
+        <translation>--probe：未知冲击装置 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--material: unknown material &apos;%1&apos;</source>
+        <translation>--material：未知材料 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--scale: unknown scale &apos;%1&apos;</source>
+        <translation>--scale：未知硬度制 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--text takes one line without control characters</source>
+        <translation>--text 只能是一行，不能含控制字符</translation>
+    </message>
+    <message>
+        <source>  --part TEXT, --lot TEXT, --location TEXT, --operator TEXT
+                what the saved groups are, one line of at most %1
+                characters each
+  --note TEXT   a note on the saved groups, at most %2 characters; line
+                breaks allowed
+</source>
+        <translation>  --part TEXT, --lot TEXT, --location TEXT, --operator TEXT
+                所保存测量组的零件、批号、位置和操作员，各为一行，
+                最多 %1 个字符
+  --note TEXT   所保存测量组的备注，最多 %2 个字符；可以换行
+</translation>
+    </message>
+    <message>
+        <source>  --since DATE     only groups of DATE (yyyy-MM-dd) and later
+  --until DATE     only groups of DATE (yyyy-MM-dd) and earlier
+  --probe PROBE    only groups of this impact device, by name or number
+  --material MATERIAL
+                   only groups of this material, by name or number; a number
+                   or a name in both lists takes the hardness and the strength
+                   material (narrowed by --scale)
+  --scale SCALE    only groups in this scale: HL, HV, HB, HRC, HS, HRB, HRA or
+                   σb (sb), or 0..7
+  --text TEXT      only groups whose part, lot, location, operator or note
+                   contains TEXT, without regard to case; nothing in TEXT is a
+                   wildcard
+</source>
+        <translation>  --since DATE     只取日期为 DATE（yyyy-MM-dd）及以后的测量组
+  --until DATE     只取日期为 DATE（yyyy-MM-dd）及以前的测量组
+  --probe PROBE    只取该冲击装置的测量组，名称或编号
+  --material MATERIAL
+                   只取该材料的测量组，名称或编号；两个列表中都有的编号或
+                   名称同时取硬度材料和强度材料（可用 --scale 缩小范围）
+  --scale SCALE    只取该硬度制的测量组：HL、HV、HB、HRC、HS、HRB、HRA 或
+                   σb（sb），或 0..7
+  --text TEXT      只取零件、批号、位置、操作员或备注中含有 TEXT 的测量组，
+                   不区分大小写；TEXT 中没有通配符
+</translation>
+    </message>
+</context>
+<context>
+    <name>CsvExportCommand</name>
+    <message>
+        <source>The groups could not be written to %1.<byte value="xd"/>
+%2</source>
+        <translation>无法将测量组写入 %1。<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>There are no groups in the buffer to export.</source>
+        <translation>缓冲区中没有可导出的测量组。</translation>
+    </message>
+    <message>
+        <source>Export groups as CSV</source>
+        <translation>将测量组导出为 CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Quorval groups.csv</source>
+        <translation>Quorval 测量组.csv</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>CurveFile</name>
+    <message>
+        <source>strength curve S%1 (%2)</source>
+        <translation>强度曲线 S%1（%2）</translation>
+    </message>
+    <message>
+        <source>curve %1</source>
+        <translation>曲线 %1</translation>
+    </message>
+    <message>
+        <source>unknown curve &quot;%1&quot;: strength curves are S0 to S9</source>
+        <translation>未知曲线“%1”：强度曲线为 S0 至 S9</translation>
+    </message>
+    <message>
+        <source>unknown curve &quot;%1&quot;: curves are numbered 1 to 52</source>
+        <translation>未知曲线“%1”：曲线编号为 1 至 52</translation>
+    </message>
+    <message>
+        <source>curve %1 is used by no probe and material: it cannot be installed</source>
+        <translation>曲线 %1 不属于任何冲击装置和材料：无法安装</translation>
+    </message>
+    <message>
+        <source>unknown strength material &quot;%1&quot;</source>
+        <translation>未知强度材料“%1”</translation>
+    </message>
+    <message>
+        <source>unknown probe &quot;%1&quot;</source>
+        <translation>未知冲击装置“%1”</translation>
+    </message>
+    <message>
+        <source>unknown scale &quot;%1&quot;</source>
+        <translation>未知硬度制“%1”</translation>
+    </message>
+    <message>
+        <source>HL is the readings&apos; own scale: it takes no curve</source>
+        <translation>HL 是读数本身的硬度制：不需要曲线</translation>
+    </message>
+    <message>
+        <source>unknown material &quot;%1&quot;</source>
+        <translation>未知材料“%1”</translation>
+    </message>
+    <message>
+        <source>the instrument has no %1 curve for probe %2, %3: a curve file cannot add one</source>
+        <translation>仪器没有冲击装置 %2、%3 的 %1 曲线：曲线文件不能新增</translation>
+    </message>
+    <message>
+        <source>the strength material is missing</source>
+        <translation>缺少强度材料</translation>
+    </message>
+    <message>
+        <source>a curve is named by probe, material and scale, by &quot;curve N&quot; or by &quot;strength, MATERIAL&quot;</source>
+        <translation>曲线用冲击装置、材料和硬度制指定，或用“curve N”或“strength, 材料”指定</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation>“%1”不是数字</translation>
+    </message>
+    <message>
+        <source>coefficients need an HL range and five coefficients: lower, upper, c0, c1, c2, c3, c4 (%1 numbers given)</source>
+        <translation>系数需要 HL 范围和五个系数：下限、上限、c0、c1、c2、c3、c4（给出了 %1 个数）</translation>
+    </message>
+    <message>
+        <source>the HL range %1-%2 must be given in whole HL</source>
+        <translation>HL 范围 %1-%2 必须为整数 HL</translation>
+    </message>
+    <message>
+        <source>the HL range %1-%2 is empty</source>
+        <translation>HL 范围 %1-%2 为空</translation>
+    </message>
+    <message>
+        <source>the HL range %1-%2 HL lies outside %3&apos;s range %4-%5 HL</source>
+        <translation>HL 范围 %1-%2 HL 超出 %3 的范围 %4-%5 HL</translation>
+    </message>
+    <message>
+        <source>a coefficient lies beyond the range of single precision</source>
+        <translation>有系数超出单精度范围</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a point: give the HL reading and its value separated by a blank, e.g. 450 182.5</source>
+        <translation>“%1”不是一个点：请给出 HL 读数及其数值，以空格分隔，例如 450 182.5</translation>
+    </message>
+    <message>
+        <source>fewer points than needed: a degree-4 curve needs at least 5 points of different HL, this row has %1</source>
+        <translation>点数不足：4 次曲线至少需要 5 个 HL 不同的点，此行只有 %1 个</translation>
+    </message>
+    <message>
+        <source>the points from %1 to %2 HL reach outside %3&apos;s range %4-%5 HL</source>
+        <translation>%1 至 %2 HL 的点超出 %3 的范围 %4-%5 HL</translation>
+    </message>
+    <message>
+        <source>no curve can be fitted to these points</source>
+        <translation>无法用这些点拟合曲线</translation>
+    </message>
+    <message>
+        <source>%1 has no built-in coefficients to correct: give its coefficients or points</source>
+        <translation>%1 没有可修正的内置系数：请给出其系数或点</translation>
+    </message>
+    <message>
+        <source>the reading %1 HL lies outside the range %2-%3 HL %4 converts in</source>
+        <translation>读数 %1 HL 超出 %4 的换算范围 %2-%3 HL</translation>
+    </message>
+    <message>
+        <source>an offset needs the value to add, or an HL reading and the value it should give</source>
+        <translation>偏移需要要加上的数值，或一个 HL 读数及其应得的数值</translation>
+    </message>
+    <message>
+        <source>a two-point correction needs two HL readings, each with the value it should give: hl1, value1, hl2, value2</source>
+        <translation>两点修正需要两个 HL 读数及各自应得的数值：hl1、value1、hl2、value2</translation>
+    </message>
+    <message>
+        <source>the two points need different HL readings</source>
+        <translation>两个点的 HL 读数必须不同</translation>
+    </message>
+    <message>
+        <source>the curve gives %1 %2 at %3 HL: its values must be above 0 over its range %4-%5 HL</source>
+        <translation>曲线在 %3 HL 处得到 %1 %2：在其范围 %4-%5 HL 内数值必须大于 0</translation>
+    </message>
+    <message>
+        <source>the curve does not rise over its range %1-%2 HL: %3 %4 at %5 HL, %6 %4 at %7 HL</source>
+        <translation>曲线在其范围 %1-%2 HL 内不是递增的：%5 HL 处为 %3 %4，%7 HL 处为 %6 %4</translation>
+    </message>
+    <message>
+        <source>the kind of curve is missing: coefficients, points, offset or two-point</source>
+        <translation>缺少曲线类型：coefficients、points、offset 或 two-point</translation>
+    </message>
+    <message>
+        <source>unknown kind of curve &quot;%1&quot;: coefficients, points, offset or two-point</source>
+        <translation>未知曲线类型“%1”：应为 coefficients、points、offset 或 two-point</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另有 %1 条</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB (%2 bytes): no row of it is used</source>
+        <translation>%1 大于 1 MiB（%2 字节）：其中的行均不使用</translation>
+    </message>
+    <message>
+        <source>%1 was installed by line %2 already</source>
+        <translation>%1 已由第 %2 行安装</translation>
+    </message>
+    <message>
+        <source>%1 line %2 is too long: a line holds at most %3 characters</source>
+        <translation>%1 第 %2 行太长：每行最多 %3 个字符</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>%1: no such file; the program&apos;s own curves are used</source>
+        <translation>%1：文件不存在；使用本程序自带的曲线</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2); the program&apos;s own curves are used</source>
+        <translation>%1：无法读取（%2）；使用本程序自带的曲线</translation>
+    </message>
+    <message>
+        <source>Conversion curves</source>
+        <translation>换算曲线</translation>
+    </message>
+    <message>
+        <source>The curve file could not be used in full:</source>
+        <translation>曲线文件未能全部使用：</translation>
+    </message>
+</context>
+<context>
+    <name>CurveList</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>given</source>
+        <translation>给定</translation>
+    </message>
+    <message>
+        <source>fitted from public data</source>
+        <translation>由公开数据拟合</translation>
+    </message>
+    <message>
+        <source>operator curve</source>
+        <translation>操作员曲线</translation>
+    </message>
+    <message>
+        <source>corrected</source>
+        <translation>已修正</translation>
+    </message>
+    <message>
+        <source>no data</source>
+        <translation>无数据</translation>
+    </message>
+    <message>
+        <source>%1-%2 HL (listed)</source>
+        <translation>%1-%2 HL（表列）</translation>
+    </message>
+    <message>
+        <source>%1-%2 HL</source>
+        <translation>%1-%2 HL</translation>
+    </message>
+    <message>
+        <source>%1-%2 HL (listed %3-%4)</source>
+        <translation>%1-%2 HL（表列 %3-%4）</translation>
+    </message>
+    <message>
+        <source>the instrument&apos;s tables</source>
+        <translation>仪器的表</translation>
+    </message>
+    <message>
+        <source>fitted to %1</source>
+        <translation>拟合自 %1</translation>
+    </message>
+    <message>
+        <source>no public data</source>
+        <translation>无公开数据</translation>
+    </message>
+    <message>
+        <source>%1 line %2: five coefficients</source>
+        <translation>%1 第 %2 行：五个系数</translation>
+    </message>
+    <message>
+        <source>%1 line %2: fitted to %3 points within %4 %5</source>
+        <translation>%1 第 %2 行：拟合 %3 个点，误差在 %4 %5 以内</translation>
+    </message>
+    <message>
+        <source>%1 line %2: offset %3 %4 on the given curve</source>
+        <translation>%1 第 %2 行：在给定曲线上偏移 %3 %4</translation>
+    </message>
+    <message>
+        <source>%1 line %2: offset %3 %4 on the fitted curve</source>
+        <translation>%1 第 %2 行：在拟合曲线上偏移 %3 %4</translation>
+    </message>
+    <message>
+        <source>%1 line %2: two-point correction (x %3, %4 %5) on the given curve</source>
+        <translation>%1 第 %2 行：在给定曲线上两点修正（x %3，%4 %5）</translation>
+    </message>
+    <message>
+        <source>%1 line %2: two-point correction (x %3, %4 %5) on the fitted curve</source>
+        <translation>%1 第 %2 行：在拟合曲线上两点修正（x %3，%4 %5）</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1；%2</translation>
+    </message>
+    <message>
+        <source>no public data, no coefficients on this PC (listed for %1-%2 HL)</source>
+        <translation>无公开数据，本机无系数（表列 %1-%2 HL）</translation>
+    </message>
+    <message>
+        <source>given coefficients, usable %1-%2 HL</source>
+        <translation>给定系数，可用 %1-%2 HL</translation>
+    </message>
+    <message>
+        <source>fitted to %1, usable %2-%3 HL</source>
+        <translation>拟合自 %1，可用 %2-%3 HL</translation>
+    </message>
+    <message>
+        <source>no reference points</source>
+        <translation>无参考点</translation>
+    </message>
+    <message>
+        <source>%1 fit points within %2 %3 (%4 %)</source>
+        <translation>%1 个拟合点误差在 %2 %3 以内（%4 %）</translation>
+    </message>
+    <message>
+        <source>no check points</source>
+        <translation>无校验点</translation>
+    </message>
+    <message>
+        <source>%1 check points (%2) within %3 %4 (%5 %)</source>
+        <translation>%1 个校验点（%2）误差在 %3 %4 以内（%5 %）</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>any</source>
+        <translation>任意</translation>
+    </message>
+</context>
+<context>
+    <name>CurveNote</name>
+    <message>
+        <source>No %1 curve for %2 on this PC: values in HL</source>
+        <translation>本机没有 %2 的 %1 曲线：数值以 HL 表示</translation>
+    </message>
+    <message>
+        <source>No %1 curve for probe %2, %3 on this PC: values in HL</source>
+        <translation>本机没有冲击装置 %2、%3 的 %1 曲线：数值以 HL 表示</translation>
+    </message>
+    <message>
+        <source>No %1 curve for %2: values in HL</source>
+        <translation>没有 %2 的 %1 曲线：数值以 HL 表示</translation>
+    </message>
+    <message>
+        <source>No %1 curve for probe %2, %3: values in HL</source>
+        <translation>没有冲击装置 %2、%3 的 %1 曲线：数值以 HL 表示</translation>
+    </message>
+    <message>
+        <source>(no %1 curve on this PC)</source>
+        <translation>（本机没有 %1 曲线）</translation>
+    </message>
+    <message>
+        <source>(no %1 curve)</source>
+        <translation>（没有 %1 曲线）</translation>
+    </message>
+    <message>
+        <source>corrected by the operator, %1 line %2</source>
+        <translation>由操作员修正，%1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>operator curve, %1 line %2</source>
+        <translation>操作员曲线，%1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>%1 curve for %2: %3</source>
+        <translation>%2 的 %1 曲线：%3</translation>
+    </message>
+    <message>
+        <source>%1 curve for probe %2, %3: %4</source>
+        <translation>冲击装置 %2、%3 的 %1 曲线：%4</translation>
+    </message>
+    <message>
+        <source>material %1</source>
+        <translation>材料 %1</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>（%1）</translation>
+    </message>
+</context>
+<context>
+    <name>DemoInstrument</name>
+    <message>
+        <source>The simulated instrument (%1) was not found.</source>
+        <translation>未找到模拟仪器（%1）。</translation>
+    </message>
+    <message>
+        <source>The simulated instrument did not start: %1</source>
+        <translation>模拟仪器未能启动：%1</translation>
+    </message>
+    <message>
+        <source>The simulated instrument did not name its port.</source>
+        <translation>模拟仪器未给出其端口。</translation>
+    </message>
+</context>
+<context>
+    <name>GroupDisplay</name>
+    <message>
+        <source>Quorval</source>
+        <translation>Quorval</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Display system</source>
+        <translation>显示硬度制</translation>
+    </message>
+    <message>
+        <source>Impact device</source>
+        <translation>冲击装置</translation>
+    </message>
+    <message>
+        <source>Impact direction</source>
+        <translation>冲击方向</translation>
+    </message>
+    <message>
+        <source>Number of measurements</source>
+        <translation>冲击次数</translation>
+    </message>
+    <message>
+        <source>Measurement time</source>
+        <translation>测量时间</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>StdDev</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+</context>
+<context>
+    <name>GroupListModel</name>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Hardness system</source>
+        <translation>硬度制</translation>
+    </message>
+    <message>
+        <source>Probe Type</source>
+        <translation>冲击装置</translation>
+    </message>
+    <message>
+        <source>Impact Dir.</source>
+        <translation>冲击方向</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>零件</translation>
+    </message>
+    <message>
+        <source>Lot</source>
+        <translation>批号</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+</context>
+<context>
+    <name>GroupNote</name>
+    <message>
+        <source>%1 of %2 readings inside the range of the %3 curve (%4-%5 HL)</source>
+        <translation>%2 个读数中有 %1 个在 %3 曲线的范围内（%4-%5 HL）</translation>
+    </message>
+    <message>
+        <source>Limits do not apply: values in HL</source>
+        <translation>限值不适用：数值以 HL 表示</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>en</source>
+        <comment>The language code of this translation: zh_CN for Simplified Chinese</comment>
+        <translation>zh_CN</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>&amp;Language</source>
+        <translation>语言(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>The window speaks the chosen language from the next start of the program on.</source>
+        <translation>程序下次启动时，窗口将使用所选的语言。</translation>
+    </message>
+    <message>
+        <source>The language &quot;%1&quot; is not known: --lang takes en or zh_CN. The program runs in English.</source>
+        <translation>未知语言“%1”：--lang 的取值为 en 或 zh_CN。程序以英语运行。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkActivity</name>
+    <message>
+        <source>  communication Error, Re-trying...</source>
+        <translation>  通讯错误，正在重试...</translation>
+    </message>
+    <message>
+        <source>  Disconnecting...</source>
+        <translation>  正在断开连接...</translation>
+    </message>
+    <message>
+        <source>  Downloading instrument measurement data files...</source>
+        <translation>  正在下载仪器测量数据文件...</translation>
+    </message>
+</context>
+<context>
+    <name>LinkNotice</name>
+    <message>
+        <source>Comm Error</source>
+        <translation>通讯错误</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>Connection failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>No instrument detected at the specified port</source>
+        <translation>在指定端口上未检测到仪器</translation>
+    </message>
+    <message>
+        <source>Communication ERROR with remote device.<byte value="xd"/>
+Please check.</source>
+        <translation>与仪器通讯错误。<byte value="xd"/>
+请检查。</translation>
+    </message>
+    <message>
+        <source>Communication failed<byte value="xd"/>
+Please check the connection</source>
+        <translation>通讯失败<byte value="xd"/>
+请检查连接</translation>
+    </message>
+    <message>
+        <source>Comm port Error.<byte value="xd"/>
+Please reset it.</source>
+        <translation>串口错误。<byte value="xd"/>
+请重新设置。</translation>
+    </message>
+    <message>
+        <source>Last Comm task does not over.<byte value="xd"/>
+Please waiting.</source>
+        <translation>上一个通讯任务尚未结束。<byte value="xd"/>
+请稍候。</translation>
+    </message>
+    <message>
+        <source>Data transmitting failed</source>
+        <translation>数据传输失败</translation>
+    </message>
+    <message>
+        <source>Data buffer is full. Please SAVE or CLEAR at first</source>
+        <translation>数据缓冲区已满。请先保存（SAVE）或清除（CLEAR）</translation>
+    </message>
+    <message>
+        <source>No data file is stored in the instrument</source>
+        <translation>仪器中没有保存数据文件</translation>
+    </message>
+    <message>
+        <source>The measurement data file stored in the instrument is downloaded successfully</source>
+        <translation>仪器中保存的测量数据文件已成功下载</translation>
+    </message>
+    <message>
+        <source>File download failed<byte value="xd"/>
+Please try again</source>
+        <translation>文件下载失败<byte value="xd"/>
+请重试</translation>
+    </message>
+    <message>
+        <source>The buffer holds 1500 groups: only the first 1500 groups were downloaded.<byte value="xd"/>
+%1 groups were left in the instrument.</source>
+        <translation>缓冲区可容纳 1500 个测量组：只下载了前 1500 个测量组。<byte value="xd"/>
+仪器中还留有 %1 个测量组。</translation>
+    </message>
+    <message>
+        <source>The port %1 could not be opened.<byte value="xd"/>
+%2</source>
+        <translation>无法打开端口 %1。<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Connection to %1 lost</source>
+        <translation>与 %1 的连接已断开</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementDb</name>
+    <message>
+        <source>Database %1:
+%2</source>
+        <translation>数据库 %1：
+%2</translation>
+    </message>
+    <message>
+        <source>The database file %1 does not exist.</source>
+        <translation>数据库文件 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>%1 is not a database file: it is a folder or a device.</source>
+        <translation>%1 不是数据库文件：它是文件夹或设备。</translation>
+    </message>
+    <message>
+        <source>The database file %1 is empty (0 bytes): it holds no tables.</source>
+        <translation>数据库文件 %1 为空（0 字节）：其中没有表。</translation>
+    </message>
+    <message>
+        <source>The database file %1 is in the older Access format, which this program cannot read. The file has been left unchanged; move or rename it to let the program create a new database.</source>
+        <translation>数据库文件 %1 是本程序无法读取的旧 Access 格式。该文件未被改动；请移走或重命名该文件，让程序新建数据库。</translation>
+    </message>
+    <message>
+        <source>The database file %1 was left in the middle of a change by a program that stopped before finishing it: its journal %2 must be rolled back first, which reading alone does not do. Open the file once with the program (which rolls the change back), then try again.</source>
+        <translation>数据库文件 %1 正在修改时，修改它的程序在完成前停止了：必须先回滚其日志 %2，仅读取不会回滚。请先用本程序打开该文件一次（程序会回滚该修改），然后重试。</translation>
+    </message>
+    <message>
+        <source>The database file %1 has no table &quot;%2&quot;.</source>
+        <translation>数据库文件 %1 中没有表“%2”。</translation>
+    </message>
+    <message>
+        <source>The database file %1 is damaged (%2). It has been left unchanged; restore it from a copy, or move or rename it to let the program create a new database.</source>
+        <translation>数据库文件 %1 已损坏（%2）。该文件未被改动；请从备份恢复，或移走或重命名该文件，让程序新建数据库。</translation>
+    </message>
+    <message>
+        <source>The measurement database is not open.</source>
+        <translation>测量数据库未打开。</translation>
+    </message>
+    <message>
+        <source>The database holds no free group number.</source>
+        <translation>数据库中已没有可用的测量组编号。</translation>
+    </message>
+    <message>
+        <source>A statement of the save wrote no row.</source>
+        <translation>保存时有一条语句未写入任何行。</translation>
+    </message>
+    <message>
+        <source>The group is no longer in the database.</source>
+        <translation>该测量组已不在数据库中。</translation>
+    </message>
+    <message>
+        <source>The stored date &quot;%1&quot; of this group is not a date.</source>
+        <translation>该测量组保存的日期“%1”不是有效日期。</translation>
+    </message>
+    <message>
+        <source>Value %1 of this group is not a number.</source>
+        <translation>该测量组的第 %1 个数值不是数字。</translation>
+    </message>
+    <message>
+        <source>it has no number (GID)</source>
+        <translation>它没有编号（GID）</translation>
+    </message>
+    <message>
+        <source>its number (GID) is not a whole number</source>
+        <translation>它的编号（GID）不是整数</translation>
+    </message>
+    <message>
+        <source>its date &quot;%1&quot; is not a date</source>
+        <translation>它的日期“%1”不是有效日期</translation>
+    </message>
+    <message>
+        <source>%1 group rows share its number (GID): their values cannot be told apart</source>
+        <translation>%1 个测量组行共用其编号（GID）：无法区分它们的数值</translation>
+    </message>
+    <message>
+        <source>value %1 is not a number</source>
+        <translation>第 %1 个数值不是数字</translation>
+    </message>
+    <message>
+        <source>The database file %1 is damaged: its groups do not come in the order of their numbers.</source>
+        <translation>数据库文件 %1 已损坏：其中的测量组未按编号顺序排列。</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>it is a block device: only a file, a character device, a FIFO or a terminal is written</source>
+        <translation>它是块设备：只能写入文件、字符设备、FIFO 或终端</translation>
+    </message>
+    <message>
+        <source>it is neither a file nor a character device, a FIFO or a terminal</source>
+        <translation>它既不是文件，也不是字符设备、FIFO 或终端</translation>
+    </message>
+    <message>
+        <source>it changed while it was being opened</source>
+        <translation>打开时它发生了变化</translation>
+    </message>
+    <message>
+        <source>it is not open</source>
+        <translation>它未打开</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPreviewDialog</name>
+    <message>
+        <source>Print Preview</source>
+        <translation>打印预览</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>The report could not be saved as
+%1</source>
+        <translation>无法将报告保存为
+%1</translation>
+    </message>
+    <message>
+        <source>There is no group on show.</source>
+        <translation>当前没有显示测量组。</translation>
+    </message>
+    <message>
+        <source>Hardness system: %1</source>
+        <translation>硬度制：%1</translation>
+    </message>
+    <message>
+        <source>Hardness system: %1 %2</source>
+        <translation>硬度制：%1 %2</translation>
+    </message>
+    <message>
+        <source>Data Report</source>
+        <translation>数据报告</translation>
+    </message>
+    <message>
+        <source>Quorval for K4417</source>
+        <translation>Quorval for K4417</translation>
+    </message>
+    <message>
+        <source>Impact Dir.: %1</source>
+        <translation>冲击方向：%1</translation>
+    </message>
+    <message>
+        <source>Material: %1</source>
+        <translation>材料：%1</translation>
+    </message>
+    <message>
+        <source>Probe Type: %1</source>
+        <translation>冲击装置：%1</translation>
+    </message>
+    <message>
+        <source>Average: %1</source>
+        <comment>impacts averaged</comment>
+        <translation>平均次数：%1</translation>
+    </message>
+    <message>
+        <source>Time: %1</source>
+        <translation>时间：%1</translation>
+    </message>
+    <message>
+        <source>Average: %1</source>
+        <comment>mean value</comment>
+        <translation>平均值：%1</translation>
+    </message>
+    <message>
+        <source>StdDev: %1</source>
+        <translation>标准差：%1</translation>
+    </message>
+    <message>
+        <source>Maximum: %1</source>
+        <translation>最大值：%1</translation>
+    </message>
+    <message>
+        <source>Minimum: %1</source>
+        <translation>最小值：%1</translation>
+    </message>
+    <message>
+        <source>Part: %1</source>
+        <translation>零件：%1</translation>
+    </message>
+    <message>
+        <source>Lot: %1</source>
+        <translation>批号：%1</translation>
+    </message>
+    <message>
+        <source>Location: %1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>Operator: %1</source>
+        <translation>操作员：%1</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>备注：%1</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>保存为 PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Quorval Report.pdf</source>
+        <translation>Quorval 报告.pdf</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Save as PDF...</source>
+        <translation>保存为 PDF...</translation>
+    </message>
+    <message>
+        <source>Save the report as a PDF file</source>
+        <translation>将报告保存为 PDF 文件</translation>
+    </message>
+</context>
+<context>
+    <name>StoreMessages</name>
+    <message>
+        <source>No measurement database was found, so a new one has been created:
+%1</source>
+        <translation>未找到测量数据库，已新建：
+%1</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmComTest</name>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Trying to connect the instrument via serial interface ...</source>
+        <translation>正在通过串口连接仪器...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmComset</name>
+    <message>
+        <source>USB %1</source>
+        <translation>USB %1</translation>
+    </message>
+    <message>
+        <source>Comm Port</source>
+        <translation>通讯端口</translation>
+    </message>
+    <message>
+        <source>Please select the port:</source>
+        <translation>请选择端口：</translation>
+    </message>
+    <message>
+        <source>No serial port was found.</source>
+        <translation>未找到串口。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 (no access)</source>
+        <translation>%1（无权限）</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmCurves</name>
+    <message>
+        <source>Conversion curves</source>
+        <translation>换算曲线</translation>
+    </message>
+    <message>
+        <source>No curve file is installed. Curves of your own, or corrections of these, go into %1, read when the program starts.</source>
+        <translation>未安装曲线文件。自己的曲线或对这些曲线的修正请写入 %1，程序启动时读取。</translation>
+    </message>
+    <message>
+        <source>Curve file: %1</source>
+        <translation>曲线文件：%1</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>冲击装置</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>硬度制</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>HL range</source>
+        <translation>HL 范围</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDataSave</name>
+    <message>
+        <source>Part: %1</source>
+        <translation>零件：%1</translation>
+    </message>
+    <message>
+        <source>Lot: %1</source>
+        <translation>批号：%1</translation>
+    </message>
+    <message>
+        <source>Location: %1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>Operator: %1</source>
+        <translation>操作员：%1</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>备注：%1</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>Current data in buffer:</source>
+        <translation>缓冲区中的当前数据：</translation>
+    </message>
+    <message>
+        <source>Part:</source>
+        <translation>零件：</translation>
+    </message>
+    <message>
+        <source>Lot:</source>
+        <translation>批号：</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>位置：</translation>
+    </message>
+    <message>
+        <source>Operator:</source>
+        <translation>操作员：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Save the data into database</source>
+        <translation>将数据保存到数据库</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Material: %1</source>
+        <translation>材料：%1</translation>
+    </message>
+    <message>
+        <source>Impact Dir: %1</source>
+        <translation>冲击方向：%1</translation>
+    </message>
+    <message>
+        <source>Average: %1</source>
+        <translation>平均次数：%1</translation>
+    </message>
+    <message>
+        <source>Hardness system: %1</source>
+        <translation>硬度制：%1</translation>
+    </message>
+    <message>
+        <source>Probe Type: %1</source>
+        <translation>冲击装置：%1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>日期：%1</translation>
+    </message>
+    <message>
+        <source>Save again?</source>
+        <translation>再次保存？</translation>
+    </message>
+    <message>
+        <source>This group is already stored as group %1.</source>
+        <translation>该测量组已保存为第 %1 组。</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>This data group already exists in database</source>
+        <translation>该数据组已存在于数据库中</translation>
+    </message>
+    <message>
+        <source>Errors occurred in data saving. Please try again.</source>
+        <translation>保存数据时出错。请重试。</translation>
+    </message>
+    <message>
+        <source>Data saving succeeded</source>
+        <translation>数据保存成功</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDownNotice</name>
+    <message>
+        <source>Attention please</source>
+        <translation>请注意</translation>
+    </message>
+    <message>
+        <source>Select &quot;Cancel&quot;, save the data in buffer first, then download the new measurement data.</source>
+        <translation>选择“取消”，先保存缓冲区中的数据，再下载新的测量数据。</translation>
+    </message>
+    <message>
+        <source>Select &quot;Continue&quot; to download the new measurement data . But ALL data in buffer will be LOST! </source>
+        <translation>选择“继续”下载新的测量数据。但缓冲区中的所有数据都将丢失！</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>There are %1 data groups in buffer memory !</source>
+        <translation>缓冲区中有 %1 个数据组！</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmLimit</name>
+    <message>
+        <source>Set Overbound Prompt</source>
+        <translation>设置超限提示</translation>
+    </message>
+    <message>
+        <source>Set Prompt</source>
+        <translation>设置提示</translation>
+    </message>
+    <message>
+        <source>Upper limit:</source>
+        <translation>上限：</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The Upper limit can&apos;t be smaller than the lower one. Please input again.</source>
+        <translation>上限不能小于下限。请重新输入。</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Quorval for K4417</source>
+        <translation>Quorval for K4417</translation>
+    </message>
+    <message>
+        <source>  not connected</source>
+        <translation>  未连接</translation>
+    </message>
+    <message>
+        <source>SAVE</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save Current Data</source>
+        <translation>保存当前数据</translation>
+    </message>
+    <message>
+        <source>LOAD</source>
+        <translation>调入</translation>
+    </message>
+    <message>
+        <source>Load Data from the Database</source>
+        <translation>从数据库调入数据</translation>
+    </message>
+    <message>
+        <source>PRINT</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Print Data</source>
+        <translation>打印数据</translation>
+    </message>
+    <message>
+        <source>LIMIT</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>Limit Setting</source>
+        <translation>限值设置</translation>
+    </message>
+    <message>
+        <source>CLEAR</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Clear Current Data Cache</source>
+        <translation>清除当前数据缓存</translation>
+    </message>
+    <message>
+        <source>CONN</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Connect to the instrument</source>
+        <translation>连接仪器</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Download the Data File from the Device</source>
+        <translation>从仪器下载数据文件</translation>
+    </message>
+    <message>
+        <source>CONF</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Set the measurement conditions</source>
+        <translation>设置测量条件</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Start measurement</source>
+        <translation>开始测量</translation>
+    </message>
+    <message>
+        <source>First Group</source>
+        <translation>第一组</translation>
+    </message>
+    <message>
+        <source>Previous Group</source>
+        <translation>上一组</translation>
+    </message>
+    <message>
+        <source>Next Group</source>
+        <translation>下一组</translation>
+    </message>
+    <message>
+        <source>Last Group</source>
+        <translation>最后一组</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV...</source>
+        <translation>导出 CSV(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>Save report as &amp;PDF...</source>
+        <translation>将报告保存为 PDF(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>退出(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Curves...</source>
+        <translation>换算曲线(&amp;C)...</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard shortcuts</source>
+        <translation>快捷键(&amp;K)</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>查看(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>DISCON</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>Disconnec</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>  %1 connected</source>
+        <translation>  %1 已连接</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stop measurement</source>
+        <translation>停止测量</translation>
+    </message>
+    <message>
+        <source>  receiving measurement data...</source>
+        <translation>  正在接收测量数据...</translation>
+    </message>
+    <message>
+        <source>%1   (%2)</source>
+        <translation>%1   （%2）</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>About Quorval</source>
+        <translation>关于 Quorval</translation>
+    </message>
+    <message>
+        <source>Quorval for K4417
+Version %1
+
+The companion program of the K4417 rebound hardness tester: it writes test conditions to the instrument, downloads its file or receives groups live, and shows, converts, saves and prints them.</source>
+        <translation>Quorval for K4417
+版本 %1
+
+K4417 里氏硬度计的配套程序：向仪器写入测试条件，下载仪器中的文件或实时接收测量组，并显示、换算、保存和打印测量数据。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>You will remove all the data in the current buffer!
+
+Are you sure?</source>
+        <translation>将清除当前缓冲区中的所有数据！
+
+确定吗？</translation>
+    </message>
+    <message>
+        <source>There are %1 unsaved data groups in the buffer
+
+Are you sure to exit?</source>
+        <translation>缓冲区中有 %1 个未保存的数据组
+
+确定要退出吗？</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMeaSet</name>
+    <message>
+        <source>Test conditions</source>
+        <translation>测试条件</translation>
+    </message>
+    <message>
+        <source>Test mode</source>
+        <translation>测试方式</translation>
+    </message>
+    <message>
+        <source>Hardness</source>
+        <translation>硬度</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>强度</translation>
+    </message>
+    <message>
+        <source>Impact Dir:</source>
+        <translation>冲击方向：</translation>
+    </message>
+    <message>
+        <source>Average:</source>
+        <translation>平均次数：</translation>
+    </message>
+    <message>
+        <source>Material:</source>
+        <translation>材料：</translation>
+    </message>
+    <message>
+        <source>Hardness system:</source>
+        <translation>硬度制：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Curves...</source>
+        <translation>换算曲线...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmTHDB</name>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 等另外 %n 行</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Measurement database</source>
+        <translation>测量数据库</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Load Data</source>
+        <translation>调入数据</translation>
+    </message>
+    <message>
+        <source>Load the saved data</source>
+        <translation>调入已保存的数据</translation>
+    </message>
+    <message>
+        <source>Delete Data</source>
+        <translation>删除数据</translation>
+    </message>
+    <message>
+        <source>Delete the selected data record</source>
+        <translation>删除所选的数据记录</translation>
+    </message>
+    <message>
+        <source>Dates from</source>
+        <translation>日期从</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>Probe:</source>
+        <translation>冲击装置：</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>任意</translation>
+    </message>
+    <message>
+        <source>Material:</source>
+        <translation>材料：</translation>
+    </message>
+    <message>
+        <source>Material %1</source>
+        <translation>材料 %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>strength material and its scale</comment>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Scale:</source>
+        <translation>硬度制：</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>文字：</translation>
+    </message>
+    <message>
+        <source>Groups whose part, lot, location, operator or note contains this text</source>
+        <translation>零件、批号、位置、操作员或备注中含有此文字的测量组</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>This group holds %1 values; only the first %2 have been loaded.</source>
+        <translation>该测量组有 %1 个数值；只调入了前 %2 个。</translation>
+    </message>
+    <message>
+        <source>The groups of rows %1 hold more than %2 values; only the first %2 of each have been loaded.</source>
+        <translation>第 %1 行的测量组数值多于 %2 个；每组只调入了前 %2 个。</translation>
+    </message>
+    <message>
+        <source>The buffer holds %1 groups: the groups of rows %2 have not been loaded.</source>
+        <translation>缓冲区可容纳 %1 个测量组：第 %2 行的测量组未调入。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>One measurement data record will be deleted.<byte value="xd"/>
+Are you sure?</source>
+        <translation>将删除一条测量数据记录。<byte value="xd"/>
+确定吗？</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Companion program of the K4417 rebound hardness tester: writes test conditions,
+downloads the instrument&apos;s file or receives groups live, shows, saves and prints them.</source>
+        <translation>K4417 里氏硬度计的配套程序：写入测试条件，
+下载仪器中的文件或实时接收测量组，显示、保存和打印测量数据。</translation>
+    </message>
+    <message>
+        <source>Start a simulated instrument and offer its port in the port dialog, to try every command without an instrument.</source>
+        <translation>启动模拟仪器，并在端口对话框中提供其端口，无需仪器即可试用每个命令。</translation>
+    </message>
+    <message>
+        <source>Offer the serial device at &lt;path&gt; in the port dialog besides the ports the system lists (may be given more than once).</source>
+        <translation>除系统列出的端口外，在端口对话框中提供位于 &lt;path&gt; 的串口设备（可多次给出）。</translation>
+    </message>
+    <message>
+        <source>Convert with the curve file &lt;file&gt; instead of the per-user curves.csv.</source>
+        <translation>用曲线文件 &lt;file&gt; 换算，而不用本用户的 curves.csv。</translation>
+    </message>
+    <message>
+        <source>Run in the language &lt;code&gt;: en (English) or zh_CN (Simplified Chinese), instead of the one of Help &gt; Language or of the system.</source>
+        <translation>使用语言 &lt;code&gt; 运行：en（英语）或 zh_CN（简体中文），而不用“帮助 &gt; 语言”中设置的语言或系统的语言。</translation>
+    </message>
+</context>
+</TS>
