@@ -935,7 +935,7 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
                                                 "PDF... [Ctrl+Shift+P] Quit [Ctrl+Q]"),
                                  QStringLiteral("View: Curves..."),
-                                 QStringLiteral("Help: Keyboard shortcuts [F1] About")}));
+                                 QStringLiteral("Help: Keyboard shortcuts [F1] About Language")}));
 
     // Keyboard shortcuts lists every key of the menus.
     f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();

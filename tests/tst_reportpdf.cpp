@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -81,6 +82,7 @@ private slots:
     void savedPdfReadsBackTitleConditionsValuesAndStatistics();
     void savedPdfReadsBackTheIdentificationUnderTheHeader();
     void savingTwiceWritesTheSameText();
+    void aChineseReportReadsBackInChineseWithItsFontEmbedded();
     void savingWithoutAGroupOnShowWritesNothing();
     void savingWhereNoFileCanBeWrittenSaysWhy();
 
@@ -156,6 +158,49 @@ void TestReportPdf::savingTwiceWritesTheSameText()
     const QString text = pdfText(first);
     QCOMPARE(pdfText(second), text);
     QCOMPARE(text.count(QStringLiteral("[1] 512.3")), 1);
+}
+
+void TestReportPdf::aChineseReportReadsBackInChineseWithItsFontEmbedded()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    auto state = stateWithGroup();
+    state->GroupInfo[1].Operator = "王工";
+    const QString path = m_dir.filePath(QStringLiteral("chinese.pdf"));
+    QString error;
+    const bool saved = SaveReportPdf(*state, path, &error);
+    QCoreApplication::removeTranslator(&chinese);
+    QVERIFY2(saved, qPrintable(error));
+    const QString date = ReportDateText(DateToDays(2024, 3, 12));
+    const QStringList expected {
+            QStringLiteral("数据报告 Quorval for K4417 1 / 1"),
+            QStringLiteral("材料：钢和铸钢 硬度制：HL"),
+            QStringLiteral("冲击方向：垂直向下 冲击装置：D"),
+            QStringLiteral("时间：%1 平均次数：5").arg(date),
+            QStringLiteral("操作员：王工"),
+            QStringLiteral("[1] 512.3 [2] 498.7 [3] 505.1"),
+            QStringLiteral("平均值：505.4 标准差：6.8 最大值：512.3 最小值：498.7"),
+    };
+    QCOMPARE(pdfText(path).split(u'\n').mid(0, expected.size()), expected);
+
+    // The Chinese characters come from an embedded CJK font.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {path});
+    QVERIFY(fonts.waitForFinished(20000));
+    const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n');
+    bool embedded = false;
+    for (const QString &row : rows) {
+        const QStringList columns = row.simplified().split(u' ');
+        // name type encoding emb sub uni object ID
+        if (row.contains(QLatin1String("WenQuanYi")) && columns.size() >= 7)
+            embedded = columns[columns.size() - 5] == QLatin1String("yes");
+    }
+    QVERIFY2(embedded, qPrintable(rows.join(u'\n')));
+    // The Latin letters and digits keep the report's own font.
+    QVERIFY2(rows.join(u'\n').contains(QLatin1String("Liberation")), qPrintable(rows.join(u'\n')));
 }
 
 void TestReportPdf::savingWithoutAGroupOnShowWritesNothing()
