@@ -608,8 +608,14 @@ void TestTranslations::theProgramsSpeakChineseWhenAsked()
     QCOMPARE(TranslatedName(TNameTable::Probe, 0), QStringLiteral("D"));
     QCOMPARE(TranslatedName(TNameTable::Scale, 2), QStringLiteral("HB"));
     WindowFixture f;
+    f.window.show();
     QCOMPARE(f.window.findChild<QAbstractButton *>(QStringLiteral("btnSave"))->text(),
              QStringLiteral("保存"));
+    // The group on show names its direction and material in Chinese.
+    const QStringList shown = visibleTexts(f.window);
+    QVERIFY2(shown.contains(QStringLiteral("钢和铸钢"))
+                     && shown.contains(QStringLiteral("垂直向下")),
+             qPrintable(shown.join(QStringLiteral(" | "))));
     cleanup();
     QCOMPARE(TranslationLanguage(), UiLanguage::English);
     QCOMPARE(TranslatedName(TNameTable::Material, 0), QStringLiteral("Steel"));

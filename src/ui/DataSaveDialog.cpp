@@ -8,6 +8,7 @@
 #include <MainState.h>
 #include <NameTables.h>
 #include <SettingsStore.h>
+#include <Texts.h>
 
 #include <QDate>
 #include <QLabel>
@@ -41,11 +42,11 @@ QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &
 }
 
 // A label's text for every code of a name table.
-QStringList everyName(const QString &format, std::string_view (*table)(int), int codes)
+QStringList everyName(const QString &format, TNameTable table, int codes)
 {
     QStringList texts;
     for (int code = 0; code < codes; ++code)
-        texts << format.arg(name(table(code)));
+        texts << format.arg(TranslatedName(table, code));
     return texts;
 }
 
@@ -248,13 +249,13 @@ void TfrmDataSave::layOut()
     layout.fit(m_lblTime, 146);
     const QString material = tr("Material: %1");
     layout.fit(m_lblMat,
-               everyName(material, MatName, kMatCodes)
-                       + everyName(material, StrengthMatName, kMatCodes),
+               everyName(material, TNameTable::Material, kMatCodes)
+                       + everyName(material, TNameTable::StrengthMaterial, kMatCodes),
                146);
-    layout.fit(m_lblDir, everyName(tr("Impact Dir: %1"), DirName, kDirCodes), 146);
+    layout.fit(m_lblDir, everyName(tr("Impact Dir: %1"), TNameTable::Direction, kDirCodes), 146);
     layout.fit(m_lblNum, {tr("Average: %1").arg(kMaxValues)}, 117);
-    layout.fit(m_lblHS, everyName(tr("Hardness system: %1"), HSName, kScaleCodes), 117);
-    layout.fit(m_lblDev, everyName(tr("Probe Type: %1"), DevName, kDevCodes), 117);
+    layout.fit(m_lblHS, everyName(tr("Hardness system: %1"), TNameTable::Scale, kScaleCodes), 117);
+    layout.fit(m_lblDev, everyName(tr("Probe Type: %1"), TNameTable::Probe, kDevCodes), 117);
     // The identification fields below the conditions, each label in the column left of its
     // field.
     for (QLabel *label : {m_lblPart, m_lblLot, m_lblLocation, m_lblOperator, m_lblNote})
@@ -302,8 +303,8 @@ TGroupInfo TfrmDataSave::identification() const
 void TfrmDataSave::FormCreate()
 {
     const TTestSetting &s = m_setting;
-    setText(m_lblDir, tr("Impact Dir: %1").arg(name(DirName(s.Dir))));
-    setText(m_lblMat, tr("Material: %1").arg(name(MaterialName(s.Mode, s.Mat))));
+    setText(m_lblDir, tr("Impact Dir: %1").arg(TranslatedName(TNameTable::Direction, s.Dir)));
+    setText(m_lblMat, tr("Material: %1").arg(TranslatedMaterial(s.Mode, s.Mat)));
     setText(m_lblDev, tr("Probe Type: %1").arg(name(DevName(s.Dev))));
     setText(m_lblHS, tr("Hardness system: %1").arg(name(HSName(s.HS))));
     setText(m_lblNum, tr("Average: %1").arg(s.Num));

@@ -6,6 +6,7 @@
 
 #include <MainState.h>
 #include <NameTables.h>
+#include <Texts.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,8 +141,8 @@ int GroupListModel::columnCount(const QModelIndex &parent) const
 QString GroupListModel::materialName(int code)
 {
     if (code >= kMatCodes)
-        return name(StrengthMatName(code - kMatCodes));
-    return name(MatName(code));
+        return TranslatedName(TNameTable::StrengthMaterial, code - kMatCodes);
+    return TranslatedName(TNameTable::Material, code);
 }
 
 QVariant GroupListModel::data(const QModelIndex &index, int role) const
@@ -162,7 +163,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ColDev:
         return name(DevName(g.Dev));
     case ColDir:
-        return name(DirName(g.Dir));
+        return TranslatedName(TNameTable::Direction, g.Dir);
     case ColNum:
         return g.Num;
     case ColTime:
@@ -315,14 +316,14 @@ void TfrmTHDB::buildFilters()
     m_cbMaterial = makeList(this, "cbMaterial");
     m_cbMaterial->addItem(tr("Any"), -1);
     for (int code = 0; code < kMatCodes; ++code) {
-        const QString material = name(MatName(code));
+        const QString material = TranslatedName(TNameTable::Material, code);
         m_cbMaterial->addItem(material.isEmpty() ? tr("Material %1").arg(code) : material, code);
     }
     for (int code = 0; code < kMatCodes; ++code)
-        m_cbMaterial->addItem(
-                tr("%1 (%2)", "strength material and its scale")
-                        .arg(name(StrengthMatName(code)), name(HSName(kStrengthScale))),
-                kMatCodes + code);
+        m_cbMaterial->addItem(tr("%1 (%2)", "strength material and its scale")
+                                      .arg(TranslatedName(TNameTable::StrengthMaterial, code),
+                                           name(HSName(kStrengthScale))),
+                              kMatCodes + code);
     m_lblMaterial->setBuddy(m_cbMaterial);
 
     m_lblScale = makeLabel(this, "lblScale", tr("Scale:"));

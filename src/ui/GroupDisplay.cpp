@@ -534,8 +534,8 @@ void GroupDisplay::ResetReadouts()
 
 void GroupDisplay::ShowSetting(const TTestSetting &setting)
 {
-    m_txtDir->setText(fromUtf8(DirName(setting.Dir)));
-    m_txtMat->setText(fromUtf8(MaterialName(setting.Mode, setting.Mat)));
+    m_txtDir->setText(TranslatedName(TNameTable::Direction, setting.Dir));
+    m_txtMat->setText(TranslatedMaterial(setting.Mode, setting.Mat));
     m_txtDev->setText(fromUtf8(DevName(setting.Dev)));
     const TDataGroup &shown = m_state.CurData;
     if (shown.ShownInHL() && setting == shown.Setting) {

@@ -7,6 +7,7 @@
 #include <Conversion.h>
 #include <CurveSet.h>
 #include <MainState.h>
+#include <Texts.h>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -109,9 +110,10 @@ TfrmMeaSet::TfrmMeaSet(const TTestSetting &start, QWidget *parent)
     // The lists by every entry they may hold, in either mode.
     QStringList directions, materials, scales;
     for (int code = 0; code < kDirCodes; ++code)
-        directions << fromTable(DirName(code));
+        directions << TranslatedName(TNameTable::Direction, code);
     for (int code = 0; code < kMatCodes; ++code)
-        materials << fromTable(MatName(code)) << fromTable(StrengthMatName(code));
+        materials << TranslatedName(TNameTable::Material, code)
+                  << TranslatedName(TNameTable::StrengthMaterial, code);
     for (int code = 0; code < kScaleCodes; ++code)
         scales << fromTable(HSName(code));
     layout.fit(m_cbDir, directions, 106);
@@ -185,7 +187,7 @@ void TfrmMeaSet::FormCreate()
 void TfrmMeaSet::FillDirections()
 {
     for (int code = 0; code < kDirCodes; ++code)
-        m_cbDir->addItem(fromTable(DirName(code)));
+        m_cbDir->addItem(TranslatedName(TNameTable::Direction, code));
     m_cbDir->setCurrentIndex(0);
 }
 
@@ -194,7 +196,7 @@ void TfrmMeaSet::FillMaterials()
     const int mode = selectedMode();
     m_cbMat->clear();
     for (int code = 0; code < kMatCodes; ++code)
-        m_cbMat->addItem(fromTable(MaterialName(mode, code)));
+        m_cbMat->addItem(TranslatedMaterial(mode, code));
     m_cbMat->setCurrentIndex(0);
 }
 
