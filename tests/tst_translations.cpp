@@ -667,9 +667,24 @@ void TestTranslations::csvNamesFollowTheLanguageAndTheHeaderStaysEnglish()
     QVERIFY(written.contains(QStringLiteral(",D,水平,钢和铸钢,HB,")));
 
     // The command line: --names zh_CN, English without it; another value is wrong usage.
-    CliRunResult r = RunCliInProcess(
-            {QStringLiteral("--names"), QStringLiteral("de"), QStringLiteral("ports")});
+    const QString db = QDir::current().filePath(QStringLiteral("QV.mdb"));
+    {
+        MeasurementDb store(db);
+        QCOMPARE(store.open(), MeasurementDb::OpenResult::Created);
+        QCOMPARE(store.saveGroup(group.Setting, group, group.Count),
+                 MeasurementDb::SaveResult::Saved);
+    }
+    CliRunResult r = RunCliInProcess({QStringLiteral("export"), QStringLiteral("--db"), db});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(QLatin1String(",D,Horizon,Steel,HB,")), qPrintable(r.out));
+    r = RunCliInProcess({QStringLiteral("export"), QStringLiteral("--names=zh_CN"),
+                         QStringLiteral("--db"), db});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QString::fromStdString(CsvHeaderRow())));
+    QVERIFY2(r.out.contains(QStringLiteral(",D,水平,钢和铸钢,HB,")), qPrintable(r.out));
+    r = RunCliInProcess({QStringLiteral("--names"), QStringLiteral("de"), QStringLiteral("ports")});
     QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QLatin1String("--names takes en or zh_CN, not 'de'")));
 }
 
 QTEST_MAIN(TestTranslations)
