@@ -213,6 +213,16 @@ void TestLotStatistics::lotStatisticsPerScale()
     for (std::size_t i = 0; i < lot.Groups.size(); ++i) {
         const TLotGroup &g = lot.Groups[i];
         counted << g.Outside;
+        // Each reading counted outside is marked, and only those.
+        int marked = 0;
+        for (int k = 1; k <= kMaxValues; ++k) {
+            if (g.OutsideAt[std::size_t(k)]) {
+                ++marked;
+                QVERIFY(LimitsApply(g.Shown, k));
+                QVERIFY(OutsideLimits(g.Shown.Values[std::size_t(k)], limits.Lower, limits.Upper));
+            }
+        }
+        QCOMPARE(marked, g.Outside);
         // The lot keeps the order and the numbers it was given, and each group is shown with
         // the lot's curves as the window shows it.
         QCOMPARE(g.Number, groups[qsizetype(i)].Number);

@@ -152,6 +152,7 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
         g.Shown = MakeShownGroup(g.Record, curves);
         g.Section = -1;
         g.Outside = 0;
+        g.OutsideAt = {};
         if (readingsOf(g.Shown) == 0)
             continue;
         scales.insert(g.Shown.Setting.HS);
@@ -197,8 +198,10 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
             const float value = g.Shown.Values[std::size_t(k)];
             values[std::size_t(g.Section)].push_back(double(value));
             if (section.LimitsApply && LimitsApply(g.Shown, k)
-                && OutsideLimits(value, limits.Lower, limits.Upper))
+                && OutsideLimits(value, limits.Lower, limits.Upper)) {
                 ++g.Outside;
+                g.OutsideAt[std::size_t(k)] = true;
+            }
         }
     }
 

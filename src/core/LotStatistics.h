@@ -5,6 +5,7 @@
 
 #include <Text.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct TLotGroup
     TDataGroup Shown;  // as shown: MakeShownGroup(Record, curves), filled by MakeLot
     int Section = -1;  // its section in TLot::Sections; -1 for a group without readings
     int Outside = 0;   // its readings outside the limits, where the section's limits apply
+    // OutsideAt[k]: reading k is one of them. Element 0 is never used.
+    std::array<bool, kMaxValues + 1> OutsideAt {};
 };
 
 // The statistics of a section over all its readings with a result.
