@@ -1,6 +1,7 @@
 // The lot report and the statistics in the window: File > Lot report..., File > Lab header...
 // and View > Statistics..., as the operator meets them.
 
+#include <DatabaseBrowser.h>
 #include <LabHeaderDialog.h>
 #include <LotCharts.h>
 #include <LotReportCommand.h>
@@ -23,7 +24,10 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +92,62 @@ int pixelsOf(const QImage &image, const QColor &colour)
     return n;
 }
 
+// The text of a PDF as pdftotext reads it.
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// Answers the report preview as the operator saving it as PDF into path does; other dialogs
+// are handed to `other`.
+std::function<int(QDialog &)> savePreviewAsPdf(const QString &path, int &previews,
+                                               std::function<int(QDialog &)> other = {})
+{
+    return [path, &previews, other](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        }
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+            ++previews;
+            if (QAction *save = preview->findChild<QAction *>(QStringLiteral("actSaveReportPdf")))
+                save->trigger();
+            return int(QDialog::Rejected);
+        }
+        return other ? other(dialog) : int(QDialog::Rejected);
+    };
+}
+
+// Saves a group with identification into db: n readings of 500 + k in HV (probe D, Steel).
+void saveIdentified(MeasurementDb &db, int k, const char *part, const char *lot)
+{
+    TTestSetting s;
+    s.Dev = 0;
+    s.Mat = 0;
+    s.HS = 1;
+    s.Num = 5;
+    s.Time = DateToDays(2024, 3, 1 + k);
+    TDataGroup values;
+    values.Count = 5;
+    for (int i = 1; i <= 5; ++i)
+        values.Values[std::size_t(i)] = 500.0f + float(k * 5 + i);
+    TGroupInfo info;
+    info.Part = part;
+    info.Lot = lot;
+    SaveReceipt receipt;
+    QCOMPARE(db.saveGroup(s, values, 5, info, DuplicateCheck::None, &receipt),
+             MeasurementDb::SaveResult::Saved);
+}
+
 } // namespace
 
 class TestLotWindow : public QObject
@@ -99,6 +159,8 @@ private slots:
     void lotReportOfTheBufferOpensThePreviewWithEveryPage();
     void aMissingLogoIsToldOnceAndTheReportGoesOn();
     void aLotWithoutGroupsIsToldAndNothingOpens();
+    void theBuffersIdentificationIsPrintedOnceWhenSharedElsePerGroup();
+    void theBrowsersSelectedGroupsAreReportedAsALot();
     void labHeaderIsEditedAndKeptBetweenRuns();
     void labHeaderChoosesItsLogoThroughTheHost();
 
@@ -204,6 +266,86 @@ void TestLotWindow::aLotWithoutGroupsIsToldAndNothingOpens()
     QCOMPARE(host.messages.size(), 2);
     QCOMPARE(host.messages[0].text, QStringLiteral("There are no groups to report."));
     QCOMPARE(host.messages[1].text, QStringLiteral("There are no groups in the buffer."));
+}
+
+void TestLotWindow::theBuffersIdentificationIsPrintedOnceWhenSharedElsePerGroup()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    Fixture f;
+    f.fill(3);
+    for (int n = 1; n <= 3; ++n) {
+        f.state->GroupInfo[std::size_t(n)].Part = "4711-B";
+        f.state->GroupInfo[std::size_t(n)].Lot = "H223" + std::to_string(n);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lot.pdf"));
+    int previews = 0;
+    f.dialogs.onExec = savePreviewAsPdf(path, previews);
+    f.action("actLotReport")->trigger();
+    QCOMPARE(previews, 1);
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    const QString text = pdfText(path);
+    // The part every group shares once, in the header; the lots per group.
+    QCOMPARE(text.count(QStringLiteral("Part: 4711-B")), 1);
+    for (const char *lot : {"Lot: H2231", "Lot: H2232", "Lot: H2233"})
+        QVERIFY2(text.count(QLatin1String(lot)) == 1, qPrintable(text));
+}
+
+void TestLotWindow::theBrowsersSelectedGroupsAreReportedAsALot()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath(QStringLiteral("QV.mdb"));
+    {
+        MeasurementDb db(dbPath);
+        QVERIFY(db.open() == MeasurementDb::OpenResult::Created);
+        saveIdentified(db, 0, "4711-B", "H1");
+        saveIdentified(db, 1, "0815", "H2");
+        saveIdentified(db, 2, "4711-B", "H3");
+    }
+    MeasurementDb store(dbPath);
+    MainState state;
+    InitMainState(state);
+    FakeDialogHost host;
+    const QString path = dir.filePath(QStringLiteral("lot.pdf"));
+    int previews = 0;
+    host.onExec = savePreviewAsPdf(path, previews, [](QDialog &dialog) {
+        if (!qobject_cast<TfrmTHDB *>(&dialog))
+            return int(QDialog::Rejected);
+        auto *grid = dialog.findChild<QTableView *>();
+        auto *report = dialog.findChild<QPushButton *>(QStringLiteral("btnLotReport"));
+        [&] {
+            QVERIFY(grid && report);
+            QVERIFY(report->isEnabled());
+            QCOMPARE(report->text(), QStringLiteral("Lot Report..."));
+        }();
+        // Rows 0 and 2: the groups of part 4711-B.
+        grid->selectRow(0);
+        grid->selectionModel()->select(grid->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        report->click();
+        return int(QDialog::Rejected);
+    });
+    LabHeader header;
+    header.LabName = QStringLiteral("Materials Testing Laboratory Nord");
+    const bool appended = RunDatabaseBrowser(host, state, store, nullptr, header);
+    // The report leaves the buffer alone.
+    QVERIFY(!appended);
+    QCOMPARE(state.GroupCount, uint16_t(0));
+    QCOMPARE(previews, 1);
+    QCOMPARE(host.messages.size(), 0);
+    const QString text = pdfText(path);
+    QVERIFY2(text.contains(QStringLiteral("Materials Testing Laboratory Nord")), qPrintable(text));
+    // Two groups, numbered by their number in the database, the part they share once.
+    QVERIFY2(text.contains(QStringLiteral("Groups: 2")), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Part: 4711-B")), 1);
+    QVERIFY2(text.contains(QStringLiteral("Lot: H1")) && text.contains(QStringLiteral("Lot: H3")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("0815")) && !text.contains(QStringLiteral("Lot: H2")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Group 3")), qPrintable(text));
 }
 
 void TestLotWindow::labHeaderIsEditedAndKeptBetweenRuns()

@@ -1,6 +1,7 @@
 #include "LotReport.h"
 
 #include "LotCharts.h"
+#include "ReportPainter.h"
 #include "ReportVariables.h"
 
 #include <Conversion.h>
@@ -10,6 +11,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <functional>
@@ -653,4 +658,42 @@ QImage LoadLabLogo(const QString &path, QString *warning)
         image = image.scaled(kLogoMaxPixels, kLogoMaxPixels, Qt::KeepAspectRatio,
                              Qt::SmoothTransformation);
     return image;
+}
+
+LotIdentification LotIdentificationOf(const TGroupInfo &info)
+{
+    return {QString::fromStdString(info.Part), QString::fromStdString(info.Lot),
+            QString::fromStdString(info.Location), QString::fromStdString(info.Operator),
+            QString::fromStdString(info.Note)};
+}
+
+std::vector<LotIdentification> BufferLotIdentification(const MainState &state)
+{
+    std::vector<LotIdentification> identification;
+    identification.reserve(std::size_t(std::max(int(state.GroupCount), 0)));
+    for (int n = 1; n <= int(state.GroupCount) && n <= kMaxGroups; ++n)
+        identification.push_back(LotIdentificationOf(state.GroupInfo[std::size_t(n)]));
+    return identification;
+}
+
+bool WriteLotReportPdf(const std::vector<ReportPage> &pages, QIODevice &device,
+                       const QString &title)
+{
+    if (pages.empty())
+        return false;
+    QPdfWriter writer(&device);
+    writer.setTitle(title);
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const QRectF sheet(0.0, 0.0, writer.width(), writer.height());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !writer.newPage())
+            return false;
+        PaintReportPage(painter, pages[i], sheet);
+    }
+    return painter.end();
 }

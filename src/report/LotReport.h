@@ -4,7 +4,10 @@
 
 #include <LabHeader.h>
 #include <LotStatistics.h>
+#include <MainState.h>
+#include <Records.h>
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -31,6 +34,11 @@ struct LotIdentification
     bool operator==(const LotIdentification &) const = default;
 };
 
+// The identification recorded beside a group (its texts UTF-8).
+LotIdentification LotIdentificationOf(const TGroupInfo &info);
+// The identification of the buffer's groups 1 .. GroupCount, as MakeBufferLot lists them.
+std::vector<LotIdentification> BufferLotIdentification(const MainState &state);
+
 struct LotReportInput
 {
     const TLot *Lot = nullptr;
@@ -50,6 +58,11 @@ std::vector<ReportPage> LayoutLotReport(const LotReportInput &input);
 // image and no warning; a file that is missing or not an image gives a null image and, in
 // *warning, what the operator is told (the report is printed without a logo).
 QImage LoadLabLogo(const QString &path, QString *warning);
+
+// Writes the pages as an A4 PDF into device (open for writing), under title. False when there
+// are no pages or the PDF engine refuses to paint on the device.
+bool WriteLotReportPdf(const std::vector<ReportPage> &pages, QIODevice &device,
+                       const QString &title);
 
 // Where the report's geometry keeps each group: the name every element of group i (its index
 // in the lot) carries begins with this, so that a reader of the pages can find it.

@@ -597,7 +597,7 @@ void TfrmMain::btnSaveClick()
 
 void TfrmMain::btnDBClick()
 {
-    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this))
+    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this, ReadLabHeader(m_settings)))
         return;
     // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);
