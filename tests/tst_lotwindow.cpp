@@ -320,6 +320,13 @@ void TestLotWindow::theBrowsersSelectedGroupsAreReportedAsALot()
             QVERIFY(grid && report);
             QVERIFY(report->isEnabled());
             QCOMPARE(report->text(), QStringLiteral("Lot Report..."));
+            // Its text whole, in a row with the other buttons, none overlapping.
+            QVERIFY(report->fontMetrics().horizontalAdvance(report->text()) < report->width());
+            for (const char *other : {"btnQuit", "btnLoad", "btnDelete"}) {
+                const QWidget *button = dialog.findChild<QPushButton *>(QLatin1String(other));
+                QCOMPARE(button->y(), report->y());
+                QVERIFY2(!button->geometry().intersects(report->geometry()), other);
+            }
         }();
         // Rows 0 and 2: the groups of part 4711-B.
         grid->selectRow(0);
