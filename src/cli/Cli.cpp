@@ -23,6 +23,7 @@ QString helpText()
                    "  download  download the instrument's measurement file as CSV\n"
                    "  live      capture groups as CSV while testing\n"
                    "  export    write the groups stored in the database as CSV\n"
+                   "  report    write the lot report of the groups stored in the database as PDF\n"
                    "  curves    list the conversion curves and where they come from, or check a\n"
                    "            curve file\n"
                    "\n"
@@ -67,6 +68,18 @@ bool takeCurvesOption(QStringList &arguments, CliIo &io)
 
 } // namespace
 
+QString CliCommandName(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--curves"))
+            ++i;
+        else if (!a.startsWith(QLatin1String("--curves=")))
+            return a;
+    }
+    return {};
+}
+
 int RunCli(const QStringList &givenArguments, CliIo &givenIo)
 {
     CliIo io = givenIo;
@@ -84,7 +97,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
     // fault, a file named by --curves must be there.
     CurveSet curves;
     const QStringList converting {QStringLiteral("convert"), QStringLiteral("download"),
-                                  QStringLiteral("live"), QStringLiteral("export")};
+                                  QStringLiteral("live"), QStringLiteral("export"),
+                                  QStringLiteral("report")};
     if (converting.contains(command)) {
         int faults = 0;
         if (!InstallCurveFile(io, io.curveFile, io.curveFileGiven, curves, faults))
@@ -111,6 +125,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
         return RunExport(rest, io);
     if (command == QLatin1String("curves"))
         return RunCurves(rest, io);
+    if (command == QLatin1String("report"))
+        return RunReport(rest, io);
 
     if (command.isEmpty())
         PrintError(io, QStringLiteral("no command given"));
