@@ -12,9 +12,13 @@ The benchmarks:
             text and an empty bar chart
   groups    1500 groups of 32 values shown in turn in the main window (offscreen)
   database  saving 1500 groups, the browser over 100,000 stored groups, loading one group,
-            each beside the sqlite3 command running the same statements
+            each beside the sqlite3 command running the same statements; the browser's
+            filters over those groups, each given a part, lot, location, operator and note
   export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
             export of 1500 groups, the time to its first row and to its end
+  lot       the lot report of 1500 groups of 32 values to PDF, in the program and by
+            quorval-cli report from a database; the statistics view over them up to its
+            first paint
 """
 
 import argparse
@@ -44,6 +48,7 @@ class Programs:
         self.chart = os.path.join(build, "bench-chart-window")
         self.groups = os.path.join(build, "bench-groups")
         self.database = os.path.join(build, "bench-database")
+        self.lot = os.path.join(build, "bench-lot")
 
 
 class Results:
@@ -280,6 +285,19 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f"{f['resave_later_ms']:.1f} ms (the first, with the damage check: "
                 f"{f['resave_first_ms']:.0f} ms)", "", "<= 50 ms",
                 f["resave_later_ms"] <= 50.0)
+    cases = [k[len("filter_"):-len("_all_ms")] for k in f
+             if k.startswith("filter_") and k.endswith("_all_ms")]
+    for case in cases:
+        results.add(f"database: filter {case.replace('_', ' ')}",
+                    f"{f[f'filter_{case}_ms']:.1f} ms ({f[f'filter_{case}_cpu_ms']:.1f} ms CPU) to "
+                    f"its first {int(f[f'filter_{case}_shown'])} rows; all "
+                    f"{int(f[f'filter_{case}_rows'])} listed in {f[f'filter_{case}_all_ms']:.1f} ms")
+    # The time the operator waits is the target; the processor time beside it tells the
+    # program's own work from a machine busy with other work.
+    results.add(f"database: filtering {stored} groups",
+                f"{f['filter_worst_ms']:.1f} ms ({f['filter_worst_cpu_ms']:.1f} ms CPU), the slowest "
+                f"of {len(cases)} filters (median of 7); load average {os.getloadavg()[0]:.1f}",
+                "", "<= 50 ms", f["filter_worst_ms"] <= 50.0)
 
 
 def make_export_database(path, groups, values):
@@ -381,10 +399,40 @@ def bench_export(programs, tmp, results, groups, values):
                 f"included)")
 
 
+def bench_lot(programs, tmp, results):
+    print("The lot report and the statistics view (1500 groups of 32 values)", flush=True)
+    f = run_figures([programs.lot], env_for_gui(tmp))
+    results.add("lot: report to PDF (median)",
+                f"{f['report_median_ms'] / 1000:.2f} s for {f['pages']:.0f} pages, "
+                f"{f['pdf_bytes'] / 1024:.0f} KiB", "", "<= 3 s",
+                f["report_median_ms"] <= 3000.0)
+    results.add("lot: statistics view first paint",
+                f"{f['statistics_first_paint_median_ms']:.1f} ms (median)", "", "<= 100 ms",
+                f["statistics_first_paint_median_ms"] <= 100.0)
+    # The command line, from a database as the program writes it: start, read, paint, write.
+    database = os.path.join(tmp, "lot.mdb")
+    make_export_database(database, 1500, 32)
+    out = os.path.join(tmp, "lot.pdf")
+    env = env_for_gui(tmp)
+    env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")  # no lab header, no curve file
+    walls = []
+    for _ in range(3):
+        start = time.monotonic()
+        proc = subprocess.run([programs.cli, "report", "--db", database, "--out", out],
+                              env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
+        walls.append(time.monotonic() - start)
+        if proc.returncode != 0:
+            raise RuntimeError(f"quorval-cli report failed: {proc.stderr.strip()}")
+    wall = statistics.median(walls)
+    results.add("lot: quorval-cli report (median of 3)",
+                f"{wall:.2f} s, {os.path.getsize(out) / 1024:.0f} KiB", "", "<= 3 s", wall <= 3.0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database,export",
+    parser.add_argument("--only", default="download,startup,groups,database,export,lot",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -414,6 +462,8 @@ def main():
             bench_database(programs, tmp, results, args.stored, args.sqlite3)
         if "export" in only:
             bench_export(programs, tmp, results, args.export_groups, args.export_values)
+        if "lot" in only:
+            bench_lot(programs, tmp, results)
     missed = results.missed()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
     return 1 if missed and args.check else 0

@@ -8,9 +8,11 @@
 #include <DatabaseBrowser.h>
 #include <DialogHost.h>
 #include <DownNotice.h>
+#include <LabHeaderDialog.h>
 #include <LimitDialog.h>
 #include <MeaSetDialog.h>
 #include <PortDialog.h>
+#include <StatisticsView.h>
 
 #include <MainState.h>
 #include <MeasurementDb.h>
@@ -214,7 +216,7 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole_data()
     for (const char *name :
          {"port dialog", "port dialog without ports", "connecting notice", "download notice",
           "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view"})
+          "database browser", "curves view", "lab header", "statistics"})
         QTest::addRow("%s, zh_CN", name) << QString::fromLatin1(name) << QString() << 0 << true;
 }
 
@@ -302,6 +304,22 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
     } else if (dialog == QLatin1String("curves view")) {
         makers << [] {
             return std::make_unique<TfrmCurves>(BuiltInCurves());
+        };
+    } else if (dialog == QLatin1String("lab header")) {
+        makers << [&] {
+            return std::make_unique<TfrmLabHeader>(host, LabHeader());
+        };
+    } else if (dialog == QLatin1String("statistics")) {
+        makers << [&] {
+            for (int k = 0; k < 3; ++k) {
+                TDataGroup *group = AppendGroup(*state);
+                group->State = 1;
+                group->Count = 3;
+                group->Setting = settingNo(k, 0);
+                for (int v = 1; v <= 3; ++v)
+                    group->Values[std::size_t(v)] = 480.0f + float(10 * k + v);
+            }
+            return std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
         };
     }
     QVERIFY(!makers.isEmpty());

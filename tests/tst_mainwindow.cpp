@@ -933,8 +933,9 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
         shown << line;
     }
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
-                                                "PDF... [Ctrl+Shift+P] Quit [Ctrl+Q]"),
-                                 QStringLiteral("View: Curves..."),
+                                                "PDF... [Ctrl+Shift+P] Lot report... Lab "
+                                                "header... Quit [Ctrl+Q]"),
+                                 QStringLiteral("View: Curves... Statistics..."),
                                  QStringLiteral("Help: Keyboard shortcuts [F1] About Language")}));
 
     // Keyboard shortcuts lists every key of the menus.

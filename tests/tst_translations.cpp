@@ -11,6 +11,7 @@
 #include <DataSaveDialog.h>
 #include <DatabaseBrowser.h>
 #include <DownNotice.h>
+#include <LabHeaderDialog.h>
 #include <Language.h>
 #include <LanguageMenu.h>
 #include <LimitDialog.h>
@@ -21,6 +22,7 @@
 #include <MessageNotices.h>
 #include <PortDialog.h>
 #include <ReportPrinting.h>
+#include <StatisticsView.h>
 #include <Texts.h>
 
 #include <CurrentGroup.h>
@@ -433,6 +435,10 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
         shown = std::make_unique<TfrmTHDB>(host, *state, store);
     } else if (dialog == QLatin1String("curves view")) {
         shown = std::make_unique<TfrmCurves>(BuiltInCurves());
+    } else if (dialog == QLatin1String("lab header")) {
+        shown = std::make_unique<TfrmLabHeader>(host, LabHeader());
+    } else if (dialog == QLatin1String("statistics")) {
+        shown = std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
     }
     QVERIFY(shown);
     shown->show();

@@ -4,59 +4,6 @@
 <context>
     <name>Cli</name>
     <message>
-        <source>Usage: %1 COMMAND [OPTIONS]
-
-The command-line companion of Quorval, for the K4417 rebound hardness tester.
-
-Commands:
-  ports     list the serial ports of this system
-  convert   convert HL readings with the program&apos;s conversion curves
-  download  download the instrument&apos;s measurement file as CSV
-  live      capture groups as CSV while testing
-  export    write the groups stored in the database as CSV
-  curves    list the conversion curves and where they come from, or check a
-            curve file
-
-Options:
-  --curves FILE  convert with the curve file FILE instead of the per-user
-                 one (%2); may stand anywhere on the line
-  --lang CODE    speak the language CODE: en (English) or zh_CN
-                 (Simplified Chinese) instead of the system&apos;s
-  --names CODE   name the probe, direction, material and scale in the CSV
-                 in en (the default) or zh_CN; the header stays English
-  -h, --help     show this help
-  --version      show the program&apos;s version
-
-Run &apos;%1 COMMAND --help&apos; for the options of a command.
-Exit status: 0 success, 1 failure, 2 wrong usage.
-</source>
-        <translation>用法：%1 命令 [选项]
-
-Quorval 的命令行程序，用于 K4417 里氏硬度计。
-
-命令：
-  ports     列出本系统的串口
-  convert   用本程序的换算曲线换算 HL 读数
-  download  下载仪器中的测量文件，输出为 CSV
-  live      测试时实时接收测量组，输出为 CSV
-  export    将数据库中保存的测量组输出为 CSV
-  curves    列出换算曲线及其来源，或检查曲线文件
-
-选项：
-  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
-                 （%2）；可放在命令行的任意位置
-  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
-                 而不用系统的语言
-  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
-                 en（默认）或 zh_CN；表头始终为英文
-  -h, --help     显示本帮助
-  --version      显示程序版本
-
-运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
-退出状态：0 成功，1 失败，2 用法错误。
-</translation>
-    </message>
-    <message>
         <source>--curves needs the name of a curve file</source>
         <translation>--curves 需要曲线文件名</translation>
     </message>
@@ -631,6 +578,164 @@ Options:
   --text TEXT      只取零件、批号、位置、操作员或备注中含有 TEXT 的测量组，
                    不区分大小写；TEXT 中没有通配符
 </translation>
+    </message>
+    <message>
+        <source>Usage: %1 COMMAND [OPTIONS]
+
+The command-line companion of Quorval, for the K4417 rebound hardness tester.
+
+Commands:
+  ports     list the serial ports of this system
+  convert   convert HL readings with the program&apos;s conversion curves
+  download  download the instrument&apos;s measurement file as CSV
+  live      capture groups as CSV while testing
+  export    write the groups stored in the database as CSV
+  report    write the lot report of the groups stored in the database as PDF
+  curves    list the conversion curves and where they come from, or check a
+            curve file
+
+Options:
+  --curves FILE  convert with the curve file FILE instead of the per-user
+                 one (%2); may stand anywhere on the line
+  --lang CODE    speak the language CODE: en (English) or zh_CN
+                 (Simplified Chinese) instead of the system&apos;s
+  --names CODE   name the probe, direction, material and scale in the CSV
+                 in en (the default) or zh_CN; the header stays English
+  -h, --help     show this help
+  --version      show the program&apos;s version
+
+Run &apos;%1 COMMAND --help&apos; for the options of a command.
+Exit status: 0 success, 1 failure, 2 wrong usage.
+</source>
+        <translation>用法：%1 命令 [选项]
+
+Quorval 的命令行程序，用于 K4417 里氏硬度计。
+
+命令：
+  ports     列出本系统的串口
+  convert   用本程序的换算曲线换算 HL 读数
+  download  下载仪器中的测量文件，输出为 CSV
+  live      测试时实时接收测量组，输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV
+  report    将数据库中保存的测量组的批次报告输出为 PDF
+  curves    列出换算曲线及其来源，或检查曲线文件
+
+选项：
+  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
+                 （%2）；可放在命令行的任意位置
+  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
+                 而不用系统的语言
+  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
+                 en（默认）或 zh_CN；表头始终为英文
+  -h, --help     显示本帮助
+  --version      显示程序版本
+
+运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
+退出状态：0 成功，1 失败，2 用法错误。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 report [--db FILE] [FILTERS] [--limits LOWER,UPPER]
+                  [--title TEXT] --out FILE
+
+Writes the lot report of the groups stored in the measurement database, or
+of those the filters take, as an A4 PDF file: the lab&apos;s header (kept by the
+window in %2), what every group shares, per scale the lot&apos;s statistics, the
+verdict against the limits, the conversion used, a histogram and a run chart,
+then every group with its readings; &quot;Page x of y&quot; on every page, a group
+never split across two pages. No display is needed. The database is only
+read. A group that cannot be read is named on standard error and left out;
+the others are reported and the exit status is 1. No group selected: nothing
+is written and the exit status is 1. A logo file that is missing or not an
+image gives the report without a logo and one warning.
+
+Options:
+  --db FILE     the database file (default: %3 in the current directory)
+  --limits LOWER,UPPER
+                hold the readings against these limits, in the units of the
+                scale the groups are in; refused (exit status 2) when the
+                groups selected are in more than one scale
+  --title TEXT  the report&apos;s title (default: the lab header&apos;s, else &quot;Lot
+                Report&quot;)
+  --out FILE    write the PDF into FILE, replaced once it is complete; &quot;-&quot;
+                is standard output
+  -h, --help    show this help
+
+Filters (a group is reported when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%4</source>
+        <translation>用法：%1 report [--db FILE] [筛选条件] [--limits LOWER,UPPER]
+                 [--title TEXT] --out FILE
+
+将测量数据库中保存的测量组（或符合筛选条件的测量组）的批次报告输出为 A4 PDF
+文件：实验室抬头（由窗口保存在 %2 中）、各测量组的共同条件、按硬度制分列的
+批次统计、对照限值的判定、所用的换算、直方图和趋势图，然后是每个测量组及其
+读数；每页都有“第 x 页，共 y 页”，一个测量组不会跨两页。不需要显示器。数据库
+只被读取。无法读取的测量组在标准错误输出中注明并被略去；其余测量组照常输出，
+退出状态为 1。没有选中任何测量组：不输出任何内容，退出状态为 1。徽标文件
+不存在或不是图像时，报告不带徽标，并给出一条警告。
+
+选项：
+  --db FILE     数据库文件（默认：当前目录下的 %3）
+  --limits LOWER,UPPER
+                用这两个限值衡量读数，单位为测量组所用硬度制的单位；选中的
+                测量组属于多个硬度制时拒绝执行（退出状态 2）
+  --title TEXT  报告的标题（默认：实验室抬头中的标题，否则为“批次报告”）
+  --out FILE    将 PDF 写入 FILE，写完后替换；“-”表示标准输出
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；未知的冲击
+装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%4</translation>
+    </message>
+    <message>
+        <source>--out FILE is needed: where the PDF goes</source>
+        <translation>需要 --out FILE：PDF 的输出位置</translation>
+    </message>
+    <message>
+        <source>--limits takes LOWER,UPPER: two numbers, the lower not above the upper, not &apos;%1&apos;</source>
+        <translation>--limits 的取值为 LOWER,UPPER：两个数，下限不大于上限，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--title is longer than %1 characters</source>
+        <translation>--title 超过 %1 个字符</translation>
+    </message>
+    <message>
+        <source>the report needs Qt&apos;s GUI library, which is not running</source>
+        <translation>报告需要 Qt 的 GUI 库，但它未运行</translation>
+    </message>
+    <message>
+        <source>group %1 holds %2 values; the first %3 are reported</source>
+        <translation>测量组 %1 有 %2 个数值；只报告前 %3 个</translation>
+    </message>
+    <message>
+        <source>no groups are stored in %1: nothing is printed</source>
+        <translation>%1 中没有保存测量组：不输出任何内容</translation>
+    </message>
+    <message>
+        <source>no stored group meets the filters: nothing is printed</source>
+        <translation>没有符合筛选条件的已保存测量组：不输出任何内容</translation>
+    </message>
+    <message>
+        <source>--limits needs groups of one scale; the groups selected are in %1 (narrow them with --scale)</source>
+        <translation>--limits 要求测量组属于同一硬度制；选中的测量组属于 %1（请用 --scale 缩小范围）</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
+        <source>Lot Report</source>
+        <translation>批次报告</translation>
+    </message>
+    <message>
+        <source>the report could not be painted</source>
+        <translation>无法绘制报告</translation>
+    </message>
+    <message>
+        <source>%1 group(s) left out; the other %2 are reported</source>
+        <translation>略去 %1 个测量组；其余 %2 个已报告</translation>
     </message>
 </context>
 <context>
@@ -1247,6 +1352,220 @@ Please try again</source>
     </message>
 </context>
 <context>
+    <name>LotReport</name>
+    <message>
+        <source>Histogram of the readings in %1</source>
+        <translation>读数直方图（%1）</translation>
+    </message>
+    <message>
+        <source>No reading has a result in this scale.</source>
+        <translation>没有读数在此硬度制下有结果。</translation>
+    </message>
+    <message>
+        <source>Mean %1</source>
+        <translation>平均值 %1</translation>
+    </message>
+    <message>
+        <source>Lower limit %1</source>
+        <translation>下限 %1</translation>
+    </message>
+    <message>
+        <source>Lower limit %1, left of the axis</source>
+        <translation>下限 %1，在坐标轴左侧</translation>
+    </message>
+    <message>
+        <source>Upper limit %1</source>
+        <translation>上限 %1</translation>
+    </message>
+    <message>
+        <source>Upper limit %1, right of the axis</source>
+        <translation>上限 %1，在坐标轴右侧</translation>
+    </message>
+    <message>
+        <source>Group means in time order in %1</source>
+        <translation>按时间顺序的测量组平均值（%1）</translation>
+    </message>
+    <message>
+        <source>Lower limit %1, below the axis</source>
+        <translation>下限 %1，在坐标轴下方</translation>
+    </message>
+    <message>
+        <source>Upper limit %1, above the axis</source>
+        <translation>上限 %1，在坐标轴上方</translation>
+    </message>
+    <message>
+        <source>1 group</source>
+        <translation>1 个测量组</translation>
+    </message>
+    <message>
+        <source>%1 groups</source>
+        <translation>%1 个测量组</translation>
+    </message>
+    <message>
+        <source>Part: %1</source>
+        <translation>零件：%1</translation>
+    </message>
+    <message>
+        <source>Lot: %1</source>
+        <translation>批号：%1</translation>
+    </message>
+    <message>
+        <source>Location: %1</source>
+        <translation>位置：%1</translation>
+    </message>
+    <message>
+        <source>Operator: %1</source>
+        <translation>操作员：%1</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>备注：%1</translation>
+    </message>
+    <message>
+        <source>Lot Report</source>
+        <translation>批次报告</translation>
+    </message>
+    <message>
+        <source>Test procedure: %1</source>
+        <translation>检验规程：%1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>第 %1 页，共 %2 页</translation>
+    </message>
+    <message>
+        <source>Measured: %1</source>
+        <translation>测量日期：%1</translation>
+    </message>
+    <message>
+        <source>Measured: %1 to %2</source>
+        <translation>测量日期：%1 至 %2</translation>
+    </message>
+    <message>
+        <source>Conversion: none, the readings are in HL</source>
+        <translation>换算：无，读数以 HL 表示</translation>
+    </message>
+    <message>
+        <source>Conversion into %1: curve %2 for probe %3, %4, %5 (%6): %7</source>
+        <translation>换算为 %1：冲击装置 %3、%4、%5 的曲线 %2（%6）：%7</translation>
+    </message>
+    <message>
+        <source>Statistics in HL of the groups whose curve is missing on this PC</source>
+        <translation>本机缺少曲线的测量组的统计（HL）</translation>
+    </message>
+    <message>
+        <source>Statistics in %1</source>
+        <translation>统计（%1）</translation>
+    </message>
+    <message>
+        <source>Groups: %1</source>
+        <translation>测量组数：%1</translation>
+    </message>
+    <message>
+        <source>Readings: %1</source>
+        <translation>读数个数：%1</translation>
+    </message>
+    <message>
+        <source>Readings without a result, not counted: %1</source>
+        <translation>无结果的读数（不计入）：%1</translation>
+    </message>
+    <message>
+        <source>Mean: %1</source>
+        <translation>平均值：%1</translation>
+    </message>
+    <message>
+        <source>Standard deviation: %1</source>
+        <translation>标准差：%1</translation>
+    </message>
+    <message>
+        <source>Minimum: %1</source>
+        <translation>最小值：%1</translation>
+    </message>
+    <message>
+        <source>Maximum: %1</source>
+        <translation>最大值：%1</translation>
+    </message>
+    <message>
+        <source>Range: %1</source>
+        <translation>极差：%1</translation>
+    </message>
+    <message>
+        <source>Readings outside the limits: %1</source>
+        <translation>超出限值的读数：%1</translation>
+    </message>
+    <message>
+        <source>Verdict: %1</source>
+        <translation>判定：%1</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>测量组</translation>
+    </message>
+    <message>
+        <source>Readings marked %1 lie outside the limits.</source>
+        <translation>标有 %1 的读数超出限值。</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>测量组 %1</translation>
+    </message>
+    <message>
+        <source>Group %1, %2</source>
+        <translation>测量组 %1，%2</translation>
+    </message>
+    <message>
+        <source>No readings.</source>
+        <translation>没有读数。</translation>
+    </message>
+    <message>
+        <source>Outside the limits: %1</source>
+        <translation>超出限值：%1</translation>
+    </message>
+    <message>
+        <source>The logo file %1 was not found. The report is printed without a logo.</source>
+        <translation>未找到徽标文件 %1。报告将不带徽标打印。</translation>
+    </message>
+    <message>
+        <source>The logo file %1 is not an image: %2. The report is printed without a logo.</source>
+        <translation>徽标文件 %1 不是图像：%2。报告将不带徽标打印。</translation>
+    </message>
+    <message>
+        <source>There are no groups to report.</source>
+        <translation>没有可报告的测量组。</translation>
+    </message>
+</context>
+<context>
+    <name>LotStatistics</name>
+    <message>
+        <source>pass</source>
+        <translation>合格</translation>
+    </message>
+    <message>
+        <source>fail: 1 reading outside</source>
+        <translation>不合格：1 个读数超限</translation>
+    </message>
+    <message>
+        <source>fail: %1 readings outside</source>
+        <translation>不合格：%1 个读数超限</translation>
+    </message>
+    <message>
+        <source>no limits applied</source>
+        <translation>未应用限值</translation>
+    </message>
+    <message>
+        <source>Limits: %1 to %2 %3</source>
+        <translation>限值：%1 至 %2 %3</translation>
+    </message>
+    <message>
+        <source>Limits not applied: the groups are in more than one scale</source>
+        <translation>未应用限值：测量组属于多个硬度制</translation>
+    </message>
+    <message>
+        <source>Limits: none</source>
+        <translation>限值：无</translation>
+    </message>
+</context>
+<context>
     <name>MeasurementDb</name>
     <message>
         <source>Database %1:
@@ -1709,6 +2028,57 @@ Please try again</source>
     </message>
 </context>
 <context>
+    <name>TfrmLabHeader</name>
+    <message>
+        <source>Lab Header</source>
+        <translation>实验室抬头</translation>
+    </message>
+    <message>
+        <source>Lab name:</source>
+        <translation>实验室名称：</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>地址：</translation>
+    </message>
+    <message>
+        <source>Logo file:</source>
+        <translation>徽标文件：</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Report title:</source>
+        <translation>报告标题：</translation>
+    </message>
+    <message>
+        <source>Lot Report</source>
+        <translation>批次报告</translation>
+    </message>
+    <message>
+        <source>Test procedure:</source>
+        <translation>检验规程：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Choose the lab&apos;s logo</source>
+        <translation>选择实验室徽标</translation>
+    </message>
+    <message>
+        <source>Images (%1)</source>
+        <translation>图像 (%1)</translation>
+    </message>
+</context>
+<context>
     <name>TfrmLimit</name>
     <message>
         <source>Set Overbound Prompt</source>
@@ -1947,6 +2317,18 @@ Are you sure to exit?</source>
 
 确定要退出吗？</translation>
     </message>
+    <message>
+        <source>&amp;Lot report...</source>
+        <translation>批次报告(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>Lab &amp;header...</source>
+        <translation>实验室抬头(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics...</source>
+        <translation>统计(&amp;S)...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>
@@ -1993,6 +2375,81 @@ Are you sure to exit?</source>
     <message>
         <source>Curves...</source>
         <translation>换算曲线...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmStatistics</name>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Scale:</source>
+        <translation>硬度制：</translation>
+    </message>
+    <message>
+        <source>HL, 1 group whose curve is missing</source>
+        <translation>HL，1 个缺少曲线的测量组</translation>
+    </message>
+    <message>
+        <source>HL, %1 groups whose curve is missing</source>
+        <translation>HL，%1 个缺少曲线的测量组</translation>
+    </message>
+    <message>
+        <source>%1, 1 group</source>
+        <translation>%1，1 个测量组</translation>
+    </message>
+    <message>
+        <source>%1, %2 groups</source>
+        <translation>%1，%2 个测量组</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Groups: %1</source>
+        <translation>测量组数：%1</translation>
+    </message>
+    <message>
+        <source>Readings: %1</source>
+        <translation>读数个数：%1</translation>
+    </message>
+    <message>
+        <source>Mean: %1</source>
+        <translation>平均值：%1</translation>
+    </message>
+    <message>
+        <source>Standard deviation: %1</source>
+        <translation>标准差：%1</translation>
+    </message>
+    <message>
+        <source>Minimum: %1</source>
+        <translation>最小值：%1</translation>
+    </message>
+    <message>
+        <source>Maximum: %1</source>
+        <translation>最大值：%1</translation>
+    </message>
+    <message>
+        <source>Range: %1</source>
+        <translation>极差：%1</translation>
+    </message>
+    <message>
+        <source>Readings without a result, not counted: %1</source>
+        <translation>无结果的读数（不计入）：%1</translation>
+    </message>
+    <message>
+        <source>Readings outside the limits: %1</source>
+        <translation>超出限值的读数：%1</translation>
+    </message>
+    <message>
+        <source>Verdict: %1</source>
+        <translation>判定：%1</translation>
+    </message>
+    <message>
+        <source>There are no groups in the buffer.</source>
+        <translation>缓冲区中没有测量组。</translation>
     </message>
 </context>
 <context>
@@ -2093,6 +2550,14 @@ Are you sure to exit?</source>
 Are you sure?</source>
         <translation>将删除一条测量数据记录。<byte value="xd"/>
 确定吗？</translation>
+    </message>
+    <message>
+        <source>Lot Report...</source>
+        <translation>批次报告...</translation>
+    </message>
+    <message>
+        <source>Report the selected groups as a lot</source>
+        <translation>将所选测量组作为一个批次报告</translation>
     </message>
 </context>
 <context>

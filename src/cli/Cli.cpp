@@ -23,6 +23,7 @@ QString helpText()
                    "  download  download the instrument's measurement file as CSV\n"
                    "  live      capture groups as CSV while testing\n"
                    "  export    write the groups stored in the database as CSV\n"
+                   "  report    write the lot report of the groups stored in the database as PDF\n"
                    "  curves    list the conversion curves and where they come from, or check a\n"
                    "            curve file\n"
                    "\n"
@@ -99,6 +100,19 @@ bool takeNamesOption(QStringList &arguments, CliIo &io, QString &value)
 
 } // namespace
 
+QString CliCommandName(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--curves") || a == QLatin1String("--names"))
+            ++i;
+        else if (!a.startsWith(QLatin1String("--curves="))
+                 && !a.startsWith(QLatin1String("--names=")))
+            return a;
+    }
+    return {};
+}
+
 int RunCli(const QStringList &givenArguments, CliIo &givenIo)
 {
     CliIo io = givenIo;
@@ -122,7 +136,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
     // fault, a file named by --curves must be there.
     CurveSet curves;
     const QStringList converting {QStringLiteral("convert"), QStringLiteral("download"),
-                                  QStringLiteral("live"), QStringLiteral("export")};
+                                  QStringLiteral("live"), QStringLiteral("export"),
+                                  QStringLiteral("report")};
     if (converting.contains(command)) {
         int faults = 0;
         if (!InstallCurveFile(io, io.curveFile, io.curveFileGiven, curves, faults))
@@ -149,6 +164,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
         return RunExport(rest, io);
     if (command == QLatin1String("curves"))
         return RunCurves(rest, io);
+    if (command == QLatin1String("report"))
+        return RunReport(rest, io);
 
     if (command.isEmpty())
         PrintError(io, CliText::tr("no command given"));

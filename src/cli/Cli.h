@@ -8,3 +8,8 @@
 // exit status (kExitOk, kExitFailure, kExitUsage). Commands that talk to the instrument run
 // the application's event loop, so a QCoreApplication must exist.
 int RunCli(const QStringList &arguments, CliIo &io);
+
+// The command the arguments name (the first after the program's name, --curves FILE and
+// --names CODE passed over; main() takes --lang out first), for main() to choose the
+// application it runs: `report` paints with Qt's GUI library.
+QString CliCommandName(const QStringList &arguments);

@@ -12,3 +12,5 @@ int RunDownload(const QStringList &arguments, CliIo &io);
 int RunLive(const QStringList &arguments, CliIo &io);
 int RunExport(const QStringList &arguments, CliIo &io);
 int RunCurves(const QStringList &arguments, CliIo &io);
+// Paints with Qt's GUI library: main() runs it on the offscreen platform for this command.
+int RunReport(const QStringList &arguments, CliIo &io);

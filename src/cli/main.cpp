@@ -5,10 +5,26 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The report paints its pages with Qt's GUI library, on the offscreen platform: no display
+    // is needed, whatever the environment names. Every other command runs without it.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    QString ignored;
+    TakeLanguageOption(given, ignored);
+    std::unique_ptr<QCoreApplication> app;
+    if (CliCommandName(given) == QLatin1String("report")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(kProgramName);
 
     QFile out;
@@ -28,7 +44,7 @@ int main(int argc, char *argv[])
         PrintError(io, CliText::tr("Try '%1 --help'.").arg(kProgramName));
         return kExitUsage;
     }
-    InstallTranslators(app, language.Language);
+    InstallTranslators(*app, language.Language);
 
     int status = RunCli(arguments, io);
     if (out.error() != QFileDevice::NoError && status == kExitOk) {

@@ -4,6 +4,9 @@
 
 #include <Records.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPointF>
 #include <QString>
 
 #include <vector>
@@ -41,10 +44,10 @@ struct ReportFont
     bool operator==(const ReportFont &) const = default;
 };
 
-enum class ReportAlign { Left, Right };
+enum class ReportAlign { Left, Right, Center };
 
-// One text object as placed on the page. Black text, no fill, drawn at the top of its box
-// inside the padding.
+// One text object as placed on the page. Text in its colour (black unless told), no fill,
+// drawn at the top of its box inside the padding.
 struct ReportText
 {
     QString Name; // the template object, e.g. "Memo2"
@@ -59,6 +62,7 @@ struct ReportText
     bool FitsText = false;
     // Thickness of a black line along the box's bottom edge; 0 for none.
     double BottomLine = 0.0;
+    QColor Colour = Qt::black;
 
     bool operator==(const ReportText &) const = default;
 };
@@ -76,6 +80,48 @@ struct ReportLine
     bool operator==(const ReportLine &) const = default;
 };
 
+// A filled rectangle, with an outline when Thickness is above 0 (the bars of a chart).
+struct ReportRect
+{
+    QString Name;
+    double X = 0.0;
+    double Y = 0.0;
+    double Width = 0.0;
+    double Height = 0.0;
+    QColor Fill;               // invalid: not filled
+    QColor Stroke = Qt::black; // the outline's colour
+    double Thickness = 0.0;    // 0: no outline
+
+    bool operator==(const ReportRect &) const = default;
+};
+
+// A line through several points (a run chart, a limit), solid or dashed, with an optional dot
+// of MarkerSize across at each point; with Thickness 0 only the dots.
+struct ReportPolyline
+{
+    QString Name;
+    std::vector<QPointF> Points;
+    QColor Colour = Qt::black;
+    double Thickness = 1.0;
+    bool Dashed = false;
+    double MarkerSize = 0.0;
+
+    bool operator==(const ReportPolyline &) const = default;
+};
+
+// An image (the lab's logo) drawn into its box, keeping its proportions.
+struct ReportImage
+{
+    QString Name;
+    double X = 0.0;
+    double Y = 0.0;
+    double Width = 0.0;
+    double Height = 0.0;
+    QImage Image;
+
+    bool operator==(const ReportImage &) const = default;
+};
+
 // One laid-out sheet: A4 portrait.
 struct ReportPage
 {
@@ -86,6 +132,10 @@ struct ReportPage
     int TotalPages = 1;
     std::vector<ReportText> Texts;
     std::vector<ReportLine> Lines;
+    // Drawn under the texts and lines: rectangles, then images; polylines over them.
+    std::vector<ReportRect> Rects;
+    std::vector<ReportImage> Images;
+    std::vector<ReportPolyline> Polylines;
 
     bool operator==(const ReportPage &) const = default;
 };

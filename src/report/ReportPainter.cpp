@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 
 #include <algorithm>
 
@@ -45,21 +46,62 @@ void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sh
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const ReportRect &r : page.Rects) {
+        QPen pen(r.Stroke);
+        pen.setWidthF(r.Thickness * scale);
+        painter.setPen(r.Thickness > 0.0 ? pen : QPen(Qt::NoPen));
+        painter.setBrush(r.Fill.isValid() ? QBrush(r.Fill) : QBrush(Qt::NoBrush));
+        painter.drawRect(QRectF(at(r.X, r.Y), at(r.X + r.Width, r.Y + r.Height)));
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (const ReportImage &image : page.Images) {
+        if (image.Image.isNull())
+            continue;
+        // Fitted into its box, keeping its proportions, at the box's top-left corner.
+        const QSizeF size
+                = QSizeF(image.Image.size())
+                          .scaled(QSizeF(image.Width, image.Height) * scale, Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(at(image.X, image.Y), size), image.Image);
+    }
     for (const ReportText &t : page.Texts) {
         painter.setFont(ReportQFont(t.Font, scale, dpi));
-        painter.setPen(Qt::black);
+        painter.setPen(t.Colour);
         const QRectF inner(at(t.X + kReportTextPadX, t.Y + kReportTextPadY),
                            at(t.X + t.Width - kReportTextPadX, t.Y + t.Height - kReportTextPadY));
         // A box that takes the width of its text grows away from the edge it is aligned to;
         // not clipping the text does the same.
-        const Qt::Alignment align
-                = Qt::AlignTop | (t.Align == ReportAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment align = Qt::AlignTop
+                                    | (t.Align == ReportAlign::Right    ? Qt::AlignRight
+                                       : t.Align == ReportAlign::Center ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft);
         painter.drawText(inner, int(align) | Qt::TextDontClip | Qt::TextSingleLine, t.Text);
         if (t.BottomLine > 0.0)
             line(t.X, t.Y + t.Height, t.X + t.Width, t.Y + t.Height, t.BottomLine);
     }
     for (const ReportLine &l : page.Lines)
         line(l.X1, l.Y1, l.X2, l.Y2, l.Thickness);
+    for (const ReportPolyline &p : page.Polylines) {
+        QPen pen(p.Colour);
+        pen.setWidthF(p.Thickness * scale);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        if (p.Dashed)
+            pen.setStyle(Qt::DashLine);
+        painter.setPen(p.Thickness > 0.0 ? pen : QPen(Qt::NoPen));
+        QPolygonF points;
+        points.reserve(qsizetype(p.Points.size()));
+        for (const QPointF &point : p.Points)
+            points << at(point.x(), point.y());
+        painter.drawPolyline(points);
+        if (p.MarkerSize > 0.0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(p.Colour);
+            const double r = p.MarkerSize * scale / 2.0;
+            for (const QPointF &point : points)
+                painter.drawEllipse(point, r, r);
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
     painter.restore();
 }
 

@@ -2,8 +2,11 @@
 
 #include "DialogHost.h"
 #include "DialogLayout.h"
+#include "LotReportCommand.h"
 #include "StoreMessages.h"
 
+#include <CurveSet.h>
+#include <LotStatistics.h>
 #include <MainState.h>
 #include <NameTables.h>
 #include <Texts.h>
@@ -269,6 +272,9 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_btnDelete = makeButton(this, "btnDelete", tr("Delete Data"));
     m_btnDelete->setToolTip(tr("Delete the selected data record"));
     m_btnDelete->setEnabled(false);
+    m_btnLotReport = makeButton(this, "btnLotReport", tr("Lot Report..."));
+    m_btnLotReport->setToolTip(tr("Report the selected groups as a lot"));
+    m_btnLotReport->setEnabled(false);
 
     buildFilters();
     layOut();
@@ -276,6 +282,7 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     connect(m_btnQuit, &QPushButton::clicked, this, &TfrmTHDB::btnQuitClick);
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);
     connect(m_btnDelete, &QPushButton::clicked, this, &TfrmTHDB::btnDeleteClick);
+    connect(m_btnLotReport, &QPushButton::clicked, this, &TfrmTHDB::btnLotReportClick);
 
     FormCreate();
 
@@ -362,15 +369,16 @@ void TfrmTHDB::buildFilters()
     QWidget::setTabOrder(m_cbScale, m_grid);
     QWidget::setTabOrder(m_grid, m_btnQuit);
     QWidget::setTabOrder(m_btnQuit, m_btnLoad);
-    QWidget::setTabOrder(m_btnLoad, m_btnDelete);
+    QWidget::setTabOrder(m_btnLoad, m_btnLotReport);
+    QWidget::setTabOrder(m_btnLotReport, m_btnDelete);
 }
 
 void TfrmTHDB::layOut()
 {
     // The filters in two rows above the grid, which shows the identification columns beside
-    // the conditions; the three buttons below it.
+    // the conditions; the four buttons below it.
     ClassicLayout layout;
-    for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnDelete})
+    for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnLotReport, m_btnDelete})
         layout.fit(button, 75);
     layout.fit(m_chkDates, 80);
     layout.fit(m_lblUntil, 16);
@@ -397,9 +405,10 @@ void TfrmTHDB::layOut()
     layout.placeLabel(m_lblScale, 334, 45);
     layout.place(m_cbScale, 374, 42, 58, 21);
     layout.place(m_grid, 20, 72, 660, 290);
-    layout.place(m_btnQuit, 172, 378, 75, 25);
-    layout.place(m_btnLoad, 312, 378, 75, 25);
-    layout.place(m_btnDelete, 452, 378, 75, 25);
+    layout.place(m_btnQuit, 118, 378, 75, 25);
+    layout.place(m_btnLoad, 248, 378, 75, 25);
+    layout.place(m_btnLotReport, 378, 378, 75, 25);
+    layout.place(m_btnDelete, 508, 378, 75, 25);
 }
 
 void TfrmTHDB::filterChanged()
@@ -488,6 +497,7 @@ void TfrmTHDB::enableButtons()
     const bool rows = m_model->rowCount() > 0;
     m_btnLoad->setEnabled(rows);
     m_btnDelete->setEnabled(rows);
+    m_btnLotReport->setEnabled(rows);
 }
 
 int TfrmTHDB::currentRow() const
@@ -498,7 +508,7 @@ int TfrmTHDB::currentRow() const
     return index.row();
 }
 
-TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
+QList<int> TfrmTHDB::selectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex &index : m_grid->selectionModel()->selectedRows()) {
@@ -507,9 +517,15 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     }
     if (rows.isEmpty() && currentRow() >= 0)
         rows << currentRow();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
+{
+    const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return LoadOutcome::NotAppended;
-    std::sort(rows.begin(), rows.end());
     // A full buffer takes nothing: the browser closes and the window stays as it is.
     if (m_state.GroupCount >= kMaxGroups)
         return LoadOutcome::NotAppended;
@@ -624,6 +640,34 @@ void TfrmTHDB::btnDeleteClick()
     enableButtons();
 }
 
+void TfrmTHDB::btnLotReportClick()
+{
+    // The selected groups as stored, in the grid's order, numbered by their GID; the buffer is
+    // left alone. A group that cannot be read stops the report: a lot with a group missing
+    // would report a verdict over part of it.
+    const QList<int> rows = selectedRows();
+    std::vector<TLotGroup> groups;
+    std::vector<LotIdentification> identification;
+    groups.reserve(std::size_t(rows.size()));
+    identification.reserve(std::size_t(rows.size()));
+    for (const int row : rows) {
+        const int gid = m_model->groups().at(row).GID;
+        LoadedGroup loaded;
+        if (!m_db.loadGroup(gid, loaded)) {
+            m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
+            return;
+        }
+        TLotGroup group;
+        group.Number = gid;
+        group.Record = loaded.Record;
+        groups.push_back(group);
+        identification.push_back(LotIdentificationOf(loaded.Info));
+    }
+    const CurveSet &curves = m_state.Curves ? *m_state.Curves : BuiltInCurves();
+    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
+    RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
+}
+
 void TfrmTHDB::btnQuitClick()
 {
     done(QDialog::Rejected);
@@ -638,9 +682,10 @@ void TfrmTHDB::done(int result)
 }
 
 bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
-                        QWidget *parent)
+                        QWidget *parent, const LabHeader &header)
 {
     TfrmTHDB browser(host, state, store, parent);
+    browser.setLabHeader(header);
     host.exec(browser);
     // Groups appended before a load failed stay in the buffer, whichever way the browser
     // closed afterwards.

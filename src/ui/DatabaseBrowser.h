@@ -1,5 +1,6 @@
 #pragma once
 
+#include <LabHeader.h>
 #include <MeasurementStore.h>
 
 #include <QAbstractTableModel>
@@ -67,8 +68,8 @@ private:
 
 // The database browser: lists the stored groups, narrowed by its filters (a date range;
 // probe, material and scale; text found in the identification), appends the selected ones to
-// the buffer (Load Data, or a double-click) or deletes the current one from the database
-// (Delete Data).
+// the buffer (Load Data, or a double-click), reports them as a lot (Lot Report...) or deletes
+// the current one from the database (Delete Data).
 class TfrmTHDB : public QDialog
 {
     Q_OBJECT
@@ -84,6 +85,8 @@ public:
     bool appended() const { return m_appended; }
     // The filter the grid's rows are listed by, as the filter controls set it.
     const GroupFilter &filter() const { return m_filter; }
+    // The lab's header on the lot report of the selected groups.
+    void setLabHeader(const LabHeader &header) { m_labHeader = header; }
 
     void done(int result) override;
 
@@ -95,12 +98,15 @@ private:
     void layOut();
     void btnLoadClick();
     void btnDeleteClick();
+    void btnLotReportClick();
     void btnQuitClick();
     void gridDoubleClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Takes the filter controls' values and lists the groups anew.
     void filterChanged();
 
+    // The selected rows in the grid's order, or the current row when none is selected.
+    QList<int> selectedRows() const;
     // Appends the groups of the selected rows, in the grid's order, as many as the buffer has
     // room for; the rest are named in one message.
     LoadOutcome LoadSelectedGroup();
@@ -135,6 +141,8 @@ private:
     QPushButton *m_btnQuit = nullptr;
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
+    QPushButton *m_btnLotReport = nullptr;
+    LabHeader m_labHeader;
     bool m_appended = false;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
     qint64 m_listPosition = kFirstListPosition; // where the listing goes on
@@ -144,6 +152,7 @@ private:
 // The database command (btnDBClick) up to the browser's end: runs the browser through host
 // and tells whether groups were appended to the buffer. When they were, the caller enables
 // PRINT and CLEAR, sets CurGroup to GroupCount, shows that group and its conditions and
-// updates the group counters.
+// updates the group counters. `header` is the lab's header on a lot report of the selected
+// groups.
 bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
-                        QWidget *parent);
+                        QWidget *parent, const LabHeader &header = {});

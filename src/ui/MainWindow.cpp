@@ -10,12 +10,15 @@
 #include "DatabaseBrowser.h"
 #include "DownNotice.h"
 #include "GroupDisplay.h"
+#include "LabHeaderDialog.h"
 #include "LedWidget.h"
 #include "LimitDialog.h"
+#include "LotReportCommand.h"
 #include "MeaSetDialog.h"
 #include "MessageNotices.h"
 #include "OdometerCounter.h"
 #include "ReportCommands.h"
+#include "StatisticsView.h"
 
 #include <CurrentGroup.h>
 #include <CurveSet.h>
@@ -268,9 +271,15 @@ void TfrmMain::buildMenus()
             {File, &TfrmMain::m_actSavePdf, "actSaveReportPdf",
              QT_TR_NOOP("Save report as &PDF..."), "Ctrl+Shift+P", &TfrmMain::exportReportPdf,
              false},
+            {File, &TfrmMain::m_actLotReport, "actLotReport", QT_TR_NOOP("&Lot report..."), nullptr,
+             &TfrmMain::lotReport, true},
+            {File, nullptr, "actLabHeader", QT_TR_NOOP("Lab &header..."), nullptr,
+             &TfrmMain::editLabHeader, false},
             {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
             {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
              false},
+            {View, &TfrmMain::m_actStatistics, "actStatistics", QT_TR_NOOP("&Statistics..."),
+             nullptr, &TfrmMain::showStatistics, false},
             {Help, nullptr, "actKeyboardShortcuts", QT_TR_NOOP("&Keyboard shortcuts"), "F1",
              &TfrmMain::showKeyboardShortcuts, false},
             {Help, nullptr, "actAbout", QT_TR_NOOP("&About"), nullptr, &TfrmMain::showAbout, false},
@@ -300,6 +309,9 @@ void TfrmMain::buildMenus()
     // report's when PRINT can (neither while a link task runs).
     m_actExportCsv->setEnabled(m_btnSave->isEnabled());
     m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+    // The lot's report and statistics read the whole buffer: they act when PRINT can.
+    m_actLotReport->setEnabled(m_btnPrint->isEnabled());
+    m_actStatistics->setEnabled(m_btnPrint->isEnabled());
     m_btnSave->installEventFilter(this);
     m_btnPrint->installEventFilter(this);
 }
@@ -309,8 +321,11 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::EnabledChange) {
         if (watched == m_btnSave)
             m_actExportCsv->setEnabled(m_btnSave->isEnabled());
-        else if (watched == m_btnPrint)
+        else if (watched == m_btnPrint) {
             m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
+            m_actLotReport->setEnabled(m_btnPrint->isEnabled());
+            m_actStatistics->setEnabled(m_btnPrint->isEnabled());
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -585,7 +600,7 @@ void TfrmMain::btnSaveClick()
 
 void TfrmMain::btnDBClick()
 {
-    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this))
+    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this, ReadLabHeader(m_settings)))
         return;
     // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);
@@ -621,6 +636,25 @@ void TfrmMain::closeWindow()
 void TfrmMain::showCurves()
 {
     RunCurvesDialog(m_dialogs, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+}
+
+void TfrmMain::lotReport()
+{
+    if (m_btnPrint->isEnabled())
+        RunBufferLotReport(m_dialogs, m_state, ReadLabHeader(m_settings), this);
+}
+
+void TfrmMain::editLabHeader()
+{
+    if (const std::optional<LabHeader> chosen
+        = RunLabHeaderDialog(m_dialogs, ReadLabHeader(m_settings), this))
+        WriteLabHeader(m_settings, *chosen);
+}
+
+void TfrmMain::showStatistics()
+{
+    if (m_btnPrint->isEnabled())
+        RunStatisticsView(m_dialogs, MakeBufferLot(m_state), this);
 }
 
 QString TfrmMain::keyboardShortcutsText() const

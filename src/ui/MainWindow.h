@@ -96,6 +96,9 @@ public slots:
     void exportReportPdf();
     void closeWindow();
     void showCurves();
+    void lotReport();
+    void editLabHeader();
+    void showStatistics();
     void showKeyboardShortcuts();
     void showAbout();
 
@@ -161,4 +164,6 @@ private:
     QString m_activityText; // what the link reports as running
     QAction *m_actExportCsv = nullptr;
     QAction *m_actSavePdf = nullptr;
+    QAction *m_actLotReport = nullptr;
+    QAction *m_actStatistics = nullptr;
 };

@@ -1,0 +1,244 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Output.h"
+#include "RecordOptions.h"
+
+#include <LabHeader.h>
+#include <LotReport.h>
+#include <LotStatistics.h>
+#include <MeasurementDb.h>
+#include <NameTables.h>
+#include <OutputFile.h>
+#include <SettingsStore.h>
+#include <UserFiles.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+QString reportHelp()
+{
+    return CliText::tr(
+                   "Usage: %1 report [--db FILE] [FILTERS] [--limits LOWER,UPPER]\n"
+                   "                  [--title TEXT] --out FILE\n"
+                   "\n"
+                   "Writes the lot report of the groups stored in the measurement database, or\n"
+                   "of those the filters take, as an A4 PDF file: the lab's header (kept by the\n"
+                   "window in %2), what every group shares, per scale the lot's statistics, the\n"
+                   "verdict against the limits, the conversion used, a histogram and a run chart,\n"
+                   "then every group with its readings; \"Page x of y\" on every page, a group\n"
+                   "never split across two pages. No display is needed. The database is only\n"
+                   "read. A group that cannot be read is named on standard error and left out;\n"
+                   "the others are reported and the exit status is 1. No group selected: nothing\n"
+                   "is written and the exit status is 1. A logo file that is missing or not an\n"
+                   "image gives the report without a logo and one warning.\n"
+                   "\n"
+                   "Options:\n"
+                   "  --db FILE     the database file (default: %3 in the current directory)\n"
+                   "  --limits LOWER,UPPER\n"
+                   "                hold the readings against these limits, in the units of the\n"
+                   "                scale the groups are in; refused (exit status 2) when the\n"
+                   "                groups selected are in more than one scale\n"
+                   "  --title TEXT  the report's title (default: the lab header's, else \"Lot\n"
+                   "                Report\")\n"
+                   "  --out FILE    write the PDF into FILE, replaced once it is complete; \"-\"\n"
+                   "                is standard output\n"
+                   "  -h, --help    show this help\n"
+                   "\n"
+                   "Filters (a group is reported when it meets every filter given; dates both\n"
+                   "inclusive; an unknown probe, material or scale or a date that is no ISO\n"
+                   "date exits with status 2):\n"
+                   "%4")
+            .arg(kProgramName, SettingsFilePath(), kDatabaseFileName, FilterOptionsHelp());
+}
+
+// "LOWER,UPPER": two finite numbers, the lower not above the upper, each within what a
+// reading can be.
+std::optional<TLimits> parseLimits(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool lowerOk = false;
+    bool upperOk = false;
+    const double lower = parts[0].trimmed().toDouble(&lowerOk);
+    const double upper = parts[1].trimmed().toDouble(&upperOk);
+    constexpr double kLargest = 1.0e6;
+    if (!lowerOk || !upperOk || !std::isfinite(lower) || !std::isfinite(upper)
+        || std::abs(lower) > kLargest || std::abs(upper) > kLargest || lower > upper)
+        return std::nullopt;
+    return TLimits {true, float(upper), float(lower)};
+}
+
+// The scales of a lot's sections, for the message refusing --limits: "HL, HV".
+QString scalesOf(const TLot &lot)
+{
+    std::set<int> scales;
+    for (const TLotGroup &group : lot.Groups) {
+        if (group.Record.Count > 0)
+            scales.insert(group.Record.Setting.HS);
+    }
+    QStringList names;
+    for (const int scale : scales) {
+        const std::string_view name = HSName(scale);
+        names << (name.empty() ? QString::number(scale)
+                               : QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// A message of several lines on one line of standard error.
+QString oneLine(const QString &text)
+{
+    return text.simplified();
+}
+
+} // namespace
+
+int RunReport(const QStringList &arguments, CliIo &io)
+{
+    CommandLine line(QStringLiteral("report"), reportHelp());
+    QCommandLineParser &p = line.parser();
+    p.addOption(QCommandLineOption("db", QString(), "FILE"));
+    p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    p.addOption(QCommandLineOption("limits", QString(), "LOWER,UPPER"));
+    p.addOption(QCommandLineOption("title", QString(), "TEXT"));
+    AddFilterOptions(p);
+    if (const auto done = line.parse(arguments, io))
+        return *done;
+    if (!p.positionalArguments().isEmpty())
+        return line.usageError(
+                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    GroupFilter filter;
+    if (const auto done = ReadFilterOptions(line, io, filter))
+        return *done;
+    if (!p.isSet("out") || p.value("out").isEmpty())
+        return line.usageError(io, CliText::tr("--out FILE is needed: where the PDF goes"));
+    TLimits limits;
+    if (p.isSet("limits")) {
+        const auto given = parseLimits(p.value("limits"));
+        if (!given)
+            return line.usageError(io, CliText::tr("--limits takes LOWER,UPPER: two numbers, "
+                                                   "the lower not above the upper, not '%1'")
+                                               .arg(p.value("limits")));
+        limits = *given;
+    }
+    const QString title = p.value("title").trimmed();
+    if (title.size() > kLabFieldMaxChars)
+        return line.usageError(
+                io, CliText::tr("--title is longer than %1 characters").arg(kLabFieldMaxChars));
+    // The pages are painted with Qt's GUI library; main() runs it on the offscreen platform for
+    // this command.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        PrintError(io, CliText::tr("the report needs Qt's GUI library, which is not running"));
+        return kExitFailure;
+    }
+    const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
+    const QString outPath = p.value("out");
+
+    MeasurementDb db(path);
+    if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
+        != MeasurementDb::OpenResult::Opened) {
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
+        return kExitFailure;
+    }
+    if (outPath != QLatin1String("-") && IsSameFile(outPath, path)) {
+        PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
+        return kExitFailure;
+    }
+    // Opened before the groups are read, so that a file that cannot be written is told at
+    // once; nothing is put in place before the report is whole.
+    Output out(io, outPath, Output::Mode::WholeFile);
+    if (!out.open())
+        return kExitFailure;
+
+    std::vector<TLotGroup> groups;
+    std::vector<LotIdentification> identification;
+    int leftOut = 0;
+    const bool read = db.readAllGroups(
+            filter,
+            [&](const ExportedGroup &group) {
+                const TDataGroup &record = group.Group.Record;
+                if (group.Group.StoredValues > record.Count)
+                    PrintError(io,
+                               CliText::tr("group %1 holds %2 values; the first %3 are reported")
+                                       .arg(group.GID)
+                                       .arg(group.Group.StoredValues)
+                                       .arg(record.Count));
+                TLotGroup lotGroup;
+                lotGroup.Number = int(group.GID);
+                lotGroup.Record = record;
+                groups.push_back(lotGroup);
+                identification.push_back(LotIdentificationOf(group.Group.Info));
+                return true;
+            },
+            [&](const UnreadableGroup &group) {
+                ++leftOut;
+                PrintError(io,
+                           CliText::tr("group %1 is left out: %2").arg(group.GID, group.Reason));
+            });
+    if (!read) {
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
+        out.discard();
+        return kExitFailure;
+    }
+    db.close();
+    if (groups.empty()) {
+        out.discard();
+        PrintError(io, filter.isEmpty() ? CliText::tr("no groups are stored in %1: nothing "
+                                                      "is printed")
+                                                  .arg(path)
+                                        : CliText::tr("no stored group meets the filters: "
+                                                      "nothing is printed"));
+        return kExitFailure;
+    }
+
+    const TLot lot = MakeLot(std::move(groups), Curves(io), limits);
+    if (lot.LimitsUse == TLotLimits::SeveralScales) {
+        out.discard();
+        return line.usageError(io, CliText::tr("--limits needs groups of one scale; the groups "
+                                               "selected are in %1 (narrow them with --scale)")
+                                           .arg(scalesOf(lot)));
+    }
+
+    // The lab's header as the window keeps it; never written from here.
+    const SettingsStore settings(SettingsFilePath(), SettingsStore::Access::ReadOnly);
+    LotReportInput input;
+    input.Lot = &lot;
+    input.Identification = std::move(identification);
+    input.Header = ReadLabHeader(settings);
+    input.Title = title;
+    input.Curves = &Curves(io);
+    QString warning;
+    input.Logo = LoadLabLogo(input.Header.LogoFile, &warning);
+    if (!warning.isEmpty())
+        PrintError(io, CliText::tr("warning: %1").arg(oneLine(warning)));
+    const std::vector<ReportPage> pages = LayoutLotReport(input);
+
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    const QString documentTitle
+            = !title.isEmpty() ? title
+                               : (!input.Header.Title.isEmpty() ? input.Header.Title
+                                                                : CliText::tr("Lot Report"));
+    if (!WriteLotReportPdf(pages, buffer, documentTitle)) {
+        PrintError(io, CliText::tr("the report could not be painted"));
+        out.discard();
+        return kExitFailure;
+    }
+    buffer.close();
+    if (!out.write(pdf.toStdString()) || !out.close())
+        return kExitFailure;
+    if (leftOut > 0) {
+        PrintError(io, CliText::tr("%1 group(s) left out; the other %2 are reported")
+                               .arg(leftOut)
+                               .arg(lot.Groups.size()));
+        return kExitFailure;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,369 @@
+#include "LotCharts.h"
+
+#include "ReportVariables.h"
+
+#include <Texts.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The lot report's words, under one translation context.
+struct LotReport
+{
+    Q_DECLARE_TR_FUNCTIONS(LotReport)
+};
+
+const QColor kBarFill(150, 180, 215);
+const QColor kRunColour(30, 70, 150);
+const QColor kLimitColour(200, 0, 0);
+const QColor kMeanColour(0, 120, 60);
+const QColor kGridColour(200, 200, 200);
+
+// Room around the plot inside a chart's box, in units.
+constexpr double kCaptionHeight = 16.0;
+constexpr double kAxisLabelsWidth = 40.0;
+constexpr double kAxisLabelsHeight = 26.0;
+constexpr double kRightRoom = 22.0; // half a label beyond the last bin edge
+constexpr double kLabelHeight = 11.0;
+constexpr double kMarkerSize = 3.0;
+// Above this many groups a run chart's points are not drawn as dots: the line shows them.
+constexpr int kMostDots = 200;
+
+ReportFont captionFont()
+{
+    return {QStringLiteral("Arial"), false, 9.0, true};
+}
+
+ReportFont labelFont()
+{
+    return {QStringLiteral("Arial"), false, 7.0, false};
+}
+
+QString number(double value)
+{
+    return FromUtf8(LotNumber(value));
+}
+
+// The decimals a round step needs: 0 for 25, 1 for 2.5, 2 for 0.25.
+int decimalsOf(double step)
+{
+    for (int d = 0; d < 3; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            return d;
+    }
+    return 3;
+}
+
+// A value on an axis whose steps need `decimals`; never "-0".
+QString axisNumber(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', decimals);
+}
+
+QString scaleName(const TLotSection &section)
+{
+    return TranslatedName(TNameTable::Scale, section.Scale);
+}
+
+void addText(ReportPage &page, const QString &name, const QString &text, double x, double y,
+             double width, ReportAlign align, const ReportFont &font,
+             const QColor &colour = Qt::black)
+{
+    ReportText t;
+    t.Name = name;
+    t.Text = text;
+    t.X = x;
+    t.Y = y;
+    t.Width = width;
+    t.Height = font.PointSize * kReportUnitsPerPoint + 2.0 * kReportTextPadY + 2.0;
+    t.Font = font;
+    t.Align = align;
+    t.Colour = colour;
+    page.Texts.push_back(t);
+}
+
+void addLine(ReportPage &page, const QString &name, QPointF from, QPointF to, const QColor &colour,
+             double thickness, bool dashed = false)
+{
+    ReportPolyline line;
+    line.Name = name;
+    line.Points = {from, to};
+    line.Colour = colour;
+    line.Thickness = thickness;
+    line.Dashed = dashed;
+    page.Polylines.push_back(line);
+}
+
+// The plot area of a chart's box: the caption above, the axis labels left and below.
+QRectF plotArea(const QRectF &box)
+{
+    return QRectF(box.left() + kAxisLabelsWidth, box.top() + kCaptionHeight + kLabelHeight,
+                  box.width() - kAxisLabelsWidth - kRightRoom,
+                  box.height() - kCaptionHeight - kLabelHeight - kAxisLabelsHeight);
+}
+
+// The frame of the plot: its left and bottom axes.
+void addAxes(ReportPage &page, const QString &name, const QRectF &plot)
+{
+    ReportPolyline axes;
+    axes.Name = name + QStringLiteral(".Axes");
+    axes.Points = {plot.topLeft(), plot.bottomLeft(), plot.bottomRight()};
+    axes.Thickness = 0.8;
+    page.Polylines.push_back(axes);
+}
+
+// A vertical axis from low to high with round steps: grid lines and labels.
+void addValueAxis(ReportPage &page, const QString &name, const QRectF &plot, double low,
+                  double high, double step, bool whole)
+{
+    const double span = high - low;
+    if (span <= 0.0 || step <= 0.0)
+        return;
+    const double first = std::ceil(low / step - 1e-9) * step;
+    int i = 0;
+    for (double v = first; v <= high + step * 1e-9; v = first + step * ++i) {
+        const double y = plot.bottom() - (v - low) / span * plot.height();
+        if (v > low + step * 1e-9)
+            addLine(page, name + QStringLiteral(".Grid"), {plot.left(), y}, {plot.right(), y},
+                    kGridColour, 0.4);
+        addText(page, name + QStringLiteral(".YLabel"), axisNumber(v, whole ? 0 : decimalsOf(step)),
+                plot.left() - 38.0, y - 5.5, 35.0, ReportAlign::Right, labelFont());
+    }
+}
+
+} // namespace
+
+double RoundAxisStep(double span, int maxSteps, bool whole)
+{
+    if (!(span > 0.0) || maxSteps < 1)
+        return whole ? 1.0 : 0.1;
+    const double raw = span / maxSteps;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (whole && m == 2.5)
+            continue;
+        const double step = m * magnitude;
+        if (step >= raw * (1.0 - 1e-9))
+            return whole ? std::max(1.0, std::round(step)) : step;
+    }
+    return 10.0 * magnitude;
+}
+
+void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRectF &box,
+                       const QString &name)
+{
+    const TLotHistogram &h = section.Histogram;
+    addText(page, name + QStringLiteral(".Caption"),
+            LotReport::tr("Histogram of the readings in %1").arg(scaleName(section)), box.left(),
+            box.top(), box.width(), ReportAlign::Left, captionFont());
+    const QRectF plot = plotArea(box);
+    if (h.Counts.empty()) {
+        addText(page, name + QStringLiteral(".Empty"),
+                LotReport::tr("No reading has a result in this scale."), plot.left(),
+                plot.center().y() - 6.0, plot.width(), ReportAlign::Center, labelFont());
+        addAxes(page, name, plot);
+        return;
+    }
+
+    const int bins = int(h.Counts.size());
+    const double step = RoundAxisStep(h.Highest(), 5, true);
+    const double top = std::max(step, std::ceil(double(h.Highest()) / step) * step);
+    addValueAxis(page, name, plot, 0.0, top, step, true);
+    const double binWidth = plot.width() / bins;
+    auto xOf = [&](double value) {
+        return plot.left() + (value - h.Start) / (h.End() - h.Start) * plot.width();
+    };
+    for (int i = 0; i < bins; ++i) {
+        const int count = h.Counts[std::size_t(i)];
+        if (count == 0)
+            continue;
+        ReportRect bar;
+        bar.Name = name + QStringLiteral(".Bar");
+        bar.X = plot.left() + i * binWidth;
+        bar.Width = binWidth;
+        bar.Height = count / top * plot.height();
+        bar.Y = plot.bottom() - bar.Height;
+        bar.Fill = kBarFill;
+        bar.Thickness = 0.5;
+        page.Rects.push_back(bar);
+    }
+    // The bin edges, every one where they have room, else every second or fifth.
+    const int every = binWidth >= 34.0 ? 1 : binWidth >= 17.0 ? 2 : 5;
+    for (int i = 0; i <= bins; i += every) {
+        const double x = plot.left() + i * binWidth;
+        addLine(page, name + QStringLiteral(".Tick"), {x, plot.bottom()}, {x, plot.bottom() + 3.0},
+                Qt::black, 0.6);
+        addText(page, name + QStringLiteral(".XLabel"),
+                axisNumber(h.Start + i * h.Width, decimalsOf(h.Width)), x - 20.0,
+                plot.bottom() + 4.0, 40.0, ReportAlign::Center, labelFont());
+    }
+    addText(page, name + QStringLiteral(".Unit"), scaleName(section), plot.right() - 60.0,
+            plot.bottom() + 14.0, 60.0, ReportAlign::Right, labelFont());
+    addAxes(page, name, plot);
+
+    // The lot's mean, and the limits: on the axis a dashed line with its value, off it a note
+    // at the side it lies on.
+    const double mean = section.Statistics.Mean;
+    addLine(page, name + QStringLiteral(".Mean"), {xOf(mean), plot.top()},
+            {xOf(mean), plot.bottom()}, kMeanColour, 1.0);
+    addText(page, name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
+            std::clamp(xOf(mean) - 60.0, box.left(), box.right() - 120.0),
+            plot.top() - kLabelHeight, 120.0, ReportAlign::Center, labelFont(), kMeanColour);
+    if (!h.LimitsApply)
+        return;
+    const struct
+    {
+        bool onAxis;
+        double value;
+        QString onText;
+        QString offText;
+        bool lower;
+    } limits[] = {
+            {h.LowerOnAxis, h.Lower, LotReport::tr("Lower limit %1").arg(number(h.Lower)),
+             LotReport::tr("Lower limit %1, left of the axis").arg(number(h.Lower)), true},
+            {h.UpperOnAxis, h.Upper, LotReport::tr("Upper limit %1").arg(number(h.Upper)),
+             LotReport::tr("Upper limit %1, right of the axis").arg(number(h.Upper)), false},
+    };
+    for (const auto &limit : limits) {
+        if (limit.onAxis) {
+            const double x = xOf(limit.value);
+            addLine(page, name + QStringLiteral(".Limit"), {x, plot.top()}, {x, plot.bottom()},
+                    kLimitColour, 1.2, true);
+            // The label beside the line, on the side away from the readings where it has room.
+            const bool leftOfLine = limit.lower ? x - 122.0 >= box.left() : x + 122.0 > box.right();
+            addText(page, name + QStringLiteral(".LimitLabel"), limit.onText,
+                    leftOfLine ? x - 122.0 : x + 2.0, plot.top() + 2.0, 120.0,
+                    leftOfLine ? ReportAlign::Right : ReportAlign::Left, labelFont(), kLimitColour);
+        } else {
+            addText(page, name + QStringLiteral(".LimitLabel"), limit.offText,
+                    limit.lower ? plot.left() + 2.0 : plot.right() - 202.0, plot.top() + 2.0, 200.0,
+                    limit.lower ? ReportAlign::Left : ReportAlign::Right, labelFont(),
+                    kLimitColour);
+        }
+    }
+}
+
+void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, const QRectF &box,
+                 const QString &name)
+{
+    addText(page, name + QStringLiteral(".Caption"),
+            LotReport::tr("Group means in time order in %1").arg(scaleName(section)), box.left(),
+            box.top(), box.width(), ReportAlign::Left, captionFont());
+    const QRectF plot = plotArea(box);
+    addAxes(page, name, plot);
+    const std::vector<TLotRunPoint> &run = section.Run;
+    if (run.empty()) {
+        addText(page, name + QStringLiteral(".Empty"),
+                LotReport::tr("No reading has a result in this scale."), plot.left(),
+                plot.center().y() - 6.0, plot.width(), ReportAlign::Center, labelFont());
+        return;
+    }
+
+    // The value axis covers the means and the lot's mean, and the limits where they lie near
+    // enough not to squash the means (as the histogram does).
+    double low = run.front().Mean;
+    double high = low;
+    for (const TLotRunPoint &p : run) {
+        low = std::min(low, p.Mean);
+        high = std::max(high, p.Mean);
+    }
+    const double mean = section.Statistics.Mean;
+    low = std::min(low, mean);
+    high = std::max(high, mean);
+    const double reach = std::max(high - low, 1.0);
+    const bool limits = section.LimitsApply;
+    const double lower = lot.Limits.Lower;
+    const double upper = lot.Limits.Upper;
+    const bool lowerShown = limits && lower >= low - reach;
+    const bool upperShown = limits && upper <= high + reach;
+    if (lowerShown)
+        low = std::min(low, lower);
+    if (upperShown)
+        high = std::max(high, upper);
+    double step = RoundAxisStep(std::max(high - low, 0.4), 5, false);
+    low = std::floor(low / step - 1e-9) * step;
+    high = std::ceil(high / step + 1e-9) * step;
+    if (high - low < step * 2)
+        high = low + step * 2;
+    addValueAxis(page, name, plot, low, high, step, false);
+
+    const int n = int(run.size());
+    auto xOf = [&](int i) {
+        return n == 1 ? plot.center().x() : plot.left() + 4.0 + (plot.width() - 8.0) * i / (n - 1);
+    };
+    auto yOf = [&](double value) {
+        return plot.bottom() - (value - low) / (high - low) * plot.height();
+    };
+
+    addLine(page, name + QStringLiteral(".Mean"), {plot.left(), yOf(mean)},
+            {plot.right(), yOf(mean)}, kMeanColour, 0.8);
+    addText(page, name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
+            plot.right() - 122.0, yOf(mean) - kLabelHeight, 120.0, ReportAlign::Right, labelFont(),
+            kMeanColour);
+    const struct
+    {
+        bool shown;
+        double value;
+        QString text;
+        QString offText;
+    } marks[] = {
+            {lowerShown, lower, LotReport::tr("Lower limit %1").arg(number(lower)),
+             LotReport::tr("Lower limit %1, below the axis").arg(number(lower))},
+            {upperShown, upper, LotReport::tr("Upper limit %1").arg(number(upper)),
+             LotReport::tr("Upper limit %1, above the axis").arg(number(upper))},
+    };
+    if (limits) {
+        for (const auto &mark : marks) {
+            if (mark.shown) {
+                addLine(page, name + QStringLiteral(".Limit"), {plot.left(), yOf(mark.value)},
+                        {plot.right(), yOf(mark.value)}, kLimitColour, 1.2, true);
+                addText(page, name + QStringLiteral(".LimitLabel"), mark.text, plot.left() + 2.0,
+                        yOf(mark.value) - kLabelHeight, 200.0, ReportAlign::Left, labelFont(),
+                        kLimitColour);
+            } else {
+                const bool below = &mark == &marks[0];
+                addText(page, name + QStringLiteral(".LimitLabel"), mark.offText, plot.left() + 2.0,
+                        below ? plot.bottom() - kLabelHeight : plot.top(), 200.0, ReportAlign::Left,
+                        labelFont(), kLimitColour);
+            }
+        }
+    }
+
+    ReportPolyline line;
+    line.Name = name + QStringLiteral(".Means");
+    line.Colour = kRunColour;
+    line.Thickness = 0.8;
+    line.MarkerSize = n <= kMostDots ? kMarkerSize : 0.0;
+    line.Points.reserve(std::size_t(n));
+    ReportPolyline outside;
+    outside.Name = name + QStringLiteral(".Outside");
+    outside.Colour = kLimitColour;
+    outside.Thickness = 0.0;
+    outside.MarkerSize = kMarkerSize + 1.0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF point(xOf(i), yOf(run[std::size_t(i)].Mean));
+        line.Points.push_back(point);
+        if (run[std::size_t(i)].Outside)
+            outside.Points.push_back(point);
+    }
+    page.Polylines.push_back(line);
+    if (!outside.Points.empty())
+        page.Polylines.push_back(outside);
+
+    // The dates of the first and the last group under the axis's ends.
+    addText(page, name + QStringLiteral(".FirstDate"), ReportDateText(run.front().Time),
+            plot.left(), plot.bottom() + 4.0, 120.0, ReportAlign::Left, labelFont());
+    if (n > 1)
+        addText(page, name + QStringLiteral(".LastDate"), ReportDateText(run.back().Time),
+                plot.right() - 120.0, plot.bottom() + 4.0, 120.0, ReportAlign::Right, labelFont());
+    addText(page, name + QStringLiteral(".Groups"),
+            n == 1 ? LotReport::tr("1 group") : LotReport::tr("%1 groups").arg(n),
+            plot.center().x() - 60.0, plot.bottom() + 4.0, 120.0, ReportAlign::Center, labelFont());
+}

@@ -1,0 +1,181 @@
+#include "StatisticsView.h"
+
+#include "DialogHost.h"
+
+#include <LotCharts.h>
+#include <ReportPainter.h>
+#include <ReportVariables.h>
+#include <Texts.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Room around the charts inside the widget, and between the two, in pixels.
+constexpr double kChartMargin = 6.0;
+constexpr double kChartGap = 10.0;
+// The histogram takes this share of the height, the run chart the rest.
+constexpr double kHistogramShare = 0.52;
+
+QString number(double value)
+{
+    return FromUtf8(LotNumber(value));
+}
+
+} // namespace
+
+LotChartsWidget::LotChartsWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("chtStatistics"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(480, 360);
+}
+
+void LotChartsWidget::setSection(const TLot *lot, int section)
+{
+    m_lot = lot;
+    m_section = section;
+    m_laidOut = false;
+    update();
+}
+
+const ReportPage &LotChartsWidget::page()
+{
+    if (m_laidOut)
+        return m_page;
+    // A page the size of the widget, one unit a pixel: the report's charts laid out on it.
+    m_page = ReportPage();
+    m_page.Width = width();
+    m_page.Height = height();
+    m_page.Margins = {};
+    if (m_lot && m_section >= 0 && m_section < int(m_lot->Sections.size())) {
+        const TLotSection &section = m_lot->Sections[std::size_t(m_section)];
+        const double inner = height() - 2.0 * kChartMargin - kChartGap;
+        const double histogram = inner * kHistogramShare;
+        const double left = kChartMargin;
+        const double across = width() - 2.0 * kChartMargin;
+        AddHistogramChart(m_page, section, QRectF(left, kChartMargin, across, histogram),
+                          QStringLiteral("Histogram"));
+        AddRunChart(m_page, *m_lot, section,
+                    QRectF(left, kChartMargin + histogram + kChartGap, across, inner - histogram),
+                    QStringLiteral("Run"));
+    }
+    m_laidOut = true;
+    return m_page;
+}
+
+void LotChartsWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    PaintReportPage(painter, page(), QRectF(rect()));
+}
+
+void LotChartsWidget::resizeEvent(QResizeEvent *event)
+{
+    m_laidOut = false;
+    QWidget::resizeEvent(event);
+}
+
+TfrmStatistics::TfrmStatistics(TLot lot, QWidget *parent)
+    : QDialog(parent)
+    , m_lot(std::move(lot))
+{
+    setObjectName(QStringLiteral("frmStatistics"));
+    setWindowTitle(tr("Statistics"));
+
+    m_lblScale = new QLabel(tr("Scale:"), this);
+    m_lblScale->setObjectName(QStringLiteral("lblScale"));
+    m_cbScale = new QComboBox(this);
+    m_cbScale->setObjectName(QStringLiteral("cbScale"));
+    m_lblScale->setBuddy(m_cbScale);
+    for (const TLotSection &section : m_lot.Sections) {
+        const QString scale = TranslatedName(TNameTable::Scale, section.Scale);
+        const int groups = section.Statistics.Groups;
+        if (section.CurveMissing)
+            m_cbScale->addItem(groups == 1
+                                       ? tr("HL, 1 group whose curve is missing")
+                                       : tr("HL, %1 groups whose curve is missing").arg(groups));
+        else
+            m_cbScale->addItem(groups == 1 ? tr("%1, 1 group").arg(scale)
+                                           : tr("%1, %2 groups").arg(scale).arg(groups));
+    }
+    m_lblLimits = new QLabel(Translated(LotLimitsText(m_lot)), this);
+    m_lblLimits->setObjectName(QStringLiteral("lblLimits"));
+    m_lblSummary = new QLabel(this);
+    m_lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    m_lblSummary->setWordWrap(true);
+    m_lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_charts = new LotChartsWidget(this);
+    m_btnClose = new QPushButton(tr("Close"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setDefault(true);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cbScale, &QComboBox::currentIndexChanged, this, &TfrmStatistics::showSection);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_lblScale);
+    top->addWidget(m_cbScale);
+    top->addSpacing(16);
+    top->addWidget(m_lblLimits, 1);
+    layout->addLayout(top);
+    layout->addWidget(m_lblSummary);
+    layout->addWidget(m_charts, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnClose);
+    layout->addLayout(buttons);
+    resize(820, 640);
+    showSection(m_lot.Sections.empty() ? -1 : 0);
+}
+
+void TfrmStatistics::showSection(int i)
+{
+    if (i >= 0 && i < int(m_lot.Sections.size()) && m_cbScale->currentIndex() != i)
+        m_cbScale->setCurrentIndex(i);
+    m_charts->setSection(&m_lot, i);
+    m_lblSummary->setText(summaryText());
+}
+
+QString TfrmStatistics::summaryText() const
+{
+    const int i = m_cbScale->currentIndex();
+    if (i < 0 || i >= int(m_lot.Sections.size()))
+        return {};
+    const TLotSection &section = m_lot.Sections[std::size_t(i)];
+    const TLotStatistics &s = section.Statistics;
+    const QString none = QString::fromLatin1(kNoResultText);
+    QStringList parts {
+            tr("Groups: %1").arg(s.Groups),
+            tr("Readings: %1").arg(s.Readings),
+            tr("Mean: %1").arg(s.HasStatistics() ? number(s.Mean) : none),
+            tr("Standard deviation: %1").arg(s.HasStdDev() ? number(s.StdDev) : none),
+            tr("Minimum: %1").arg(s.HasStatistics() ? number(s.Minimum) : none),
+            tr("Maximum: %1").arg(s.HasStatistics() ? number(s.Maximum) : none),
+            tr("Range: %1").arg(s.HasStatistics() ? number(s.Range) : none),
+    };
+    if (s.WithoutResult > 0)
+        parts << tr("Readings without a result, not counted: %1").arg(s.WithoutResult);
+    if (section.LimitsApply)
+        parts << tr("Readings outside the limits: %1").arg(s.Outside);
+    parts << tr("Verdict: %1").arg(Translated(LotVerdictText(section)));
+    return parts.join(QStringLiteral("    "));
+}
+
+void RunStatisticsView(DialogHost &host, TLot lot, QWidget *parent)
+{
+    if (lot.Groups.empty()) {
+        host.message(parent, DialogHost::Icon::Information, TfrmStatistics::tr("Statistics"),
+                     TfrmStatistics::tr("There are no groups in the buffer."));
+        return;
+    }
+    TfrmStatistics view(std::move(lot), parent);
+    host.exec(view);
+}

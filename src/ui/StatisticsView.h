@@ -1,0 +1,67 @@
+#pragma once
+
+#include <LotStatistics.h>
+#include <ReportLayout.h>
+
+#include <QDialog>
+#include <QWidget>
+
+class DialogHost;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The histogram and run chart of one section of a lot, painted with QPainter from the same
+// geometry as the lot report's charts, laid out anew for the widget's size.
+class LotChartsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LotChartsWidget(QWidget *parent = nullptr);
+
+    // Shows the charts of section `section` of lot (which must outlive the widget's use of it);
+    // -1 or a lot without sections shows nothing.
+    void setSection(const TLot *lot, int section);
+    // The charts as laid out for the widget's present size.
+    const ReportPage &page();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    const TLot *m_lot = nullptr;
+    int m_section = -1;
+    ReportPage m_page;
+    bool m_laidOut = false;
+};
+
+// The statistics view (View > Statistics...): the lot of the groups in the buffer, per scale:
+// the lot's statistics and verdict, the histogram and the run chart with the limits.
+class TfrmStatistics : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmStatistics(TLot lot, QWidget *parent = nullptr);
+
+    const TLot &lot() const { return m_lot; }
+    // Shows section i (the scale list's entry i).
+    void showSection(int i);
+    // The summary of the section on show, as its label shows it.
+    QString summaryText() const;
+    LotChartsWidget *charts() const { return m_charts; }
+
+private:
+    TLot m_lot;
+    QLabel *m_lblScale = nullptr;
+    QComboBox *m_cbScale = nullptr;
+    QLabel *m_lblLimits = nullptr;
+    QLabel *m_lblSummary = nullptr;
+    LotChartsWidget *m_charts = nullptr;
+    QPushButton *m_btnClose = nullptr;
+};
+
+// Shows the statistics of a lot modally through host; a lot without groups is told instead.
+void RunStatisticsView(DialogHost &host, TLot lot, QWidget *parent);
