@@ -1046,7 +1046,7 @@ date exits with status 2):
     </message>
     <message>
         <source>%1, %2</source>
-        <translation>%1，%2</translation>
+        <translation>%1、%2</translation>
     </message>
     <message>
         <source>any</source>
