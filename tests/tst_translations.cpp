@@ -22,6 +22,7 @@
 #include <MessageNotices.h>
 #include <PortDialog.h>
 #include <ReportPrinting.h>
+#include <ReportVariables.h>
 #include <StatisticsView.h>
 #include <Texts.h>
 
@@ -625,6 +626,17 @@ void TestTranslations::theProgramsSpeakChineseWhenAsked()
     cleanup();
     QCOMPARE(TranslationLanguage(), UiLanguage::English);
     QCOMPARE(TranslatedName(TNameTable::Material, 0), QStringLiteral("Steel"));
+
+    // Dates follow a Chinese run on this English system; an English run leaves the system's.
+    const QString before = ReportDateText(46000.5);
+    UseLanguageForDates(UiLanguage::English);
+    QCOMPARE(ReportDateText(46000.5), before);
+    UseLanguageForDates(UiLanguage::Chinese);
+    const QString chineseDate = ReportDateText(46000.5);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(chineseDate, QLocale(QLocale::Chinese, QLocale::China)
+                                  .toString(QDate(2025, 12, 9), QLocale::ShortFormat));
+    QCOMPARE(ReportDateText(46000.5), before);
 }
 
 void TestTranslations::theLanguageMenuKeepsTheChoiceForTheNextStart()

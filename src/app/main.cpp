@@ -140,6 +140,7 @@ int main(int argc, char *argv[])
     SettingsStore settings(SettingsFilePath());
     const LanguageChoice language = chooseLanguage(options, settings);
     InstallTranslators(app, language.Language);
+    UseLanguageForDates(language.Language);
 
     QStringList extraPorts = options.ports;
     DemoInstrument instrument;

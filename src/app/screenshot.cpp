@@ -162,6 +162,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     InstallTranslators(app, language.Language);
+    UseLanguageForDates(language.Language);
     const bool chinese = language.Language == UiLanguage::Chinese;
     const QString docs = QFileInfo(arguments[1]).absoluteFilePath();
     const QString dialogsFolder

@@ -160,5 +160,5 @@ QString ReportDateText(double days)
     const QDate date(d.Year, d.Month, d.Day);
     if (!date.isValid())
         return {};
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return QLocale().toString(date, QLocale::ShortFormat);
 }

@@ -50,6 +50,7 @@ QString ReportDataText(int row, float value);
 // The same for a reading that may have no result in the group's scale: "[3]    ----".
 QString ReportDataText(int row, bool hasResult, float value);
 
-// The date part of a day count in the system's short date format; empty for a day count no
-// calendar holds.
+// The date part of a day count in the short date format of the run (QLocale(): the system's,
+// or Chinese for a run in Chinese on another system); empty for a day count no calendar
+// holds.
 QString ReportDateText(double days);

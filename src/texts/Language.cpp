@@ -86,6 +86,12 @@ bool InstallTranslators(QCoreApplication &app, UiLanguage language)
     return true;
 }
 
+void UseLanguageForDates(UiLanguage language)
+{
+    if (language == UiLanguage::Chinese && SystemLanguage() != UiLanguage::Chinese)
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
 UiLanguage TranslationLanguage()
 {
     // Each translation names its own language in this message; untranslated it reads "en".

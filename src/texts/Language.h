@@ -43,5 +43,9 @@ bool TakeLanguageOption(QStringList &arguments, QString &code);
 // Returns false when the program's own translation could not be loaded.
 bool InstallTranslators(QCoreApplication &app, UiLanguage language);
 
+// Dates in the words of the run: Chinese chosen on a system of another language makes the
+// default locale (QLocale()) Simplified Chinese; otherwise it stays the system's.
+void UseLanguageForDates(UiLanguage language);
+
 // The language the installed translation speaks, as the translation itself tells it.
 UiLanguage TranslationLanguage();

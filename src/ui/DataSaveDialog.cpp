@@ -309,9 +309,9 @@ void TfrmDataSave::FormCreate()
     setText(m_lblHS, tr("Hardness system: %1").arg(name(HSName(s.HS))));
     setText(m_lblNum, tr("Average: %1").arg(s.Num));
     const TCalendarDate d = DaysToDate(s.Time);
-    setText(m_lblTime, tr("Date: %1")
-                               .arg(QLocale::system().toString(QDate(d.Year, d.Month, d.Day),
-                                                               QLocale::ShortFormat)));
+    setText(m_lblTime,
+            tr("Date: %1")
+                    .arg(QLocale().toString(QDate(d.Year, d.Month, d.Day), QLocale::ShortFormat)));
 }
 
 void TfrmDataSave::btnOKClick()

@@ -170,8 +170,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ColNum:
         return g.Num;
     case ColTime:
-        return g.Date.isValid() ? QLocale::system().toString(g.Date, QLocale::ShortFormat)
-                                : g.TimeText;
+        return g.Date.isValid() ? QLocale().toString(g.Date, QLocale::ShortFormat) : g.TimeText;
     case ColPart:
         return oneLine(g.Info.Part);
     case ColLot:

@@ -22,8 +22,8 @@ struct MainState;
 
 // The rows of the Group table as the browser's grid shows them: read-only, one row per
 // stored group, codes shown by name (empty for a code without a name), the date in the
-// system's short date format, then what GroupInfo records beside the group (the note on one
-// line; whole in its hint).
+// short date format of the run, then what GroupInfo records beside the group (the note on
+// one line; whole in its hint).
 class GroupListModel : public QAbstractTableModel
 {
     Q_OBJECT

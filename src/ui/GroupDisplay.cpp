@@ -552,8 +552,8 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
     }
     m_txtAvgNum->setText(QString::number(setting.Num));
     const TCalendarDate date = DaysToDate(setting.Time);
-    m_txtTime->setText(QLocale::system().toString(QDate(date.Year, date.Month, date.Day),
-                                                  QLocale::ShortFormat));
+    m_txtTime->setText(
+            QLocale().toString(QDate(date.Year, date.Month, date.Day), QLocale::ShortFormat));
 }
 
 void GroupDisplay::ShowCurGroup()
