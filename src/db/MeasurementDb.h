@@ -16,21 +16,6 @@ inline constexpr char kDatabaseFileName[] = "QV.mdb";
 // of Qt's 5 seconds.
 inline constexpr int kBusyTimeoutMs = 300;
 
-// A group as the export reads it: its own number, which another tool may have put beyond int,
-// and the record.
-struct ExportedGroup
-{
-    qint64 GID = 0;
-    LoadedGroup Group;
-};
-
-// A group the export cannot read, and why.
-struct UnreadableGroup
-{
-    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
-    QString Reason; // "its number is not a whole number"
-};
-
 // The local measurement file "QV.mdb" (SQLite through QtSql): creates the file with its
 // tables when it is missing. The connection stays open between operations; before each use
 // the store makes sure the file at its path is still the one it opened (a file deleted or
@@ -88,7 +73,9 @@ public:
     // Once all is read, the damage check runs if it has not yet. Returns false, with the
     // reason in errorText(), when the reading failed or the file is damaged.
     bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
-                       const std::function<void(const UnreadableGroup &)> &unreadable);
+                       const std::function<void(const UnreadableGroup &)> &unreadable) override;
+    // Only read, the damage check left to readAllGroups.
+    OpenResult openToRead() override { return open(IntegrityCheck::BeforeFirstUse, Access::ReadOnly); }
 
 private:
     bool exec(const QString &statement);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <limits>
 
 // Where a listing in pieces begins: below every row's position.
@@ -31,6 +32,21 @@ struct LoadedGroup
 {
     TDataGroup Record;
     int StoredValues = 0;
+};
+
+// A group as a reading of the whole store gives it: its own number, which another tool may
+// have put beyond int in a file, and the record.
+struct ExportedGroup
+{
+    qint64 GID = 0;
+    LoadedGroup Group;
+};
+
+// A group a reading of the whole store cannot give, and why.
+struct UnreadableGroup
+{
+    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
+    QString Reason; // "its number is not a whole number"
 };
 
 // Where the program keeps its measurement groups: the tables Group and Data of the local file
@@ -95,4 +111,23 @@ public:
 
     // Deletes the group row and its values together.
     virtual bool deleteGroup(int gid) = 0;
+
+    // Opens the store only to read it (the export, the source of a copy): it is never
+    // created, changed or rolled back, and a store without its tables is Failed.
+    virtual OpenResult openToRead() = 0;
+    // Every group with its values, in GID order, read in one pass without holding more than a
+    // few groups in memory: `each` gets every group that can be read (as loadGroup reads it,
+    // with its own number), `unreadable` every one that cannot, with the reason. `each`
+    // returning false stops the reading. Returns false, with the reason in errorText(), when
+    // the reading failed.
+    virtual bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                               const std::function<void(const UnreadableGroup &)> &unreadable)
+            = 0;
+
+    // A server that asks for a password when neither PGPASSWORD nor ~/.pgpass gives one: true
+    // after an open that failed for want of it (or whose password given by setPassword was
+    // refused). The window then asks the operator and hands it to setPassword, which keeps it
+    // in memory for the run: it is never stored, printed or logged. A file needs none.
+    virtual bool needsPassword() const { return false; }
+    virtual void setPassword(const QString &password) { (void)password; }
 };
