@@ -748,7 +748,7 @@ void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()
             ShortestDecimal(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 450.0f)));
     // One reading: no standard deviation.
     QCOMPARE(rows, QStringLiteral("1,1,2025-12-09,G,Down,GC. Iron,\"HB (operator curve, "
-                                  "curves.csv line 2)\",450.0,%1,%1,,%1,%1\r\n")
+                                  "curves.csv line 2)\",450.0,%1,%1,,%1,%1,,,,,\r\n")
                            .arg(value));
     // The built-in curves leave the scale field as it was.
     QVERIFY(QString::fromStdString(CsvGroupRows(1, group(kProbeD, kSteel, kHV, {500.0f}), curves))

@@ -12,13 +12,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSemaphore>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -61,6 +61,8 @@ const QStringList kAdministratorStatements {
         R"(CREATE TABLE "Group" ("GID" integer PRIMARY KEY, "Dir" integer, "Num" integer, "Mat" integer, "HS" integer, "Dev" integer, "Time" date))",
         R"(CREATE TABLE "Data" ("GID" integer NOT NULL, "DID" integer NOT NULL, "Data" double precision))",
         R"(CREATE INDEX "DataByGroup" ON "Data" ("GID", "DID"))",
+        R"(CREATE TABLE "GroupInfo" ("GID" integer PRIMARY KEY, "Part" text, "Lot" text, "Location" text, "Operator" text, "Note" text, "SavedAt" timestamp, "Record" integer))",
+        R"(CREATE INDEX "GroupByTime" ON "Group" ("Time", "Dev", "Dir", "Mat", "HS"))",
 };
 
 // Sets an environment variable for one test and puts the old value back.
@@ -208,7 +210,8 @@ void TestPostgres::anUnreachableServerIsToldWithinTheConnectTimeout_data()
     QTest::addColumn<QString>("server");
     const QString empty = m_dir.filePath(QStringLiteral("no-server-here"));
     QDir().mkpath(empty);
-    QTest::newRow("no server at the socket") << QStringLiteral("postgresql://quorval@/quorval?host=%1").arg(empty) << empty;
+    QTest::newRow("no server at the socket")
+            << QStringLiteral("postgresql://quorval@/quorval?host=%1").arg(empty) << empty;
     // A port that was free a moment ago: nothing listens there.
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -282,7 +285,9 @@ void TestPostgres::aRoleThatMayNotCreateTheTablesIsToldWhichPrivilegeIsMissing()
                  qPrintable(text));
     }
     ServerProbe owner(m_server, database.name());
-    QCOMPARE(owner.count("select count(*) from pg_class where relname in ('Group', 'Data')"), 0);
+    QCOMPARE(owner.count("select count(*) from pg_class where relname in ('Group', 'Data', "
+                         "'GroupInfo')"),
+             0);
 
     // The administrator creates the tables once; each privilege the role lacks is named.
     for (const QString &statement : kAdministratorStatements)
@@ -291,9 +296,9 @@ void TestPostgres::aRoleThatMayNotCreateTheTablesIsToldWhichPrivilegeIsMissing()
     {
         const char *missing;
         const char *grant;
-    } steps[] = {{"SELECT", "GRANT SELECT ON \"Group\", \"Data\" TO %1"},
-                 {"INSERT", "GRANT INSERT ON \"Group\", \"Data\" TO %1"},
-                 {"DELETE", "GRANT DELETE ON \"Group\", \"Data\" TO %1"}};
+    } steps[] = {{"SELECT", "GRANT SELECT ON \"Group\", \"Data\", \"GroupInfo\" TO %1"},
+                 {"INSERT", "GRANT INSERT ON \"Group\", \"Data\", \"GroupInfo\" TO %1"},
+                 {"DELETE", "GRANT DELETE ON \"Group\", \"Data\", \"GroupInfo\" TO %1"}};
     for (const auto &step : steps) {
         auto [result, store] = openAsStation();
         QCOMPARE(result, Result::Failed);
@@ -319,9 +324,9 @@ void TestPostgres::tablesOfAnotherShapeAreRefusedAndLeftAlone_data()
     QTest::addColumn<QString>("told");
     const QString group = kAdministratorStatements.at(0);
     const QString data = kAdministratorStatements.at(1);
-    QTest::newRow("GID as text")
-            << QStringList {QString(group).replace("\"GID\" integer", "\"GID\" text"), data}
-            << "its column \"GID\" is text, not integer";
+    QTest::newRow("GID as text") << QStringList {
+            QString(group).replace("\"GID\" integer", "\"GID\" text"),
+            data} << "its column \"GID\" is text, not integer";
     QTest::newRow("values in another type")
             << QStringList {group, QString(data).replace("double precision", "numeric(6,2)")}
             << "its column \"Data\" is numeric(6,2), not double precision";
@@ -358,7 +363,8 @@ void TestPostgres::tablesOfAnotherShapeAreRefusedAndLeftAlone()
         QCOMPARE(readOnly ? store->openToRead() : store->open(), Result::Failed);
         QCOMPARE(store->failure(), Failure::OtherShape);
         QVERIFY2(store->errorText().contains(told), qPrintable(store->errorText()));
-        QVERIFY2(store->errorText().contains(m_server.socketFolder), qPrintable(store->errorText()));
+        QVERIFY2(store->errorText().contains(m_server.socketFolder),
+                 qPrintable(store->errorText()));
     }
     QCOMPARE(owner.rows("select c.relname, a.attname, format_type(a.atttypid, a.atttypmod) from "
                         "pg_class c join pg_attribute a on a.attrelid = c.oid where a.attnum > 0 "
@@ -444,7 +450,8 @@ void TestPostgres::fourStationsSavingAtOnceNeverShareANumberNorLoseAValue()
         QVERIFY(process->waitForFinished(90000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
-        lines += QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        lines += QString::fromUtf8(process->readAllStandardOutput())
+                         .split('\n', Qt::SkipEmptyParts);
     }
     // Each station saved each of its groups once, and no save failed.
     QCOMPARE(lines.filter(QRegularExpression("^saved ")).size(), kStations * kSaves);

@@ -58,9 +58,8 @@ QString DatabaseLocation::serverText() const
         return socketFolder;
     if (host.isEmpty())
         return tr("the local server");
-    const QString shownHost = host.contains(QLatin1Char(':'))
-                                      ? QLatin1Char('[') + host + QLatin1Char(']')
-                                      : host;
+    const QString shownHost
+            = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return QStringLiteral("%1:%2").arg(shownHost).arg(port > 0 ? port : 5432);
 }
 

@@ -50,13 +50,20 @@ public:
     QString location() const override { return filePath(); }
     QString errorText() const override { return m_error; }
 
+    using MeasurementStore::saveGroup;
     SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                         int *gid = nullptr) override;
+                         const TGroupInfo &info, DuplicateCheck check,
+                         SaveReceipt *receipt) override;
+    bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
+                       int &gid) override;
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
 
     // All rows of the Group table, in the order the table yields them.
     bool listGroups(QList<StoredGroup> &rows);
     // The table's own order is its rowid, whatever the GID column holds.
-    bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd) override;
+    using MeasurementStore::listGroups;
+    bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
+                    int limit, bool &atEnd) override;
 
     bool loadGroup(int gid, LoadedGroup &group) override;
     bool deleteGroup(int gid) override;
@@ -72,10 +79,16 @@ public:
     // apart), a date or a value that cannot be read. `each` returning false stops the reading.
     // Once all is read, the damage check runs if it has not yet. Returns false, with the
     // reason in errorText(), when the reading failed or the file is damaged.
-    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+    using MeasurementStore::readAllGroups;
+    // The same for the groups that filter takes, each with what GroupInfo records beside it.
+    bool readAllGroups(const GroupFilter &filter,
+                       const std::function<bool(const ExportedGroup &)> &each,
                        const std::function<void(const UnreadableGroup &)> &unreadable) override;
     // Only read, the damage check left to readAllGroups.
-    OpenResult openToRead() override { return open(IntegrityCheck::BeforeFirstUse, Access::ReadOnly); }
+    OpenResult openToRead() override
+    {
+        return open(IntegrityCheck::BeforeFirstUse, Access::ReadOnly);
+    }
 
 private:
     bool exec(const QString &statement);
@@ -86,6 +99,18 @@ private:
     bool checkIntact();
     bool ensureIntact();
     void rollback();
+    // Whether the file holds the GroupInfo table (a file of an earlier version does not until
+    // its first save); false with errorText() set when the question failed.
+    bool hasInfoTable(bool &present);
+    // Adds GroupInfo and the index GroupByTime where they are missing; inside a transaction.
+    bool ensureInfoTable();
+    // The duplicate query on this connection, inside the caller's transaction.
+    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
+    SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
+                    const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
+                    SaveReceipt *receipt);
+    bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                        int record, int &gid);
 
     QString m_path;
     QString m_connection;
@@ -94,8 +119,9 @@ private:
     bool sameFileAsOpened() const;
 
     bool m_open = false;
-    bool m_intact = false; // the file passed the damage check on this connection
-    bool m_reopen = false; // a store error: open the file anew and check it again
+    bool m_intact = false;    // the file passed the damage check on this connection
+    bool m_reopen = false;    // a store error: open the file anew and check it again
+    bool m_infoReady = false; // GroupInfo and its index are known to be in the file
     Access m_access = Access::ReadWrite;
     quint64 m_device = 0;
     quint64 m_inode = 0;

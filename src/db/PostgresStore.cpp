@@ -5,12 +5,14 @@
 #include <DateTime.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -93,6 +95,15 @@ const TableShape kTables[] = {
           {"Dev", "integer"},
           {"Time", "date"}}},
         {"Data", {{"GID", "integer"}, {"DID", "integer"}, {"Data", "double precision"}}},
+        {"GroupInfo",
+         {{"GID", "integer"},
+          {"Part", "text"},
+          {"Lot", "text"},
+          {"Location", "text"},
+          {"Operator", "text"},
+          {"Note", "text"},
+          {"SavedAt", "timestamp without time zone"},
+          {"Record", "integer"}}},
 };
 
 // The statements that create the tables, in one transaction; the README lists them for an
@@ -103,10 +114,107 @@ const char *const kCreateStatements[] = {
         "CREATE TABLE \"Data\" (\"GID\" integer NOT NULL, \"DID\" integer NOT NULL, \"Data\" "
         "double precision)",
         "CREATE INDEX \"DataByGroup\" ON \"Data\" (\"GID\", \"DID\")",
+        "CREATE TABLE \"GroupInfo\" (\"GID\" integer PRIMARY KEY, \"Part\" text, \"Lot\" text, "
+        "\"Location\" text, \"Operator\" text, \"Note\" text, \"SavedAt\" timestamp, "
+        "\"Record\" integer)",
+        "CREATE INDEX \"GroupByTime\" ON \"Group\" (\"Time\", \"Dev\", \"Dir\", \"Mat\", "
+        "\"HS\")",
 };
 
+// The Group row g and the GroupInfo row i beside it (columns 7 to 13; NULL where the group
+// has none). "SavedAt" is read as the text the program writes: UTC, ISO 8601 with a Z.
 const QString kGroupColumns = QStringLiteral(
-        "select g.\"GID\", g.\"Dir\", g.\"Num\", g.\"Mat\", g.\"HS\", g.\"Dev\", g.\"Time\"");
+        "select g.\"GID\", g.\"Dir\", g.\"Num\", g.\"Mat\", g.\"HS\", g.\"Dev\", g.\"Time\", "
+        "i.\"Part\", i.\"Lot\", i.\"Location\", i.\"Operator\", i.\"Note\", "
+        "to_char(i.\"SavedAt\", 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), i.\"Record\"");
+const QString kGroupTables
+        = QStringLiteral(" from \"Group\" g left join \"GroupInfo\" i on i.\"GID\" = g.\"GID\"");
+// The first column after them.
+constexpr int kAfterGroupColumns = 14;
+
+TGroupInfo readInfo(const QSqlQuery &q)
+{
+    TGroupInfo info;
+    const auto text = [&q](int column) {
+        return q.value(column).toString().toStdString();
+    };
+    info.Part = text(7);
+    info.Lot = text(8);
+    info.Location = text(9);
+    info.Operator = text(10);
+    info.Note = text(11);
+    info.SavedAt = text(12);
+    const int record = StoredInt(q.value(13), 0);
+    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
+    return info;
+}
+
+// An identification field as stored: NULL when nothing was given.
+QVariant storedText(const std::string &text)
+{
+    if (text.empty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromStdString(text);
+}
+
+// The conditions of a filter on g and i, each beginning with " and ", and their values in the
+// order they are bound: nothing the operator gives becomes part of a statement's text.
+struct FilterClause
+{
+    QString Sql;
+    QVariantList Values;
+    // The text the rows found must hold, checked again here where the pattern stood for a
+    // letter with a wildcard; empty when every row found holds it.
+    QString Recheck;
+
+    bool takes(const TGroupInfo &info) const
+    {
+        return Recheck.isEmpty() || InfoHoldsText(info, Recheck);
+    }
+};
+
+FilterClause filterClause(const GroupFilter &filter)
+{
+    FilterClause c;
+    if (filter.Since.isValid()) {
+        c.Sql += QStringLiteral(" and g.\"Time\" >= ?::date");
+        c.Values << filter.Since.toString(Qt::ISODate);
+    }
+    if (filter.Until.isValid()) {
+        c.Sql += QStringLiteral(" and g.\"Time\" <= ?::date");
+        c.Values << filter.Until.toString(Qt::ISODate);
+    }
+    if (filter.Probe >= 0) {
+        c.Sql += QStringLiteral(" and g.\"Dev\" = ?::integer");
+        c.Values << filter.Probe;
+    }
+    if (!filter.Materials.isEmpty()) {
+        QStringList numbers;
+        for (const int material : filter.Materials)
+            numbers << QString::number(material);
+        c.Sql += QStringLiteral(" and g.\"Mat\" = any (?::integer[])");
+        c.Values << QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    if (filter.Scale >= 0) {
+        c.Sql += QStringLiteral(" and g.\"HS\" = ?::integer");
+        c.Values << filter.Scale;
+    }
+    if (!filter.Text.isEmpty()) {
+        // ILIKE with %, _ and \ escaped: nothing in the text is a wildcard. A letter whose
+        // case the server's locale might not fold stands as _ and the rows are checked again.
+        bool recheck = false;
+        const QString pattern = TextPattern(filter.Text, recheck);
+        QStringList found;
+        for (const char *field : {"Part", "Lot", "Location", "Operator", "Note"}) {
+            found << QStringLiteral("i.\"%1\" ilike ?::text").arg(QLatin1String(field));
+            c.Values << pattern;
+        }
+        c.Sql += QStringLiteral(" and (%1)").arg(found.join(QStringLiteral(" or ")));
+        if (recheck)
+            c.Recheck = filter.Text;
+    }
+    return c;
+}
 
 StoredGroup readGroupRow(const QSqlQuery &q)
 {
@@ -120,6 +228,7 @@ StoredGroup readGroupRow(const QSqlQuery &q)
     const QVariant time = q.value(6);
     row.Date = time.isNull() ? QDate() : time.toDate();
     row.TimeText = row.Date.isValid() ? row.Date.toString(Qt::ISODate) : QString();
+    row.Info = readInfo(q);
     return row;
 }
 
@@ -165,6 +274,8 @@ void PostgresStore::close()
     m_highest.reset();
     m_insertGroup.reset();
     m_insertData.reset();
+    m_insertInfo.reset();
+    m_duplicate.reset();
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -190,9 +301,8 @@ bool PostgresStore::failWith(const QSqlError &error)
                     tr("The connection to the database server %1 was lost: %2")
                             .arg(m_location.serverText(), reason));
     if (error.nativeErrorCode() == QLatin1String("42501"))
-        return fail(Failure::MissingPrivilege,
-                    tr("The role %1 may not do this in the %2: %3")
-                            .arg(roleText(), databaseText(), reason));
+        return fail(Failure::MissingPrivilege, tr("The role %1 may not do this in the %2: %3")
+                                                       .arg(roleText(), databaseText(), reason));
     return fail(Failure::Other, tr("The %1 reported an error: %2").arg(databaseText(), reason));
 }
 
@@ -256,8 +366,7 @@ bool PostgresStore::connect()
                        "libqt6sql6-psql), so the database server %1 cannot be used.")
                             .arg(m_location.serverText()));
     }
-    m_db.setHostName(m_location.socketFolder.isEmpty() ? m_location.host
-                                                       : m_location.socketFolder);
+    m_db.setHostName(m_location.socketFolder.isEmpty() ? m_location.host : m_location.socketFolder);
     if (m_location.port > 0)
         m_db.setPort(m_location.port);
     m_db.setDatabaseName(m_location.database);
@@ -334,7 +443,8 @@ PostgresStore::Tables PostgresStore::checkTables(bool readOnly)
                 "current_database(), 'CONNECT') from pg_catalog.pg_class c join "
                 "pg_catalog.pg_namespace n on n.oid = c.relnamespace join pg_catalog.pg_attribute "
                 "a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped where n.nspname "
-                "= current_schema() and c.relname in ('Group', 'Data')"))) {
+                "= current_schema() and c.relname in ('Group', 'Data', "
+                "'GroupInfo')"))) {
         failWith(q.lastError());
         return Tables::Faulty;
     }
@@ -400,27 +510,27 @@ PostgresStore::Tables PostgresStore::checkTables(bool readOnly)
             }
         }
         // Group numbers are unique: the save's lock relies on the key to refuse a second row
-        // of a number another tool might write.
-        if (name == QLatin1String("Group") && !table.uniqueColumns.contains(QLatin1String("GID"))) {
+        // of a number another tool might write; a group has one GroupInfo row.
+        if (name != QLatin1String("Data") && !table.uniqueColumns.contains(QLatin1String("GID"))) {
             fail(Failure::OtherShape,
-                 tr("The table \"Group\" of the %1 has another shape: its column \"GID\" is not "
+                 tr("The table \"%1\" of the %2 has another shape: its column \"GID\" is not "
                     "its primary key.")
-                         .arg(databaseText()));
+                         .arg(name, databaseText()));
             return Tables::Faulty;
         }
         const struct
         {
             bool held;
             const char *privilege;
-        } privileges[] = {{table.select, "SELECT"}, {table.insert, "INSERT"},
-                          {table.remove, "DELETE"}};
+        } privileges[]
+                = {{table.select, "SELECT"}, {table.insert, "INSERT"}, {table.remove, "DELETE"}};
         for (const auto &privilege : privileges) {
             if (privilege.held || (readOnly && qstrcmp(privilege.privilege, "SELECT") != 0))
                 continue;
             fail(Failure::MissingPrivilege,
                  tr("The role %1 lacks the %2 privilege on the table \"%3\" of the %4. An "
                     "administrator grants it once: GRANT SELECT, INSERT, DELETE ON \"Group\", "
-                    "\"Data\" TO %1;")
+                    "\"Data\", \"GroupInfo\" TO %1;")
                          .arg(role, QLatin1String(privilege.privilege), name, databaseText()));
             return Tables::Faulty;
         }
@@ -484,14 +594,16 @@ PostgresStore::OpenResult PostgresStore::open(IntegrityCheck, Access access)
     case Tables::None:
         if (readOnly) {
             fail(Failure::OtherShape,
-                 tr("The %1 holds no measurement tables (\"Group\" and \"Data\").")
+                 tr("The %1 holds no measurement tables (\"Group\", \"Data\" and "
+                    "\"GroupInfo\").")
                          .arg(databaseText()));
             close();
             return OpenResult::Failed;
         }
         created = createTables();
         // Another station may have created them at the same moment: then they are there now.
-        if (!created && (m_failure != Failure::Other || checkTables(readOnly) != Tables::Complete)) {
+        if (!created
+            && (m_failure != Failure::Other || checkTables(readOnly) != Tables::Complete)) {
             close();
             return OpenResult::Failed;
         }
@@ -525,10 +637,88 @@ bool PostgresStore::ready()
     return true;
 }
 
+bool PostgresStore::queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                   int record, int &gid)
+{
+    gid = 0;
+    count = std::clamp(count, 0, kMaxValues);
+    // One statement: the candidates by the index GroupByTime, their readings compared as
+    // stored (two decimals, as whole hundredths) in DID order, count included.
+    if (!m_duplicate) {
+        m_duplicate = std::make_unique<QSqlQuery>(m_db);
+        m_duplicate->setForwardOnly(true);
+        if (!m_duplicate->prepare(QStringLiteral(
+                    "select g.\"GID\" from \"Group\" g where g.\"Time\" = ?::date and g.\"Dev\" = "
+                    "?::integer and g.\"Dir\" = ?::integer and g.\"Mat\" = ?::integer and "
+                    "g.\"HS\" = ?::integer and (?::integer = 0 or exists (select 1 from "
+                    "\"GroupInfo\" i where i.\"GID\" = g.\"GID\" and i.\"Record\" = ?::integer)) "
+                    "and array(select round(d.\"Data\" * 100)::bigint from \"Data\" d where "
+                    "d.\"GID\" = g.\"GID\" order by d.\"DID\") = ?::bigint[] order by g.\"GID\" "
+                    "limit 1"))) {
+            failWith(m_duplicate->lastError());
+            m_duplicate.reset();
+            return false;
+        }
+    }
+    QStringList hundredths;
+    for (int k = 1; k <= count; ++k)
+        hundredths << QString::number(
+                std::llround(StoredValue(values.Values[std::size_t(k)]) * 100.0));
+    QSqlQuery &q = *m_duplicate;
+    const TCalendarDate date = DaysToDate(setting.Time);
+    q.bindValue(0, QDate(date.Year, date.Month, date.Day).toString(Qt::ISODate));
+    q.bindValue(1, int(setting.Dev));
+    q.bindValue(2, int(setting.Dir));
+    q.bindValue(3, StoredMaterial(setting));
+    q.bindValue(4, int(setting.HS));
+    q.bindValue(5, record);
+    q.bindValue(6, record);
+    q.bindValue(7, QLatin1Char('{') + hundredths.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (!exec(q))
+        return false;
+    if (q.next())
+        gid = StoredInt(q.value(0), 0);
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    q.finish();
+    return true;
+}
+
+bool PostgresStore::findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                  int record, int &gid)
+{
+    gid = 0;
+    if (!ready())
+        return false;
+    return queryDuplicate(setting, values, count, record, gid);
+}
+
 PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
-                                                   const TDataGroup &values, int count, int *gid)
+                                                   const TDataGroup &values, int count,
+                                                   const TGroupInfo &info, DuplicateCheck check,
+                                                   SaveReceipt *receipt)
+{
+    return save(setting, values, count, info, check, false, receipt);
+}
+
+PostgresStore::SaveResult PostgresStore::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
+{
+    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
+                group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
+                                      : DuplicateCheck::SameGroup,
+                true, receipt);
+}
+
+PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const TDataGroup &values,
+                                              int count, const TGroupInfo &info,
+                                              DuplicateCheck check, bool keepSavedAt,
+                                              SaveReceipt *receipt)
 {
     count = std::clamp(count, 0, kMaxValues);
+    // The time of the save as the program writes it (UTC, seconds); a copy keeps the one it
+    // was saved at first.
+    const QString savedAt = keepSavedAt ? QString::fromStdString(info.SavedAt)
+                                        : QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     // A connection that broke while it lay idle (a server restarted overnight) shows at the
     // first statement, before anything of the group was sent: connect anew and go on.
     bool begun = false;
@@ -543,11 +733,22 @@ PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
         return SaveResult::Failed;
 
     bool rowMissing = false;
+    int duplicateOf = 0;
+    int newGid = 0;
     const bool done = [&] {
         // The lock lets other stations read but not save until this transaction ends, so the
-        // highest number read here is still the highest when the new one is inserted.
+        // highest number read here is still the highest when the new one is inserted, and a
+        // group found not stored yet is not stored by another station meanwhile.
         if (!exec(QStringLiteral("LOCK TABLE \"Group\" IN SHARE ROW EXCLUSIVE MODE")))
             return false;
+        // A group without a record number in the instrument's file matches none by it.
+        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
+        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
+            if (!queryDuplicate(setting, values, count, byRecord ? info.Record : 0, duplicateOf))
+                return false;
+            if (duplicateOf != 0)
+                return false;
+        }
         if (!m_highest) {
             m_highest = std::make_unique<QSqlQuery>(m_db);
             m_highest->setForwardOnly(true);
@@ -559,7 +760,7 @@ PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
         }
         if (!exec(*m_highest))
             return false;
-        int newGid = 1;
+        newGid = 1;
         if (m_highest->next() && !m_highest->value(0).isNull()) {
             const qlonglong highest = m_highest->value(0).toLongLong();
             if (highest >= std::numeric_limits<int>::max())
@@ -620,15 +821,60 @@ PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
                 return false;
             }
         }
-        if (!exec(QStringLiteral("COMMIT")))
+
+        {
+            // A row left behind by a tool that deleted the group without knowing the table
+            // gives way to this one (a delete, so that the role needs no UPDATE privilege).
+            QSqlQuery stale(m_db);
+            stale.prepare(QStringLiteral("delete from \"GroupInfo\" where \"GID\" = ?::integer"));
+            stale.addBindValue(newGid);
+            if (!exec(stale))
+                return false;
+        }
+        if (!m_insertInfo) {
+            m_insertInfo = std::make_unique<QSqlQuery>(m_db);
+            if (!m_insertInfo->prepare(QStringLiteral(
+                        "insert into \"GroupInfo\" (\"GID\", \"Part\", \"Lot\", \"Location\", "
+                        "\"Operator\", \"Note\", \"SavedAt\", \"Record\") values (?::integer, "
+                        "?::text, ?::text, ?::text, ?::text, ?::text, ?::timestamp, "
+                        "?::integer)"))) {
+                failWith(m_insertInfo->lastError());
+                m_insertInfo.reset();
+                return false;
+            }
+        }
+        QSqlQuery &row = *m_insertInfo;
+        row.bindValue(0, newGid);
+        int column = 1;
+        for (const std::string *field :
+             {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
+            row.bindValue(column++, storedText(*field));
+        // Stored without its zone: the column holds UTC.
+        QString stamp = savedAt;
+        if (stamp.endsWith(QLatin1Char('Z')))
+            stamp.chop(1);
+        row.bindValue(6,
+                      stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
+        row.bindValue(7, info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
+        if (!exec(row))
             return false;
-        if (gid)
-            *gid = newGid;
-        return true;
+        if (row.numRowsAffected() != 1) {
+            rowMissing = true;
+            return false;
+        }
+        return exec(QStringLiteral("COMMIT"));
     }();
-    if (done)
+    if (done) {
+        if (receipt)
+            *receipt = {newGid, savedAt};
         return SaveResult::Saved;
+    }
     rollback();
+    if (duplicateOf != 0) {
+        if (receipt)
+            *receipt = {duplicateOf, QString()};
+        return SaveResult::Duplicate;
+    }
     if (rowMissing) {
         fail(Failure::Other, tr("A statement of the save wrote no row."));
         return SaveResult::RowNotWritten;
@@ -636,19 +882,23 @@ PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
     return SaveResult::Failed;
 }
 
-bool PostgresStore::listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd)
+bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &rows,
+                               qint64 &position, int limit, bool &atEnd)
 {
     rows.clear();
     atEnd = true;
     limit = std::max(limit, 1);
     if (!ready())
         return false;
+    const FilterClause clause = filterClause(filter);
+    // The key's order: the first rows come from the index at once, however large the table.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(kGroupColumns
-              + QStringLiteral(" from \"Group\" g where g.\"GID\" > ?::bigint order by g.\"GID\" "
-                               "limit ?::integer"));
+    q.prepare(kGroupColumns + kGroupTables + QStringLiteral(" where g.\"GID\" > ?::bigint")
+              + clause.Sql + QStringLiteral(" order by g.\"GID\" limit ?::integer"));
     q.addBindValue(position);
+    for (const QVariant &value : clause.Values)
+        q.addBindValue(value);
     q.addBindValue(limit);
     if (!exec(q))
         return false;
@@ -656,8 +906,10 @@ bool PostgresStore::listGroups(QList<StoredGroup> &rows, qint64 &position, int l
     qint64 last = position;
     while (q.next()) {
         ++read;
-        rows.append(readGroupRow(q));
-        last = rows.last().GID;
+        StoredGroup row = readGroupRow(q);
+        last = row.GID;
+        if (clause.takes(row.Info))
+            rows.append(std::move(row));
     }
     if (q.lastError().isValid()) {
         rows.clear();
@@ -672,13 +924,13 @@ bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
 {
     if (!ready())
         return false;
-    // One statement: the group row and its values from one state of the tables.
+    // One statement: the group row, its identification and its values from one state of the
+    // tables.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(kGroupColumns
-              + QStringLiteral(", d.\"DID\", d.\"Data\" from \"Group\" g left join \"Data\" d on "
-                               "d.\"GID\" = g.\"GID\" where g.\"GID\" = ?::integer order by "
-                               "d.\"DID\""));
+    q.prepare(kGroupColumns + QStringLiteral(", d.\"DID\", d.\"Data\"") + kGroupTables
+              + QStringLiteral(" left join \"Data\" d on d.\"GID\" = g.\"GID\" where g.\"GID\" = "
+                               "?::integer order by d.\"DID\""));
     q.addBindValue(gid);
     if (!exec(q))
         return false;
@@ -691,17 +943,18 @@ bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
             if (!row.Date.isValid())
                 return fail(Failure::Other, tr("This group has no date."));
             loaded.Record = RecordOfStoredGroup(row);
+            loaded.Info = row.Info;
         }
-        if (q.value(7).isNull())
+        if (q.value(kAfterGroupColumns).isNull())
             continue; // a group without values
         ++loaded.StoredValues;
         if (loaded.StoredValues > kMaxValues)
             continue;
-        if (q.value(8).isNull())
+        if (q.value(kAfterGroupColumns + 1).isNull())
             return fail(Failure::Other,
                         tr("Value %1 of this group is not a number.").arg(loaded.StoredValues));
         loaded.Record.Values[std::size_t(loaded.StoredValues)]
-                = static_cast<float>(q.value(8).toDouble());
+                = static_cast<float>(q.value(kAfterGroupColumns + 1).toDouble());
     }
     if (q.lastError().isValid())
         return failWith(q.lastError());
@@ -717,7 +970,8 @@ bool PostgresStore::deleteGroup(int gid)
     if (!ready() || !begin(false))
         return false;
     const bool done = [&] {
-        for (const char *statement : {"delete from \"Data\" where \"GID\" = ?::integer",
+        for (const char *statement : {"delete from \"GroupInfo\" where \"GID\" = ?::integer",
+                                      "delete from \"Data\" where \"GID\" = ?::integer",
                                       "delete from \"Group\" where \"GID\" = ?::integer"}) {
             QSqlQuery q(m_db);
             q.prepare(QString::fromLatin1(statement));
@@ -732,41 +986,58 @@ bool PostgresStore::deleteGroup(int gid)
     return done;
 }
 
-bool PostgresStore::readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+bool PostgresStore::readAllGroups(const GroupFilter &filter,
+                                  const std::function<bool(const ExportedGroup &)> &each,
                                   const std::function<void(const UnreadableGroup &)> &unreadable)
 {
     if (!ready() || !begin(true))
         return false;
-    // A cursor hands the rows over a piece at a time, so memory stays flat whatever the
-    // number of groups.
-    constexpr int kPieceRows = 4096;
+    const FilterClause clause = filterClause(filter);
+    // The groups in pieces by their key, each with its identification and values, all in one
+    // read transaction (one state of the tables): memory stays flat whatever the number of
+    // groups, and every statement takes its values bound.
+    constexpr int kPieceGroups = 500;
     const bool done = [&] {
-        if (!exec(QStringLiteral("DECLARE \"AllGroups\" NO SCROLL CURSOR FOR ") + kGroupColumns
-                  + QStringLiteral(", d.\"DID\", d.\"Data\" from \"Group\" g left join \"Data\" d "
-                                   "on d.\"GID\" = g.\"GID\" order by g.\"GID\", d.\"DID\"")))
-            return false;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(kGroupColumns
+                       + QStringLiteral(", d.\"DID\", d.\"Data\" from (select "
+                                        "g.\"GID\"")
+                       + kGroupTables + QStringLiteral(" where g.\"GID\" > ?::bigint") + clause.Sql
+                       + QStringLiteral(" order by g.\"GID\" limit ?::integer) k join \"Group\" g "
+                                        "on g.\"GID\" = k.\"GID\" left join \"GroupInfo\" i on "
+                                        "i.\"GID\" = g.\"GID\" left join \"Data\" d on d.\"GID\" "
+                                        "= g.\"GID\" order by g.\"GID\", d.\"DID\"")))
+            return failWith(q.lastError());
+        qint64 position = kFirstListPosition;
         std::optional<ExportedGroup> held;
         UnreadableGroup fault;
         bool stopped = false;
         const auto handOn = [&] {
             if (!held)
                 return;
-            if (!fault.Reason.isEmpty())
+            // A group found by the pattern alone that does not hold the text is not taken.
+            const bool taken = clause.takes(held->Group.Info);
+            if (taken && !fault.Reason.isEmpty())
                 unreadable(fault);
-            else if (!each(*held))
+            else if (taken && !each(*held))
                 stopped = true;
             held.reset();
         };
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
         while (!stopped) {
-            if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM \"AllGroups\"").arg(kPieceRows)))
-                return failWith(q.lastError());
-            int rows = 0;
+            int column = 0;
+            q.bindValue(column++, position);
+            for (const QVariant &value : clause.Values)
+                q.bindValue(column++, value);
+            q.bindValue(column, kPieceGroups);
+            if (!exec(q))
+                return false;
+            int groups = 0;
             while (!stopped && q.next()) {
-                ++rows;
                 const qint64 gid = q.value(0).toLongLong();
                 if (!held || held->GID != gid) {
+                    ++groups;
+                    position = gid;
                     handOn();
                     if (stopped)
                         break;
@@ -774,28 +1045,30 @@ bool PostgresStore::readAllGroups(const std::function<bool(const ExportedGroup &
                     held->GID = gid;
                     fault = {QString::number(gid), QString()};
                     const StoredGroup row = readGroupRow(q);
+                    held->Group.Info = row.Info;
                     if (!row.Date.isValid())
                         fault.Reason = tr("it has no date");
                     else
                         held->Group.Record = RecordOfStoredGroup(row);
                 }
-                if (q.value(7).isNull())
+                if (q.value(kAfterGroupColumns).isNull())
                     continue; // a group without values
                 LoadedGroup &group = held->Group;
                 ++group.StoredValues;
                 if (group.StoredValues > kMaxValues || !fault.Reason.isEmpty())
                     continue;
-                if (q.value(8).isNull()) {
+                if (q.value(kAfterGroupColumns + 1).isNull()) {
                     fault.Reason = tr("value %1 is not a number").arg(group.StoredValues);
                     continue;
                 }
                 group.Record.Values[std::size_t(group.StoredValues)]
-                        = static_cast<float>(q.value(8).toDouble());
+                        = static_cast<float>(q.value(kAfterGroupColumns + 1).toDouble());
                 group.Record.Count = static_cast<uint8_t>(group.StoredValues);
             }
             if (q.lastError().isValid())
                 return failWith(q.lastError());
-            if (rows < kPieceRows)
+            q.finish();
+            if (groups < kPieceGroups)
                 break;
         }
         if (!stopped)

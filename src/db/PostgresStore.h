@@ -16,9 +16,9 @@ inline constexpr int kConnectTimeoutS = 5;
 // How long a save waits for another station that holds the group table, before it fails.
 inline constexpr int kLockTimeoutMs = 10000;
 
-// A lab's shared database on a PostgreSQL server (Qt's QPSQL driver): the tables "Group" and
-// "Data" of the local file, quoted so that their names keep their case, created in one
-// transaction when the database has none of them and the role may create tables, checked
+// A lab's shared database on a PostgreSQL server (Qt's QPSQL driver): the tables "Group",
+// "Data" and "GroupInfo" of the local file, quoted so that their names keep their case, created in
+// one transaction when the database has none of them and the role may create tables, checked
 // otherwise. A save takes LOCK TABLE "Group" IN SHARE ROW EXCLUSIVE MODE, so that stations
 // saving at once never share a group number. After an error the next operation connects
 // anew by itself. Every statement takes its values as bound parameters; the password is
@@ -36,9 +36,9 @@ public:
         AuthenticationFailed, // the server refused the user or the password
         NoPassword,           // the server asks for a password and none is available
         NoSuchDatabase,
-        MissingPrivilege,     // the role may not connect, create the tables or use them
-        OtherShape,           // tables of the same names with other columns
-        ConnectionLost,       // the connection broke during the operation
+        MissingPrivilege, // the role may not connect, create the tables or use them
+        OtherShape,       // tables of the same names with other columns
+        ConnectionLost,   // the connection broke during the operation
         Other
     };
 
@@ -68,13 +68,22 @@ public:
     // least 2 s).
     void setConnectTimeout(int seconds) { m_connectTimeoutS = seconds; }
 
+    using MeasurementStore::saveGroup;
     SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                         int *gid = nullptr) override;
+                         const TGroupInfo &info, DuplicateCheck check,
+                         SaveReceipt *receipt) override;
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
+    bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
+                       int &gid) override;
     // The table's own order is the group number.
-    bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd) override;
+    using MeasurementStore::listGroups;
+    bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
+                    int limit, bool &atEnd) override;
     bool loadGroup(int gid, LoadedGroup &group) override;
     bool deleteGroup(int gid) override;
-    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+    using MeasurementStore::readAllGroups;
+    bool readAllGroups(const GroupFilter &filter,
+                       const std::function<bool(const ExportedGroup &)> &each,
                        const std::function<void(const UnreadableGroup &)> &unreadable) override;
 
 private:
@@ -91,6 +100,13 @@ private:
     bool failWith(const QSqlError &error);
     bool failToConnect(const QSqlError &error);
     bool begin(bool readOnly);
+    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
+    SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
+                    const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
+                    SaveReceipt *receipt);
+    // The duplicate query, inside the caller's transaction.
+    bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                        int record, int &gid);
     void rollback();
     QString databaseText() const;
     QString roleText() const;
@@ -102,7 +118,9 @@ private:
     std::unique_ptr<QSqlQuery> m_highest;
     std::unique_ptr<QSqlQuery> m_insertGroup;
     std::unique_ptr<QSqlQuery> m_insertData;
-    QString m_password;      // given by the operator for this run; empty: libpq's own rules
+    std::unique_ptr<QSqlQuery> m_insertInfo;
+    std::unique_ptr<QSqlQuery> m_duplicate;
+    QString m_password; // given by the operator for this run; empty: libpq's own rules
     bool m_triedOperatorPassword = false;
     int m_connectTimeoutS = kConnectTimeoutS;
     bool m_open = false;

@@ -51,3 +51,32 @@ int StoredMaterial(const TTestSetting &setting)
 {
     return 10 * int(setting.Mode) + int(setting.Mat);
 }
+
+QString TextPattern(const QString &text, bool &recheck)
+{
+    recheck = false;
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+            pattern += QLatin1Char('\\');
+            pattern += c;
+        } else if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c)) {
+            pattern += QLatin1Char('_');
+            recheck = true;
+        } else {
+            pattern += c;
+        }
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}
+
+bool InfoHoldsText(const TGroupInfo &info, const QString &text)
+{
+    for (const std::string *field :
+         {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note}) {
+        if (QString::fromStdString(*field).contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

@@ -30,3 +30,12 @@ TDataGroup RecordOfStoredGroup(const StoredGroup &row);
 
 // The material code a group row holds: 10 x Mode + Mat.
 int StoredMaterial(const TTestSetting &setting);
+
+// The LIKE pattern that finds a text inside a field, without regard to case: %, _ and the
+// escape character \ are escaped, so nothing in the text is a wildcard. A letter beyond ASCII
+// that has another case stands as _, since not every database folds its case; recheck then
+// tells that the rows found are to be checked again with InfoHoldsText.
+QString TextPattern(const QString &text, bool &recheck);
+
+// Whether Part, Lot, Location, Operator or Note holds text, without regard to case.
+bool InfoHoldsText(const TGroupInfo &info, const QString &text);

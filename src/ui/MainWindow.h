@@ -125,6 +125,7 @@ private:
     DialogHost &m_dialogs;
     MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
     SettingsStore &m_settings;  // what the window remembers between runs
+    TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
     LinkController m_link;
     GroupDisplay *m_display = nullptr;

@@ -77,12 +77,12 @@ void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent)
         return;
     // Serial events are handled while the preview is open and may put another group on show:
     // the preview keeps the page it opened with.
-    RunReportPreview(host, {LayoutShownGroup(state.CurData)}, parent);
+    RunReportPreview(host, {LayoutShownGroup(state)}, parent);
 }
 
 void ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent)
 {
     if (state.CurData.Count == 0)
         return;
-    ExportReportPages(host, {LayoutShownGroup(state.CurData)}, parent);
+    ExportReportPages(host, {LayoutShownGroup(state)}, parent);
 }
