@@ -71,7 +71,8 @@ int main(int argc, char **argv)
         for (int k = 1; k <= kValues; ++k)
             group.Values[std::size_t(k)] = float(tag * 1000 + i) + float(k) / 4.0f;
         int gid = 0;
-        if (store->saveGroup(setting, group, kValues, &gid) != MeasurementStore::SaveResult::Saved) {
+        if (store->saveGroup(setting, group, kValues, &gid)
+            != MeasurementStore::SaveResult::Saved) {
             if (!fail(store->errorText()))
                 return 1;
             continue;

@@ -933,7 +933,7 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
         shown << line;
     }
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
-                                                "PDF... [Ctrl+Shift+P] Quit [Ctrl+Q]"),
+                                                "PDF... [Ctrl+Shift+P] Database... Quit [Ctrl+Q]"),
                                  QStringLiteral("View: Curves..."),
                                  QStringLiteral("Help: Keyboard shortcuts [F1] About")}));
 

@@ -133,8 +133,12 @@ void TestPostgresFaults::aServerStoppedDuringARunOfSavesLeavesEachGroupWholeOrAb
         }
         return until();
     };
-    const auto saved = [&] { return lines.filter(QRegularExpression("^saved ")).size(); };
-    const auto failed = [&] { return lines.filter(QRegularExpression("^failed ")).size(); };
+    const auto saved = [&] {
+        return lines.filter(QRegularExpression("^saved ")).size();
+    };
+    const auto failed = [&] {
+        return lines.filter(QRegularExpression("^failed ")).size();
+    };
 
     QVERIFY(readUntil([&] { return saved() >= 15; }));
     QVERIFY(runScript(QStringLiteral("stop"), mode));

@@ -12,3 +12,4 @@ int RunDownload(const QStringList &arguments, CliIo &io);
 int RunLive(const QStringList &arguments, CliIo &io);
 int RunExport(const QStringList &arguments, CliIo &io);
 int RunCurves(const QStringList &arguments, CliIo &io);
+int RunCopy(const QStringList &arguments, CliIo &io);
