@@ -210,7 +210,10 @@ QString saveStatements(const TDataGroup &g, int gid, const QString &savedAt)
 void benchSave(const QDir &dir, const DatabaseLocation &location, const Psql &psql, int saves)
 {
     SampleGroups samples;
-    std::vector<TDataGroup> groups(std::size_t(2 * saves));
+    // Every group its own, so that none is a duplicate of one saved before.
+    constexpr int kRounds = 5;
+    constexpr int kWarmUp = 10;
+    std::vector<TDataGroup> groups(std::size_t(kWarmUp + 2 * kRounds * saves));
     for (std::size_t n = 0; n < groups.size(); ++n)
         samples.fill(groups[n], int(n));
     TGroupInfo info;
@@ -227,7 +230,7 @@ void benchSave(const QDir &dir, const DatabaseLocation &location, const Psql &ps
     auto store = openedStore(location);
     int gid = 0;
     // A few saves first: the statements get prepared, the tables' first pages exist.
-    for (int n = 0; n < 10; ++n) {
+    for (int n = 0; n < kWarmUp; ++n) {
         SaveReceipt receipt;
         if (store->saveGroup(groups[std::size_t(n)].Setting, groups[std::size_t(n)],
                              groups[std::size_t(n)].Count, info, DuplicateCheck::SameGroup,
@@ -239,23 +242,23 @@ void benchSave(const QDir &dir, const DatabaseLocation &location, const Psql &ps
     const QString script = dir.filePath(QStringLiteral("save.sql"));
     const QString empty = dir.filePath(QStringLiteral("empty.sql"));
     writeFile(empty, QStringLiteral("select 1;\n"));
-    for (int round = 0; round < 5; ++round) {
+    std::size_t next = kWarmUp;
+    for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer clock;
         clock.start();
         for (int n = 0; n < saves; ++n) {
-            const TDataGroup &g = groups[std::size_t(n)];
+            const TDataGroup &g = groups[next++];
             SaveReceipt receipt;
             if (store->saveGroup(g.Setting, g, g.Count, info, DuplicateCheck::SameGroup, &receipt)
                 != MeasurementStore::SaveResult::Saved)
-                die(store->errorText());
+                die(QStringLiteral("a save failed: %1").arg(store->errorText()));
             gid = receipt.GID;
         }
         storeMs.push_back(ms(clock) / saves);
 
         QString text;
         for (int n = 0; n < saves; ++n)
-            text += saveStatements(groups[std::size_t(saves + n)], ++gid,
-                                   QStringLiteral("2026-12-13T06:00:00"));
+            text += saveStatements(groups[next++], ++gid, QStringLiteral("2026-12-13T06:00:00"));
         writeFile(script, text);
         const double whole = psql.run(script);
         const double connecting = psql.run(empty);
