@@ -94,7 +94,7 @@ void TestPostgresFaults::init()
     if (!ServerProbe(m_server, m_server.database).isOpen())
         QVERIFY(runScript(QStringLiteral("start")));
     ServerProbe probe(m_server, m_server.database);
-    QVERIFY(probe.exec("drop table if exists \"Group\", \"Data\""));
+    QVERIFY(probe.exec("drop table if exists \"GroupInfo\", \"Group\", \"Data\""));
 }
 
 void TestPostgresFaults::aServerStoppedDuringARunOfSavesLeavesEachGroupWholeOrAbsent_data()
