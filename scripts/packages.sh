@@ -9,6 +9,8 @@ QUORVAL_PACKAGES=(
     poppler-utils     # pdftotext, to read the report's PDF back in the tests
     xvfb xauth        # a virtual display for screenshots
     clang-format-14   # the format check of every C++ file
+    libqt6sql6-psql   # Qt's PostgreSQL driver, for the shared database
+    postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -934,7 +934,7 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     }
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
                                                 "PDF... [Ctrl+Shift+P] Lot report... Lab "
-                                                "header... Quit [Ctrl+Q]"),
+                                                "header... Database... Quit [Ctrl+Q]"),
                                  QStringLiteral("View: Curves... Statistics..."),
                                  QStringLiteral("Help: Keyboard shortcuts [F1] About")}));
 

@@ -5,6 +5,8 @@
 
 #include <CurveFile.h>
 #include <CurveSet.h>
+#include <DatabaseDialog.h>
+#include <DatabaseLocation.h>
 #include <DialogHost.h>
 #include <LinkWiring.h>
 #include <MainState.h>
@@ -12,6 +14,7 @@
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <StoreSwitch.h>
 #include <UserFiles.h>
 
 #include <QApplication>
@@ -29,7 +32,8 @@ struct Options
     bool demo = false;
     QStringList ports;
     bool quitAfterFirstPaint = false;
-    QString curves; // the curve file of --curves; empty: the per-user one
+    QString curves;   // the curve file of --curves; empty: the per-user one
+    QString database; // the location of --db; empty: the one remembered, else QV.mdb
 };
 
 void setApplicationNames()
@@ -69,9 +73,19 @@ Options parseOptions(int argc, char *argv[])
             QCoreApplication::translate("main", "Convert with the curve file <file> instead of "
                                                 "the per-user curves.csv."),
             QStringLiteral("file"));
+    const QCommandLineOption database(
+            QStringLiteral("db"),
+            QCoreApplication::translate(
+                    "main", "Keep the groups in <location> for this run: a database file, or "
+                            "a PostgreSQL server's URL postgresql://USER@HOST[:PORT]/DBNAME "
+                            "(the password from PGPASSWORD or ~/.pgpass, or asked for once). "
+                            "Default: the one chosen with File > Database..., else QV.mdb in "
+                            "the current directory."),
+            QStringLiteral("location"));
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(curves);
+    parser.addOption(database);
     // Options the window system reads itself; accepted here so they pass through.
     for (const char *name : {"platform", "style", "stylesheet", "display", "geometry"}) {
         QCommandLineOption windowSystem(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -95,7 +109,7 @@ Options parseOptions(int argc, char *argv[])
         parser.process(core);
     }
     return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint),
-            parser.value(curves)};
+            parser.value(curves), parser.value(database)};
 }
 
 } // namespace
@@ -128,12 +142,26 @@ int main(int argc, char *argv[])
     state->Curves = &curves;
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
-    // The measurement database of the run: "QV.mdb" in the current directory, opened when a
-    // group is first saved or the browser first opens.
-    MeasurementDb store;
     // What the window remembers between runs.
     SettingsStore settings(SettingsFilePath());
+    // The measurement database of the run: the one --db names, else the one chosen with File >
+    // Database... in an earlier run, else "QV.mdb" in the current directory; opened when a
+    // group is first saved or the browser first opens. A faulty --db ends the program; a
+    // remembered location that no longer reads well gives way to the local file.
+    QString dbError;
+    std::unique_ptr<MeasurementStore> chosen;
+    if (!options.database.isEmpty()) {
+        chosen = CreateStoreAt(options.database, dbError);
+        if (!chosen) {
+            QTextStream(stderr) << "--db: " << dbError << '\n';
+            return 2;
+        }
+    } else {
+        chosen = CreateStoreAt(settings.text(QLatin1String(kDatabaseLocationKey)), dbError);
+    }
+    StoreSwitch store(chosen ? std::move(chosen) : std::make_unique<MeasurementDb>());
     TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
+    frmMain.setStoreSwitch(&store);
     frmMain.setExtraPorts(extraPorts);
     connectLink(serial, frmMain.link(), &frmMain);
     QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,

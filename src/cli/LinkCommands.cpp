@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DatabaseOption.h"
 #include "LinkSession.h"
 #include "Output.h"
 #include "RecordOptions.h"
@@ -15,7 +16,7 @@ constexpr int kMaxReplyIntervalMs = 60000;
 QString downloadHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 download --port PORT [--out FILE] [--save [--db FILE] "
+                   "Usage: %1 download --port PORT [--out FILE] [--save [--db LOCATION] "
                    "[IDENTIFICATION]]\n"
                    "\n"
                    "Connects to the instrument, downloads the file of measurement groups stored\n"
@@ -35,8 +36,9 @@ QString downloadHelp()
                    "                same probe, direction, material, scale, date and readings)\n"
                    "                is skipped, and the count of groups saved and skipped is\n"
                    "                told\n"
-                   "  --db FILE     the database --save saves into (default: %2 in the current\n"
-                   "                directory; created when missing)\n"
+                   "  --db LOCATION the database --save saves into: a file (default: %2 in\n"
+                   "                the current directory; created when missing) or a server's\n"
+                   "                postgresql:// URL (see '%1 copy --help')\n"
                    "%3"
                    "  -h, --help    show this help\n"
                    "\n"
@@ -223,7 +225,7 @@ private:
 // Saves the groups of a complete download into db, skipping those stored already from the same
 // record of the instrument's file; tells how many were saved and skipped. False when a save
 // failed: the saving stops there.
-bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session)
+bool saveDownloaded(CliIo &io, MeasurementStore &db, const DownloadSession &session)
 {
     const MainState &state = session.buffer();
     int saved = 0;
@@ -240,7 +242,7 @@ bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session
         } else {
             PrintError(io, QStringLiteral("saving group %1 into %2 failed: %3")
                                    .arg(k)
-                                   .arg(db.filePath(), db.errorText()));
+                                   .arg(db.location(), db.errorText()));
             PrintError(io, QStringLiteral("%1 of %2 groups saved, %3 stored already and skipped")
                                    .arg(saved)
                                    .arg(state.GroupCount)
@@ -250,7 +252,7 @@ bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session
     }
     PrintError(io, QStringLiteral("%1 groups saved into %2, %3 stored already and skipped")
                            .arg(saved)
-                           .arg(db.filePath())
+                           .arg(db.location())
                            .arg(skipped));
     return true;
 }
@@ -362,7 +364,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     CommandLine line(QStringLiteral("download"), downloadHelp());
     addLinkOptions(line.parser());
     line.parser().addOption(QCommandLineOption("save"));
-    line.parser().addOption(QCommandLineOption("db", QString(), "FILE"));
+    line.parser().addOption(QCommandLineOption("db", QString(), "LOCATION"));
     AddIdentificationOptions(line.parser());
     if (const auto done = line.parse(arguments, io))
         return *done;
@@ -380,22 +382,24 @@ int RunDownload(const QStringList &arguments, CliIo &io)
 
     BrokenPipeGuard brokenPipe;
     // The output and the database are checked before the instrument is asked for anything.
-    const QString dbPath
-            = line.parser().isSet("db") ? line.parser().value("db") : QString(kDatabaseFileName);
-    std::unique_ptr<MeasurementDb> db;
+    DatabaseLocation location;
+    std::unique_ptr<MeasurementStore> db;
     if (save) {
-        db = std::make_unique<MeasurementDb>(dbPath);
+        std::optional<int> refused;
+        db = StoreForOption(line, io, line.parser().value("db"), location, refused);
+        if (!db)
+            return *refused;
+        const QString dbPath = location.text();
         const auto opened = db->open();
         if (opened == MeasurementStore::OpenResult::Created)
             PrintError(io, QStringLiteral("no measurement database was found; a new one has "
                                           "been created: %1")
-                                   .arg(db->filePath()));
+                                   .arg(db->location()));
         else if (opened != MeasurementStore::OpenResult::Opened) {
             PrintError(io, QStringLiteral("cannot save into %1: %2").arg(dbPath, db->errorText()));
             return kExitFailure;
         }
-        if (!options.out.isEmpty() && options.out != QLatin1String("-")
-            && IsSameFile(options.out, dbPath)) {
+        if (IsDatabaseFile(location, options.out)) {
             PrintError(io, QStringLiteral("cannot write %1: it is the database saved into")
                                    .arg(options.out));
             return kExitFailure;

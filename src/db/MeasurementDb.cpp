@@ -640,6 +640,22 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
                                                    const TGroupInfo &info, DuplicateCheck check,
                                                    SaveReceipt *receipt)
 {
+    return save(setting, values, count, info, check, false, receipt);
+}
+
+MeasurementDb::SaveResult MeasurementDb::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
+{
+    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
+                group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
+                                      : DuplicateCheck::SameGroup,
+                true, receipt);
+}
+
+MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const TDataGroup &values,
+                                              int count, const TGroupInfo &info,
+                                              DuplicateCheck check, bool keepSavedAt,
+                                              SaveReceipt *receipt)
+{
     if (!m_open) {
         fail(tr("The measurement database is not open."));
         return SaveResult::Failed;
@@ -647,7 +663,8 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
     if (!ensureIntact())
         return SaveResult::Failed;
     count = std::clamp(count, 0, kMaxValues);
-    const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString savedAt = keepSavedAt ? QString::fromStdString(info.SavedAt)
+                                        : QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     // BEGIN IMMEDIATE takes the write lock before the duplicate query and before the highest
     // GID is read, so two programs saving at once never give out the same number nor store
     // the same group twice.
@@ -731,7 +748,8 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             for (const std::string *field :
                  {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
                 q.addBindValue(storedText(*field));
-            q.addBindValue(savedAt);
+            q.addBindValue(savedAt.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(savedAt));
             q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
             if (!q.exec())
                 return failWith(q.lastError());

@@ -6,6 +6,7 @@
 #include "CurvesDialog.h"
 #include "DataSaveDialog.h"
 #include "DatabaseBrowser.h"
+#include "DatabaseDialog.h"
 #include "DownNotice.h"
 #include "GroupDisplay.h"
 #include "LabHeaderDialog.h"
@@ -20,6 +21,9 @@
 
 #include <CurrentGroup.h>
 #include <CurveSet.h>
+#include <DatabaseLocation.h>
+#include <SettingsStore.h>
+#include <StoreSwitch.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -273,6 +277,8 @@ void TfrmMain::buildMenus()
              &TfrmMain::lotReport, true},
             {File, nullptr, "actLabHeader", QT_TR_NOOP("Lab &header..."), nullptr,
              &TfrmMain::editLabHeader, false},
+            {File, &TfrmMain::m_actDatabase, "actDatabase", QT_TR_NOOP("&Database..."), nullptr,
+             &TfrmMain::chooseDatabase, true},
             {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
             {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
              false},
@@ -309,6 +315,7 @@ void TfrmMain::buildMenus()
     // The lot's report and statistics read the whole buffer: they act when PRINT can.
     m_actLotReport->setEnabled(m_btnPrint->isEnabled());
     m_actStatistics->setEnabled(m_btnPrint->isEnabled());
+    m_actDatabase->setEnabled(false);
     m_btnSave->installEventFilter(this);
     m_btnPrint->installEventFilter(this);
 }
@@ -628,6 +635,31 @@ void TfrmMain::exportReportPdf()
 void TfrmMain::closeWindow()
 {
     close();
+}
+
+void TfrmMain::setStoreSwitch(StoreSwitch *storeSwitch)
+{
+    m_storeSwitch = storeSwitch;
+    m_actDatabase->setEnabled(storeSwitch != nullptr);
+}
+
+void TfrmMain::chooseDatabase()
+{
+    if (!m_storeSwitch)
+        return;
+    TfrmDatabase dialog(m_storeSwitch->location(), this);
+    if (m_dialogs.exec(dialog) != QDialog::Accepted)
+        return;
+    QString error;
+    auto store = CreateStoreAt(dialog.location(), error);
+    if (!store) {
+        m_dialogs.message(this, DialogHost::Icon::Error, tr("ERROR"), error);
+        return;
+    }
+    // Opened when a group is next saved or the browser next opens, where a failure is told
+    // and a password asked for; the next run starts with it too.
+    m_storeSwitch->replace(std::move(store));
+    m_settings.set(QLatin1String(kDatabaseLocationKey), dialog.location());
 }
 
 void TfrmMain::showCurves()

@@ -29,6 +29,8 @@ class TfrmDownNotice;
 // The main window: the group on show, the nine commands, the group navigation, the counters,
 // the three LEDs and the status bar, with a menu bar above them for the commands beyond the
 // nine buttons. It owns the link controller and is the link's window.
+class StoreSwitch;
+
 class TfrmMain : public QMainWindow, public LinkView
 {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
     void setPortLister(TfrmComset::PortLister lister);
     // Ports offered by path besides those the system lists, e.g. the demo's instrument.
     void setExtraPorts(const QStringList &paths);
+    // The store of the run as File > Database... changes it: the same object as the store the
+    // window was given. Without one the command is off.
+    void setStoreSwitch(StoreSwitch *storeSwitch);
 
     // The text of status panel 0 or 1, whole even where the panel shows it shortened.
     QString statusText(int panel) const;
@@ -99,6 +104,7 @@ public slots:
     void lotReport();
     void editLabHeader();
     void showStatistics();
+    void chooseDatabase();
     void showKeyboardShortcuts();
     void showAbout();
 
@@ -126,7 +132,8 @@ private:
 
     MainState &m_state;
     DialogHost &m_dialogs;
-    MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
+    MeasurementStore &m_store; // where SAVE stores and LOAD finds groups
+    StoreSwitch *m_storeSwitch = nullptr;
     SettingsStore &m_settings;  // what the window remembers between runs
     TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
@@ -166,4 +173,5 @@ private:
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;
+    QAction *m_actDatabase = nullptr;
 };
