@@ -1,13 +1,12 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DatabaseOption.h"
 #include "Output.h"
 #include "RecordOptions.h"
 
-#include "DatabaseOption.h"
 #include <LabHeader.h>
 #include <LotReport.h>
 #include <LotStatistics.h>
-
 #include <MeasurementDb.h>
 #include <NameTables.h>
 #include <OutputFile.h>
