@@ -200,6 +200,9 @@ void SerialPortAdapter::deliverFrames()
 
 void SerialPortAdapter::handleError(int error)
 {
+    if (error != QSerialPort::NoError && m_port->isOpen())
+        emit portErrorOccurred(
+                QStringLiteral("%1 (error %2)").arg(m_port->errorString()).arg(error));
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
