@@ -5,6 +5,9 @@
 #include "StandardStreams.h"
 
 #include <CsvExport.h>
+#include <LinkLogFile.h>
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,9 @@ QString downloadHelp()
                    "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
                    "                is replaced once it is complete, a device, a FIFO or a\n"
                    "                terminal written directly, a folder refused\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  -h, --help    show this help\n"
                    "\n"
                    "When the download fails, the groups received so far are written, the reason\n"
@@ -56,15 +62,20 @@ QString liveHelp()
                    "                output: a device, a FIFO or a terminal is written directly,\n"
                    "                a folder refused\n"
                    "  --count N     stop after N groups\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName);
 }
 
-// The options every command on the link takes: --port, --out and the hidden reply interval.
+// The options every command on the link takes: --port, --out, --log-link and the hidden reply
+// interval.
 struct LinkOptions
 {
     QString port;
     QString out;
+    QString logLink;
     std::optional<std::chrono::milliseconds> replyInterval;
 };
 
@@ -72,6 +83,7 @@ void addLinkOptions(QCommandLineParser &p)
 {
     p.addOption(QCommandLineOption("port", QString(), "PORT"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    p.addOption(QCommandLineOption("log-link", QString(), "FILE"));
     QCommandLineOption interval(kReplyIntervalOption, QString(), "MS");
     interval.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(interval);
@@ -88,6 +100,7 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     if (options.port.isEmpty())
         return line.usageError(io, QStringLiteral("--port is missing"));
     options.out = p.value("out");
+    options.logLink = p.value("log-link");
     if (p.isSet(kReplyIntervalOption)) {
         const auto ms = ParseWholeNumber(p.value(kReplyIntervalOption), 1, kMaxReplyIntervalMs);
         if (!ms)
@@ -289,6 +302,20 @@ private:
     int m_written = 0;
 };
 
+// The link log of --log-link, opened before the instrument is asked for anything; nothing
+// without the option. False after telling why the file cannot be written.
+bool openLinkLog(CliIo &io, const LinkOptions &options, std::unique_ptr<LinkLogFile> &log)
+{
+    if (options.logLink.isEmpty())
+        return true;
+    log = std::make_unique<LinkLogFile>(options.logLink);
+    if (log->open())
+        return true;
+    PrintError(io, QStringLiteral("cannot write the link log %1: %2")
+                           .arg(options.logLink, log->errorString()));
+    return false;
+}
+
 } // namespace
 
 int RunDownload(const QStringList &arguments, CliIo &io)
@@ -302,11 +329,15 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         return *done;
 
     BrokenPipeGuard brokenPipe;
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
     // The output is checked before the instrument is asked for anything.
     Output out(io, options.out, Output::Mode::WholeFile);
     if (!out.open())
         return kExitFailure;
     DownloadSession session(io, options, out);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     // Ended before the file header arrived (no instrument, no answer, interrupted): a file
     // that was there is left as it was; a stream still gets the CSV's header row.
@@ -340,10 +371,14 @@ int RunLive(const QStringList &arguments, CliIo &io)
     }
 
     BrokenPipeGuard brokenPipe;
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
     Output out(io, options.out, Output::Mode::AsItGoes);
     if (!out.open() || !out.write(CsvHeaderRow()))
         return kExitFailure;
     LiveSession session(io, options, out, count);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     if (!out.close())
         status = kExitFailure;

@@ -4,8 +4,9 @@
 
 QString LinkLogTime(int64_t msSinceEpoch)
 {
-    // Local time carries its offset in ISO form.
-    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(Qt::ISODateWithMs);
+    // Local time with its offset from UTC, so that a log read elsewhere tells the moment.
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 int64_t LinkLogNow()

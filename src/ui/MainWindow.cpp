@@ -92,6 +92,7 @@ public:
     {
         // What the last command confirmed gives way to the next one.
         m_window.m_confirmation.clear();
+        m_window.refreshActivityPanel();
         m_next.TaskStarted(task);
     }
     void ActivityChanged(std::string_view text) override { m_next.ActivityChanged(text); }
@@ -1021,16 +1022,18 @@ void TfrmMain::warnJournal(const QString &reason)
 
 void TfrmMain::applyRememberedLimits()
 {
-    if (!m_settings.contains(kLimitsOn))
-        return;
     const TLimits start = CurrentLimits(m_state);
-    const double upper = m_settings.real(kLimitsUpper, start.Upper);
-    const double lower = m_settings.real(kLimitsLower, start.Lower);
-    const bool on = m_settings.flag(kLimitsOn, start.On);
-    // Limits the limit dialog would not have accepted are passed over, all three together.
-    if (std::abs(upper) > kLargestLimit || std::abs(lower) > kLargestLimit || (on && upper < lower))
+    // Each value that no longer fits gives its start value ...
+    auto limit = [this](const QString &key, float fallback) {
+        const double value = m_settings.real(key, fallback);
+        return std::abs(value) <= kLargestLimit ? float(value) : fallback;
+    };
+    const TLimits remembered {m_settings.flag(kLimitsOn, start.On),
+                              limit(kLimitsUpper, start.Upper), limit(kLimitsLower, start.Lower)};
+    // ... and limits the limit dialog would not accept give the start values all three.
+    if (remembered.On && remembered.Upper < remembered.Lower)
         return;
-    SetLimits(m_state, {on, float(upper), float(lower)});
+    SetLimits(m_state, remembered);
 }
 
 void TfrmMain::rememberLimits()
