@@ -105,12 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         const std::string where = "curves.csv line " + std::to_string(fault.Line);
-        check(fault.Text.compare(0, where.size(), where) == 0);
-        check(fault.Text.size() > where.size()
-              && (fault.Text[where.size()] == ':' || fault.Text[where.size()] == ' '));
-        check(!hasControlCharacter(fault.Text));
+        const std::string text = English(fault.Text);
+        check(text.compare(0, where.size(), where) == 0);
+        check(text.size() > where.size()
+              && (text[where.size()] == ':' || text[where.size()] == ' '));
+        check(!hasControlCharacter(text));
     }
-    const std::vector<std::string> told = CurveFaultLines(faults);
+    const std::vector<TText> told = CurveFaultLines(faults);
     check(told.size() <= kCurveFaultsNamed + 1);
     check(told.size()
           == std::min(faults.size(), kCurveFaultsNamed) + (faults.size() > kCurveFaultsNamed));

@@ -31,7 +31,8 @@ const QString kStopRequest = QStringLiteral(":4406050100F4");
 const QString kDisconnectRequest = QStringLiteral(":420C4B441702011043");
 
 const QString kHeader = QStringLiteral("group,reading,date,probe,direction,material,scale,hl,value,"
-                                       "average,stddev,maximum,minimum");
+                                       "average,stddev,maximum,minimum,part,lot,location,"
+                                       "operator,note");
 
 QString name(std::string_view text)
 {
@@ -164,7 +165,10 @@ void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
         const QString date = QDate(d.Year, d.Month, d.Day).toString(Qt::ISODate);
         for (int k = 1; k <= d.Count; ++k, ++row) {
             const QStringList &f = table[row];
-            QCOMPARE(f.size(), 13);
+            // The 13 columns of the conditions, readings and statistics, then the five of the
+            // identification, empty for a download that is not saved.
+            QCOMPARE(f.size(), 18);
+            QCOMPARE(f.mid(13), QStringList(5, QString()));
             QCOMPARE(f[0].toInt(), g + 1);
             QCOMPARE(f[1].toInt(), k);
             QCOMPARE(f[2], date);

@@ -1,5 +1,6 @@
 #include <Conversion.h>
 #include <CurveProvenance.h>
+#include <CurveSet.h>
 
 #include <QFile>
 #include <QProcess>
@@ -378,34 +379,42 @@ void TestConversion::curvesWithoutCoefficientsAreShownInHL()
 
 void TestConversion::describesEachCurveForTheOperator()
 {
-    QCOMPARE(
-            QString::fromStdString(DescribeCurve(2)),
-            QStringLiteral(
-                    "Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, "
-                    "usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); "
-                    "51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within 6.62 HB (3.02 %)"));
-    QVERIFY(QString::fromStdString(DescribeCurve(20))
-                    .startsWith("Curve 20 (HB; E: Steel): fitted to DER_C23_ISO18265A1+E140T1, "
-                                "usable 500-770 HL; "
-                                "8 fit points within 3.66 HB (0.59 %); no check points"));
-    QCOMPARE(
-            QString::fromStdString(DescribeCurve(42)),
-            QStringLiteral("Curve 42 (HB; G: GC. Iron): no public data, no coefficients on this PC "
-                           "(listed for 340-600 HL)"));
-    QVERIFY(QString::fromStdString(DescribeCurve(52))
-                    .startsWith("Curve 52 (HB; D, DC: material 9): fitted to "
-                                "DER_C1_ISO18265A1+E140T1, GIVEN_C52, "
-                                "usable 400-802 HL; 10 fit points within"));
-    QVERIFY(QString::fromStdString(DescribeCurve(51))
-                    .startsWith("Curve 51 (not used by any probe): no public data"));
-    QCOMPARE(QString::fromStdString(DescribeCurve(23)),
-             QStringLiteral("Curve 23 (HRA; E: Steel): given coefficients, usable 500-940 HL; no "
+    // The curves view's line of each curve: curve, probes, material, scale and provenance.
+    const std::vector<TCurveListing> list = ListCurves(BuiltInCurves());
+    const auto line = [&](const std::string &curve) {
+        for (const TCurveListing &item : list) {
+            if (item.Curve != curve)
+                continue;
+            QStringList texts {QString::fromStdString(item.Curve)};
+            for (const TText *text : {&item.Probe, &item.Material, &item.Scale, &item.Provenance})
+                texts << QString::fromStdString(English(*text));
+            return texts.join(QStringLiteral(" | "));
+        }
+        return QString();
+    };
+    QCOMPARE(line("2"),
+             QStringLiteral("2 | D, DC | Steel | HB | fitted to DER_C1_ISO18265A1+E140T1, "
+                            "usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); "
+                            "51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within 6.62 HB "
+                            "(3.02 %)"));
+    QVERIFY(line("20").startsWith("20 | E | Steel | HB | fitted to DER_C23_ISO18265A1+E140T1, "
+                                  "usable 500-770 HL; "
+                                  "8 fit points within 3.66 HB (0.59 %); no check points"));
+    QCOMPARE(line("42"),
+             QStringLiteral("42 | G | GC. Iron | HB | no public data, no coefficients on this PC "
+                            "(listed for 340-600 HL)"));
+    QVERIFY(line("52").startsWith("52 | D, DC | material 9 | HB | fitted to "
+                                  "DER_C1_ISO18265A1+E140T1, GIVEN_C52, "
+                                  "usable 400-802 HL; 10 fit points within"));
+    // No probe uses curve 51: the view has no line for it.
+    QCOMPARE(line("51"), QString());
+    QCOMPARE(line("23"),
+             QStringLiteral("23 | E | Steel | HRA | given coefficients, usable 500-940 HL; no "
                             "reference points"));
-    QCOMPARE(QString::fromStdString(DescribeStrengthCurve(0)),
-             QStringLiteral("Strength 0 (Mild Steel): given coefficients, usable 350-522 HL; no "
-                            "reference points"));
-    QVERIFY(QString::fromStdString(DescribeStrengthCurve(9))
-                    .startsWith("Strength 9 (STAIN. Steel): no public data"));
+    QCOMPARE(line("S0"),
+             QStringLiteral("S0 | any | Mild Steel | σb | given coefficients, usable 350-522 HL; "
+                            "no reference points"));
+    QVERIFY(line("S9").startsWith("S9 | any | STAIN. Steel | σb | no public data"));
 }
 
 void TestConversion::fitToolRegeneratesTheCommittedTable()

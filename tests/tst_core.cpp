@@ -4,8 +4,35 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <new>
+
+// Every allocation of this test program is counted, so that a test can tell that a piece of
+// core allocates nothing.
+namespace {
+std::atomic<long> g_allocations {0};
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -42,6 +69,8 @@ private slots:
     void acceptsThe1500thGroupAndRefusesTheNext();
     void countsOnlyUnsavedGroupsUpToGroupCount();
     void clearKeepsTheRecordsButForgetsThem();
+    void aGroupEntersTheBufferWithNothingRecordedBesideItButItsRecordNumber();
+    void appendingALiveGroupAllocatesNothing();
 
     void computesStatisticsInSinglePrecision_data();
     void computesStatisticsInSinglePrecision();
@@ -111,6 +140,57 @@ void TestCore::countsOnlyUnsavedGroupsUpToGroupCount()
     // Slots above GroupCount are ignored whatever they hold.
     state->GroupBuffer[301].State = 1;
     QCOMPARE(CountUnsaved(*state), uint16_t(1));
+}
+
+void TestCore::aGroupEntersTheBufferWithNothingRecordedBesideItButItsRecordNumber()
+{
+    auto state = freshState();
+    // What earlier groups left in the slots.
+    for (std::size_t n = 1; n <= 3; ++n) {
+        state->GroupInfo[n].Part = "4711-B";
+        state->GroupInfo[n].SavedAt = "2024-03-01T10:00:00Z";
+        state->GroupInfo[n].Record = 9;
+    }
+    // A live group, or one a loader fills in: nothing recorded.
+    QVERIFY(AppendGroup(*state));
+    QVERIFY(state->GroupInfo[1] == TGroupInfo {});
+    // A download's record n knows its number in the instrument's file, and nothing else.
+    ClearBuffer(*state);
+    QCOMPARE(SetDownloadCount(*state, 3), uint16_t(0));
+    for (uint16_t n = 1; n <= 3; ++n)
+        QCOMPARE(DownloadSlot(*state, n), &state->GroupBuffer[n]);
+    for (std::size_t n = 1; n <= 3; ++n) {
+        TGroupInfo expected;
+        expected.Record = uint16_t(n);
+        QVERIFY(state->GroupInfo[n] == expected);
+    }
+    // The group on show's.
+    QVERIFY(ShownGroupInfo(*state) == TGroupInfo {});
+    state->CurGroup = 2;
+    QCOMPARE(ShownGroupInfo(*state).Record, uint16_t(2));
+    state->CurGroup = 4;
+    QVERIFY(ShownGroupInfo(*state) == TGroupInfo {});
+}
+
+void TestCore::appendingALiveGroupAllocatesNothing()
+{
+    auto state = freshState();
+    // A slot that held a saved group's identification, long enough to live on the heap.
+    const std::string text(200, 'x');
+    for (std::string *field :
+         {&state->GroupInfo[1].Part, &state->GroupInfo[1].Lot, &state->GroupInfo[1].Location,
+          &state->GroupInfo[1].Operator, &state->GroupInfo[1].Note, &state->GroupInfo[1].SavedAt})
+        *field = text;
+    const long before = g_allocations.load();
+    TDataGroup *slot = AppendGroup(*state);
+    QVERIFY(slot);
+    slot->State = 1;
+    slot->Count = 1;
+    slot->Values[1] = 400.0f;
+    PutOnShow(*state, state->GroupCount);
+    QCOMPARE(g_allocations.load() - before, 0L);
+    QVERIFY(state->GroupInfo[1].Empty());
+    QVERIFY(state->GroupInfo[1].SavedAt.empty());
 }
 
 void TestCore::clearKeepsTheRecordsButForgetsThem()
@@ -296,6 +376,10 @@ void TestCore::readingsOutsideTheCurveHaveNoResult_data()
     QTest::newRow("curve not listed")
             << 0 << 0 << 6 << QList<float> {600.0f} << QString("1") << none
             << QString("No HRA curve for probe D, Steel: values in HL");
+    // Material 9 has no English name: it goes by its number.
+    QTest::newRow("curve not listed, material 9")
+            << 0 << 9 << 1 << QList<float> {600.0f} << QString("1") << none
+            << QString("No HV curve for probe D, material 9: values in HL");
 }
 
 void TestCore::readingsOutsideTheCurveHaveNoResult()

@@ -45,13 +45,15 @@ private slots:
     void quotesFieldsAsRfc4180Wants();
     void keepsTheDotWhateverTheLocale();
     void writesNothingForAGroupWithoutReadings();
+    void writesTheIdentificationInTheLastFiveColumns();
 };
 
 void TestCsv::writesTheHeaderRowExactly()
 {
+    // The 13 columns first, as they always were; the identification after them.
     QCOMPARE(text(CsvHeaderRow()),
              QString("group,reading,date,probe,direction,material,scale,hl,value,average,stddev,"
-                     "maximum,minimum\r\n"));
+                     "maximum,minimum,part,lot,location,operator,note\r\n"));
 }
 
 void TestCsv::writesOneRowPerReadingInTheGroupsScale()
@@ -63,7 +65,7 @@ void TestCsv::writesOneRowPerReadingInTheGroupsScale()
     QCOMPARE(rows[3], QString());
     QCOMPARE(rows[0],
              QString("7,1,2007-12-31,D,45°Down,Steel,HRC,509.9,,27.252594,10.253479,34.5029,"
-                     "20.00229"));
+                     "20.00229,,,,,"));
     QCOMPARE(rows[1].section(',', 0, 8),
              QString("7,2,2007-12-31,D,45°Down,Steel,HRC,510.0,20.00229"));
     QCOMPARE(rows[2].section(',', 7, 8), QString("600.0,34.5029"));
@@ -73,8 +75,8 @@ void TestCsv::writesHlGroupsWithTheirReadingsAsValues()
 {
     const auto rows = text(CsvGroupRows(1, group(6, 9, 0, {400.0f, 500.0f}))).split("\r\n");
     // Material 9 has no English name: an empty field.
-    QCOMPARE(rows[0], QString("1,1,2007-12-31,E,45°Down,,HL,400.0,400,450,70.71068,500,400"));
-    QCOMPARE(rows[1], QString("1,2,2007-12-31,E,45°Down,,HL,500.0,500,450,70.71068,500,400"));
+    QCOMPARE(rows[0], QString("1,1,2007-12-31,E,45°Down,,HL,400.0,400,450,70.71068,500,400,,,,,"));
+    QCOMPARE(rows[1], QString("1,2,2007-12-31,E,45°Down,,HL,500.0,500,450,70.71068,500,400,,,,,"));
 }
 
 void TestCsv::namesHlForAGroupWhoseCurveThisPcLacks()
@@ -83,15 +85,15 @@ void TestCsv::namesHlForAGroupWhoseCurveThisPcLacks()
     const auto rows = text(CsvGroupRows(3, group(4, 3, 2, {450.5f}))).split("\r\n");
     // One reading: no standard deviation.
     QCOMPARE(rows[0],
-             QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,,450.5,450.5"));
+             QString("3,1,2007-12-31,G,45°Down,GC. Iron,HL,450.5,450.5,450.5,,450.5,450.5,,,,,"));
 }
 
 void TestCsv::leavesEveryStatisticEmptyWithoutAResult()
 {
     // Probe D, Steel, HRC: both readings lie below 510 HL.
     const auto rows = text(CsvGroupRows(2, group(0, 0, 3, {300.0f, 509.9f}))).split("\r\n");
-    QCOMPARE(rows[0], QString("2,1,2007-12-31,D,45°Down,Steel,HRC,300.0,,,,,"));
-    QCOMPARE(rows[1], QString("2,2,2007-12-31,D,45°Down,Steel,HRC,509.9,,,,,"));
+    QCOMPARE(rows[0], QString("2,1,2007-12-31,D,45°Down,Steel,HRC,300.0,,,,,,,,,,"));
+    QCOMPARE(rows[1], QString("2,2,2007-12-31,D,45°Down,Steel,HRC,509.9,,,,,,,,,,"));
 }
 
 void TestCsv::quotesFieldsAsRfc4180Wants_data()
@@ -133,6 +135,27 @@ void TestCsv::keepsTheDotWhateverTheLocale()
 void TestCsv::writesNothingForAGroupWithoutReadings()
 {
     QVERIFY(CsvGroupRows(1, group(0, 0, 1, {})).empty());
+}
+
+void TestCsv::writesTheIdentificationInTheLastFiveColumns()
+{
+    TGroupInfo info;
+    info.Part = "4711-B";
+    info.Lot = "H2231, second shift";
+    info.Location = "Hall \"C\"";
+    info.Operator = "K. Müller";
+    info.Note = "rework\nafter grinding";
+    info.Record = 12;
+    const QString rows
+            = text(CsvGroupRows(1, group(6, 9, 0, {400.0f, 500.0f}), BuiltInCurves(), info));
+    // Every reading of the group carries it, quoted where a field needs it; the note keeps its
+    // line break inside its quotes, and the record number is no column.
+    const QString identification
+            = QString::fromUtf8("4711-B,\"H2231, second shift\",\"Hall \"\"C\"\"\",K. "
+                                "Müller,\"rework\nafter grinding\"");
+    QCOMPARE(rows, "1,1,2007-12-31,E,45°Down,,HL,400.0,400,450,70.71068,500,400," + identification
+                           + "\r\n1,2,2007-12-31,E,45°Down,,HL,500.0,500,450,70.71068,500,400,"
+                           + identification + "\r\n");
 }
 
 QTEST_APPLESS_MAIN(TestCsv)

@@ -1,4 +1,5 @@
 #include <Cli.h>
+#include <fakes/CapitalsTranslator.h>
 #include <fakes/CliInProcess.h>
 
 #include <QDir>
@@ -44,6 +45,7 @@ private slots:
     void checkReadsLinesEndedByCr();
     void perUserFileOnlyEverWarns_data();
     void perUserFileOnlyEverWarns();
+    void curveTextsAreTranslatedWithTheirArgumentsAsGiven();
 
 private:
     QString write(const QString &name, const QByteArray &text);
@@ -297,6 +299,27 @@ void TestCurvesCli::perUserFileOnlyEverWarns()
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("224.10817\n"));
     QVERIFY2(r.err.startsWith(told.arg(path)), qPrintable(r.err));
+}
+
+void TestCurvesCli::curveTextsAreTranslatedWithTheirArgumentsAsGiven()
+{
+    const CapitalsTranslator capitals({"CurveList", "CurveFile"});
+    const Run listed = run({"--curves", m_good, "curves"});
+    QCOMPARE(listed.status, 0);
+    QString line3;
+    for (const QString &line : listed.out.split('\n')) {
+        if (line.section(' ', 0, 0) == QLatin1String("3"))
+            line3 = line.simplified();
+    }
+    QCOMPARE(line3, "3 D, DC Steel HRC CORRECTED 510-890 HL " + m_good
+                            + " LINE 2: OFFSET +0.50 HRC ON THE GIVEN CURVE");
+
+    const QString path = write("capitals.csv", goodRowThenFaults(21));
+    const Run checked = run({"curves", "--check", path});
+    QCOMPARE(checked.status, 1);
+    QVERIFY2(checked.err.startsWith("quorval-cli: " + path + " LINE 2: UNKNOWN PROBE \"F\"\n"),
+             qPrintable(checked.err));
+    QVERIFY2(checked.err.contains("\nquorval-cli: ... AND 1 MORE\n"), qPrintable(checked.err));
 }
 
 QTEST_GUILESS_MAIN(TestCurvesCli)

@@ -1,6 +1,7 @@
 #include <Conversion.h>
 #include <CsvExport.h>
 #include <CurrentGroup.h>
+#include <CurveProvenance.h>
 #include <CurveSet.h>
 #include <MainState.h>
 
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 // Codes restated here rather than taken from the code under test.
@@ -40,7 +42,7 @@ QString faultTexts(const std::vector<TCurveFault> &faults)
 {
     QStringList texts;
     for (const TCurveFault &f : faults)
-        texts << QString::fromStdString(f.Text);
+        texts << QString::fromStdString(English(f.Text));
     return texts.join('\n');
 }
 
@@ -64,6 +66,53 @@ QString differsAt(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float hl)
             .arg(mat)
             .arg(hs)
             .arg(double(hl));
+}
+
+// The tables evaluated as they stand: the curve the codes choose, if its provenance gives it
+// coefficients, inside both its listed range and the range its data cover (both bounds
+// included), evaluated term by term.
+float tableValue(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x)
+{
+    const TCurveRange *listed = nullptr;
+    const TCurveCoef *coef = nullptr;
+    const TCurveProvenance *provenance = nullptr;
+    if (mode != 0) {
+        if (mat >= 10)
+            return 0.0f;
+        listed = &StrengthRange[mat];
+        coef = &StrengthCoef[mat];
+        provenance = &StrengthProvenance(mat);
+    } else {
+        const int n = CurveNumber(dev, mat, hs);
+        if (n <= 0)
+            return 0.0f;
+        listed = &CurveRange[std::size_t(n)];
+        coef = &CurveCoef[std::size_t(n)];
+        provenance = &CurveProvenance(n);
+    }
+    const auto inside = [x](const TCurveRange &r) {
+        return double(r.Lower) <= double(x) && double(x) <= double(r.Upper);
+    };
+    if (provenance->Source == TCurveSource::NoData || !inside(*listed)
+        || !inside(provenance->Usable))
+        return 0.0f;
+    return EvaluateCurve(*coef, x);
+}
+
+// The tables list a curve for the codes and have no coefficients for it.
+bool tableLacksCurve(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+{
+    if (mode != 0)
+        return mat < 10 && StrengthProvenance(mat).Source == TCurveSource::NoData;
+    const int n = CurveNumber(dev, mat, hs);
+    return n > 0 && CurveProvenance(n).Source == TCurveSource::NoData;
+}
+
+uint32_t bits(float value)
+{
+    uint32_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
 }
 
 TDataGroup group(uint8_t dev, uint8_t mat, uint8_t hs, std::initializer_list<float> values)
@@ -113,6 +162,8 @@ private slots:
     void readingStopsOneByteBeyondTheLimit();
     void csvNamesTheOperatorCurveInTheScaleField();
     void curvesViewListsEveryCurveWithItsStatus();
+    void curvesViewTellsWhereEachCurveComesFrom_data();
+    void curvesViewTellsWhereEachCurveComesFrom();
     void exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented();
 };
 
@@ -120,11 +171,41 @@ void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
 {
     const CurveSet &builtIn = BuiltInCurves();
     QVERIFY(!builtIn.AnyInstalled());
-    forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
-        if (builtIn.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
-            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
-        QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), CurveMissingOnThisPC(m, d, t, s));
-    });
+    // Every 0.5 HL, and a float either side of every bound of the tables.
+    std::vector<float> readings;
+    for (float hl = 100.0f; hl <= 1000.0f; hl += 0.5f)
+        readings.push_back(hl);
+    const auto bounds = [&](const TCurveRange &r) {
+        for (const int bound : {r.Lower, r.Upper}) {
+            readings.push_back(std::nextafter(float(bound), 0.0f));
+            readings.push_back(std::nextafter(float(bound), 2000.0f));
+        }
+    };
+    for (int n = 0; n < kCurves; ++n) {
+        bounds(CurveRange[std::size_t(n)]);
+        bounds(CurveProvenance(n).Usable);
+    }
+    for (int mat = 0; mat < kStrengthCurves; ++mat) {
+        bounds(StrengthRange[std::size_t(mat)]);
+        bounds(StrengthProvenance(mat).Usable);
+    }
+    // Codes one beyond each table too.
+    for (uint8_t m = 0; m <= 1; ++m) {
+        for (uint8_t d = 0; d <= 7; ++d) {
+            for (uint8_t t = 0; t <= 10; ++t) {
+                for (uint8_t s = 0; s <= 8; ++s) {
+                    QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
+                    QCOMPARE(CurveMissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
+                    for (const float x : readings) {
+                        const uint32_t expected = bits(tableValue(m, d, t, s, x));
+                        if (bits(builtIn.Convert(m, d, t, s, x)) != expected
+                            || bits(ConvertHardness(m, d, t, s, x)) != expected)
+                            QFAIL(qPrintable(differsAt(m, d, t, s, x)));
+                    }
+                }
+            }
+        }
+    }
 }
 
 void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
@@ -280,7 +361,7 @@ void TestCurveSet::probesDAndDcShareAnInstalledCurve()
     // A second row for the same curve through the other probe is refused.
     const auto faults = install(curves, "DC, Steel, HB, offset, 5\nD, Steel, HB, offset, 2");
     QCOMPARE(faults.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(faults[0].Text),
+    QCOMPARE(QString::fromStdString(English(faults[0].Text)),
              QStringLiteral("curves.csv line 2: curve 2 was installed by line 1 already"));
 }
 
@@ -380,6 +461,49 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
             << "D, Steel, HRC, two-point, 550, 60, 800, 27"
             << "the curve does not rise over its range 510-890 HL: 67.05 HRC at 510 HL, 66.86 "
                "HRC at 511 HL";
+    QTest::newRow("unknown strength curve")
+            << "curve S10, offset, 1"
+            << "unknown curve \"S10\": strength curves are S0 to S9";
+    QTest::newRow("no strength material") << "strength"
+                                          << "the strength material is missing";
+    QTest::newRow("unknown strength material") << "strength, Zinc, offset, 1"
+                                               << "unknown strength material \"Zinc\"";
+    QTest::newRow("unknown strength material with σb") << "D, Zinc, σb, offset, 1"
+                                                       << "unknown strength material \"Zinc\"";
+    QTest::newRow("too few fields to name a curve")
+            << "D, Steel"
+            << "a curve is named by probe, material and scale, by \"curve N\" or by \"strength, "
+               "MATERIAL\"";
+    QTest::newRow("a pair the tables lack, material 9")
+            << "D, 9, HV, offset, 1"
+            << "the instrument has no HV curve for probe D, material 9: a curve file cannot add "
+               "one";
+    QTest::newRow("a curve installed twice") << "curve 4, offset, 2"
+                                             << "curve 4 was installed by line 1 already";
+    QTest::newRow("a range not in whole HL")
+            << "curve 8, coefficients, 300.5, 800, 10, 0.5, 0, 0, 0"
+            << "the HL range 300.5-800 must be given in whole HL";
+    QTest::newRow("a strength range outside the table's")
+            << "strength, Cr-V, coefficients, 400, 750, 100, 1, 0, 0, 0"
+            << "the HL range 400-750 HL lies outside strength curve S3 (Cr-V)'s range 500-750 HL";
+    QTest::newRow("points within one HL")
+            << "G, GC. Iron, HB, points, 340.2 100, 340.4 120, 340.6 140, 340.8 160, 340.9 200"
+            << "no curve can be fitted to these points";
+    QTest::newRow("an offset of three numbers")
+            << "D, Steel, HRC, offset, 1, 2, 3"
+            << "an offset needs the value to add, or an HL reading and the value it should give";
+    QTest::newRow("a two-point correction of three numbers")
+            << "D, Steel, HRC, two-point, 550, 60, 800"
+            << "a two-point correction needs two HL readings, each with the value it should give: "
+               "hl1, value1, hl2, value2";
+    QTest::newRow("correcting a strength curve without coefficients")
+            << "curve S1, offset, 1"
+            << "strength curve S1 (High-Carbon) has no built-in coefficients to correct: give its "
+               "coefficients or points";
+    QTest::newRow("negative strength")
+            << "curve S0, offset, -500"
+            << "the curve gives -125.26 σb at 350 HL: its values must be above 0 over its range "
+               "350-522 HL";
 }
 
 void TestCurveSet::faultyRowIsSkippedAndNamed()
@@ -546,8 +670,8 @@ void TestCurveSet::controlCharactersAreShownEscapedAndLongFieldsCut()
     CurveSet curves;
     const auto faults = install(curves, row.toStdString());
     QCOMPARE(faults.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(faults[0].Text), "curves.csv line 1: " + message);
-    for (const QChar c : QString::fromStdString(faults[0].Text))
+    QCOMPARE(QString::fromStdString(English(faults[0].Text)), "curves.csv line 1: " + message);
+    for (const QChar c : QString::fromStdString(English(faults[0].Text)))
         QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode())));
 }
 
@@ -560,19 +684,19 @@ void TestCurveSet::faultsPastTheNamedOnesAreCountedOnly()
     CurveSet curves;
     const auto faults = curves.Install("curves.csv", text, kCurveFaultsNamed);
     QCOMPARE(faults.size(), std::size_t(25));
-    QCOMPARE(faults[19].Text, std::string("curves.csv line 20: unknown probe \"F\""));
-    QCOMPARE(faults[20].Text, std::string());
+    QCOMPARE(English(faults[19].Text), std::string("curves.csv line 20: unknown probe \"F\""));
+    QVERIFY(faults[20].Text.empty());
     QCOMPARE(faults[24].Line, 25);
     QVERIFY(curves.Curve(3).Installed);
 
-    const std::vector<std::string> lines = CurveFaultLines(faults);
+    const std::vector<TText> lines = CurveFaultLines(faults);
     QCOMPARE(lines.size(), std::size_t(21));
-    QCOMPARE(lines[0], std::string("curves.csv line 1: unknown probe \"F\""));
-    QCOMPARE(lines[20], std::string("... and 5 more"));
+    QCOMPARE(English(lines[0]), std::string("curves.csv line 1: unknown probe \"F\""));
+    QCOMPARE(English(lines[20]), std::string("... and 5 more"));
     // Twenty or fewer: every one named, nothing more said.
     const auto few = std::vector<TCurveFault>(faults.begin(), faults.begin() + 20);
     QCOMPARE(CurveFaultLines(few).size(), std::size_t(20));
-    QCOMPARE(CurveFaultLines(few).back(), few.back().Text);
+    QVERIFY(CurveFaultLines(few).back() == few.back().Text);
 }
 
 void TestCurveSet::readingStopsOneByteBeyondTheLimit_data()
@@ -624,7 +748,7 @@ void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()
             ShortestDecimal(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 450.0f)));
     // One reading: no standard deviation.
     QCOMPARE(rows, QStringLiteral("1,1,2025-12-09,G,Down,GC. Iron,\"HB (operator curve, "
-                                  "curves.csv line 2)\",450.0,%1,%1,,%1,%1\r\n")
+                                  "curves.csv line 2)\",450.0,%1,%1,,%1,%1,,,,,\r\n")
                            .arg(value));
     // The built-in curves leave the scale field as it was.
     QVERIFY(QString::fromStdString(CsvGroupRows(1, group(kProbeD, kSteel, kHV, {500.0f}), curves))
@@ -646,28 +770,124 @@ void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()
                 return item;
         return TCurveListing {};
     };
+    const auto english = [](const TText &text) {
+        return QString::fromStdString(English(text));
+    };
     const TCurveListing c1 = find("1");
-    QCOMPARE(QString::fromStdString(c1.Probe), QStringLiteral("D, DC"));
-    QCOMPARE(QString::fromStdString(c1.Status), QStringLiteral("given"));
-    QCOMPARE(QString::fromStdString(c1.Range), QStringLiteral("300-890 HL"));
-    QCOMPARE(QString::fromStdString(find("2").Status), QStringLiteral("fitted from public data"));
-    QCOMPARE(QString::fromStdString(find("19").Range),
-             QStringLiteral("500-880 HL (listed 300-880)"));
+    QCOMPARE(english(c1.Probe), QStringLiteral("D, DC"));
+    QCOMPARE(english(c1.Status), QStringLiteral("given"));
+    QCOMPARE(english(c1.Range), QStringLiteral("300-890 HL"));
+    QCOMPARE(english(find("2").Status), QStringLiteral("fitted from public data"));
+    QCOMPARE(english(find("19").Range), QStringLiteral("500-880 HL (listed 300-880)"));
     const TCurveListing c42 = find("42");
-    QCOMPARE(QString::fromStdString(c42.Status), QStringLiteral("operator curve"));
-    QVERIFY(QString::fromStdString(c42.Source)
+    QCOMPARE(english(c42.Status), QStringLiteral("operator curve"));
+    QVERIFY(english(c42.Source)
                     .startsWith("/lab/curves.csv line 2: fitted to 14 "
                                 "points within "));
-    QCOMPARE(QString::fromStdString(c42.Range), QStringLiteral("340-600 HL"));
-    QCOMPARE(QString::fromStdString(find("3").Status), QStringLiteral("corrected"));
-    QCOMPARE(QString::fromStdString(find("3").Source),
+    QCOMPARE(english(c42.Range), QStringLiteral("340-600 HL"));
+    QCOMPARE(english(find("3").Status), QStringLiteral("corrected"));
+    QCOMPARE(english(find("3").Source),
              QStringLiteral("/lab/curves.csv line 3: offset +0.50 HRC on the given curve"));
-    QCOMPARE(QString::fromStdString(find("43").Status), QStringLiteral("no data"));
-    QCOMPARE(QString::fromStdString(find("43").Range), QStringLiteral("360-600 HL (listed)"));
+    QCOMPARE(english(find("43").Status), QStringLiteral("no data"));
+    QCOMPARE(english(find("43").Range), QStringLiteral("360-600 HL (listed)"));
     const TCurveListing s0 = find("S0");
-    QCOMPARE(QString::fromStdString(s0.Material), QStringLiteral("Mild Steel"));
-    QCOMPARE(QString::fromStdString(s0.Scale), QStringLiteral("σb"));
-    QCOMPARE(QString::fromStdString(s0.Status), QStringLiteral("given"));
+    QCOMPARE(english(s0.Material), QStringLiteral("Mild Steel"));
+    QCOMPARE(english(s0.Scale), QStringLiteral("σb"));
+    QCOMPARE(english(s0.Status), QStringLiteral("given"));
+}
+
+void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom_data()
+{
+    QTest::addColumn<QString>("file"); // the curve file's text
+    QTest::addColumn<QString>("curve");
+    QTest::addColumn<QString>("columns"); // its line of the view, the columns joined by " | "
+    const QString none;
+    QTest::newRow("given")
+            << none << "1"
+            << "1 | D, DC | Steel | HV | given | 300-890 HL | the instrument's tables";
+    QTest::newRow("fitted") << none << "2"
+                            << "2 | D, DC | Steel | HB | fitted from public data | 300-800 HL | "
+                               "fitted to DER_C1_ISO18265A1+E140T1";
+    QTest::newRow("fitted in part of its range")
+            << none << "19"
+            << "19 | E | Steel | HV | fitted from public data | 500-880 HL (listed 300-880) | "
+               "fitted to DER_C23_ISO18265A1";
+    QTest::newRow("no data")
+            << none << "43"
+            << "43 | G | NC. Iron | HB | no data | 360-600 HL (listed) | no public "
+               "data";
+    QTest::newRow("material 9")
+            << none << "52"
+            << "52 | D, DC | material 9 | HB | fitted from public data | 400-802 "
+               "HL | fitted to DER_C1_ISO18265A1+E140T1, GIVEN_C52";
+    QTest::newRow("strength, given") << none << "S0"
+                                     << "S0 | any | Mild Steel | σb | given | 350-522 HL | the "
+                                        "instrument's tables";
+    QTest::newRow("strength, no data") << none << "S9"
+                                       << "S9 | any | STAIN. Steel | σb | no data | 500-710 HL "
+                                          "(listed) | no public data";
+    QTest::newRow("coefficients")
+            << "curve 8, coefficients, 300, 800, 10, 0.5, 0, 0, 0"
+            << "8"
+            << "8 | D, DC | STAIN. Steel | HV | operator curve | 300-800 HL | /lab/curves.csv line "
+               "1: five coefficients";
+    QTest::newRow("points")
+            << "G, GC. Iron, HB, points, 340 118, 400 150, 450 178, 500 205, 550 236, 600 270"
+            << "42"
+            << "42 | G | GC. Iron | HB | operator curve | 340-600 HL | /lab/curves.csv line 1: "
+               "fitted to 6 points within 0.54 HB";
+    QTest::newRow("offset on a given curve")
+            << "D, Steel, HRC, offset, 0.6"
+            << "3"
+            << "3 | D, DC | Steel | HRC | corrected | 510-890 HL | /lab/curves.csv line 1: offset "
+               "+0.60 HRC on the given curve";
+    QTest::newRow("offset on a fitted curve")
+            << "D, Steel, HB, offset, -0.6"
+            << "2"
+            << "2 | D, DC | Steel | HB | corrected | 300-800 HL | /lab/curves.csv line 1: offset "
+               "-0.60 HB on the fitted curve";
+    QTest::newRow("two-point on a fitted curve")
+            << "D, Steel, HB, two-point, 400, 125, 700, 505"
+            << "2"
+            << "2 | D, DC | Steel | HB | corrected | 300-800 HL | /lab/curves.csv line 1: "
+               "two-point "
+               "correction (x 1.1643, -28.74 HB) on the fitted curve";
+    QTest::newRow("two-point on a given curve")
+            << "curve 1, two-point, 500, 230, 800, 700"
+            << "1"
+            << "1 | D, DC | Steel | HV | corrected | 300-890 HL | /lab/curves.csv line 1: "
+               "two-point "
+               "correction (x 1.0124, +3.10 HV) on the given curve";
+    QTest::newRow("strength coefficients")
+            << "strength, Cr-V, coefficients, 500, 750, 100, 1, 0, 0, 0"
+            << "S3"
+            << "S3 | any | Cr-V | σb | operator curve | 500-750 HL | /lab/curves.csv line 1: five "
+               "coefficients";
+    QTest::newRow("strength offset through a reading")
+            << "curve S0, offset, 400, 460"
+            << "S0"
+            << "S0 | any | Mild Steel | σb | corrected | 350-522 HL | /lab/curves.csv line 1: "
+               "offset +4.82 σb on the given curve";
+}
+
+void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, curve);
+    QFETCH(QString, columns);
+    CurveSet curves;
+    QCOMPARE(faultTexts(curves.Install("/lab/curves.csv", file.toStdString())), QString());
+    QStringList found;
+    for (const TCurveListing &item : ListCurves(curves)) {
+        if (item.Curve != curve.toStdString())
+            continue;
+        QStringList texts {QString::fromStdString(item.Curve)};
+        for (const TText *field :
+             {&item.Probe, &item.Material, &item.Scale, &item.Status, &item.Range, &item.Source})
+            texts << QString::fromStdString(English(*field));
+        found << texts.join(QStringLiteral(" | "));
+    }
+    QCOMPARE(found, QStringList {columns});
 }
 
 void TestCurveSet::exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented()
@@ -693,7 +913,8 @@ void TestCurveSet::exampleFileInstallsNothingAsItIsAndEveryRowWhenUncommented()
     QCOMPARE(faultTexts(uncommented.Install("curves.csv", rows)), QString());
     int installed = 0;
     for (const TCurveListing &item : ListCurves(uncommented))
-        installed += item.Status == "operator curve" || item.Status == "corrected";
+        installed
+                += English(item.Status) == "operator curve" || English(item.Status) == "corrected";
     QCOMPARE(installed, count);
 }
 

@@ -8,6 +8,7 @@
 #include <CurveSet.h>
 #include <MainState.h>
 #include <ReportVariables.h>
+#include <fakes/CapitalsTranslator.h>
 #include <fakes/FakeDialogHost.h>
 
 #include <QAbstractButton>
@@ -65,6 +66,7 @@ private slots:
     void curvesButtonOpensTheViewOfTheInstalledCurves();
     void scaleChosenForAnInstalledCurveConvertsTheGroup();
     void viewWithoutCurveFileSaysWhereItGoes();
+    void curveTextsAreTranslatedWithTheirArgumentsAsGiven();
     void reportScaleLineNamesTheOperatorCurve();
     void scaleHintAndNoteNameTheOperatorCurve();
     void curveFileMessagesAreShownOnce_data();
@@ -164,6 +166,38 @@ void TestCurvesView::viewWithoutCurveFileSaysWhereItGoes()
     auto *label = dialog.findChild<QLabel *>("lblFile");
     QVERIFY(label->text().startsWith("No curve file is installed."));
     QVERIFY(label->text().contains(QDir::toNativeSeparators(DefaultCurveFilePath())));
+}
+
+void TestCurvesView::curveTextsAreTranslatedWithTheirArgumentsAsGiven()
+{
+    const CapitalsTranslator capitals({"CurveList", "CurveFile"});
+    QTemporaryDir dir;
+    const QString path
+            = writeFile(dir, "curves.csv",
+                        QByteArray(kCurve42) + "D, Steel, HRA, offset, 1\n\x1b[1mF, Steel, HV\n");
+    CurveSet curves;
+    // The material's name, the file's path and its fields are arguments, not translated.
+    QCOMPARE(
+            LoadCurveFile(path, false, curves),
+            QStringList({path
+                                 + " LINE 3: THE INSTRUMENT HAS NO HRA CURVE FOR PROBE D, Steel: A "
+                                   "CURVE FILE CANNOT ADD ONE",
+                         path + " LINE 4: UNKNOWN PROBE \"\\x1B[1mF\""}));
+
+    TfrmCurves dialog(curves);
+    auto *table = dialog.findChild<QTableWidget *>("tblCurves");
+    QVERIFY(table);
+    const QStringList row42 = rowOf(table, "42");
+    QCOMPARE(row42.mid(0, 6),
+             QStringList({"42", "G", "GC. Iron", "HB", "OPERATOR CURVE", "340-600 HL"}));
+    QVERIFY2(row42.value(6).startsWith(path + " LINE 2: FITTED TO 6 POINTS WITHIN "),
+             qPrintable(row42.value(6)));
+    QVERIFY2(row42.value(6).endsWith(" HB"), qPrintable(row42.value(6)));
+    QCOMPARE(rowOf(table, "43").mid(4),
+             QStringList({"NO DATA", "360-600 HL (LISTED)", "NO PUBLIC DATA"}));
+    QCOMPARE(rowOf(table, "S0").mid(0, 7),
+             QStringList({"S0", "ANY", "Mild Steel", QString::fromUtf8("σb"), "GIVEN", "350-522 HL",
+                          "THE INSTRUMENT'S TABLES"}));
 }
 
 void TestCurvesView::reportScaleLineNamesTheOperatorCurve()

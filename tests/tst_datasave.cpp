@@ -2,16 +2,23 @@
 #include <DataSaveDialog.h>
 #include <DateTime.h>
 #include <MainState.h>
+#include <MainWindow.h>
 #include <MeasurementDb.h>
+#include <SettingsStore.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/FakeLink.h>
 #include <fakes/ScopedWorkingDir.h>
+#include <fakes/ScratchSettings.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -90,6 +97,10 @@ private slots:
     void aDatabaseErrorIsShownAndOkMayBePressedAgain();
     void anAccessFileIsReportedAndLeftUnchanged();
     void savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives();
+
+    void theFieldsTakeNoMoreThanTheirLengthAndTabInOrder();
+    void aGroupWithItsOwnIdentificationStartsWithIt();
+    void theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgain();
 
 private:
     std::unique_ptr<ScopedWorkingDir> m_dir;
@@ -380,6 +391,201 @@ void TestDataSave::savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives
     DatabaseProbe probe("QV.mdb");
     QCOMPARE(probe.rows("select HS, Num from [Group]"), QStringList({"0|2"}));
     QCOMPARE(probe.rows("select Data from Data order by DID"), QStringList({"500", "510"}));
+}
+
+namespace {
+
+template<typename T>
+T *field(QDialog &dialog, const char *name)
+{
+    T *w = dialog.findChild<T *>(QLatin1String(name));
+    Q_ASSERT_X(w, "field", name);
+    return w;
+}
+
+QString fieldText(QDialog &dialog, const char *name)
+{
+    return field<QLineEdit>(dialog, name)->text();
+}
+
+} // namespace
+
+void TestDataSave::theFieldsTakeNoMoreThanTheirLengthAndTabInOrder()
+{
+    showGroup(*m_state, {500.0f});
+    FakeDialogHost host;
+    TfrmDataSave dialog(host, *m_state, *m_store);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(labelText(dialog, "lblPart"), QStringLiteral("Part:"));
+    QCOMPARE(labelText(dialog, "lblLot"), QStringLiteral("Lot:"));
+    QCOMPARE(labelText(dialog, "lblLocation"), QStringLiteral("Location:"));
+    QCOMPARE(labelText(dialog, "lblOperator"), QStringLiteral("Operator:"));
+    QCOMPARE(labelText(dialog, "lblNote"), QStringLiteral("Note:"));
+    // The first field has the focus; Tab goes down the fields, then to OK and Cancel.
+    QStringList order;
+    for (int k = 0; k < 7; ++k) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, QStringList({"edtPart", "edtLot", "edtLocation", "edtOperator", "memNote",
+                                 "btnOK", "btnCancel"}));
+    // Typed beyond its length, a one-line field keeps the first 64 characters.
+    for (const char *name : {"edtPart", "edtLot", "edtLocation", "edtOperator"}) {
+        QTest::keyClicks(field<QLineEdit>(dialog, name), QString(70, QLatin1Char('x')));
+        QCOMPARE(fieldText(dialog, name).size(), 64);
+    }
+    // The note takes line breaks and no more than 500 characters, typed or pasted.
+    auto *note = field<QPlainTextEdit>(dialog, "memNote");
+    note->setFocus();
+    QTest::keyClicks(note, "first");
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClicks(note, "second");
+    QCOMPARE(note->toPlainText(), QStringLiteral("first\nsecond"));
+    note->insertPlainText(QString(600, QLatin1Char('y')));
+    QCOMPARE(note->toPlainText().size(), 500);
+    QVERIFY(note->toPlainText().startsWith(QStringLiteral("first\nsecond")));
+    QTest::keyClicks(note, "zz");
+    QCOMPARE(note->toPlainText().size(), 500);
+    QVERIFY(!note->toPlainText().contains('z'));
+    // What the save takes: the fields as they stand, a pasted line break in a one-line field
+    // as a blank.
+    field<QLineEdit>(dialog, "edtLot")->setText(QStringLiteral("H22\n31"));
+    const TGroupInfo info = dialog.identification();
+    QCOMPARE(info.Lot, std::string("H22 31"));
+    QCOMPARE(info.Part, std::string(64, 'x'));
+    QCOMPARE(info.Note.size(), std::size_t(500));
+}
+
+void TestDataSave::aGroupWithItsOwnIdentificationStartsWithIt()
+{
+    TGroupInfo defaults;
+    defaults.Part = "from the last save";
+    defaults.Operator = "A. Berg";
+    showGroup(*m_state, {500.0f});
+    FakeDialogHost host;
+    {
+        TfrmDataSave dialog(host, *m_state, *m_store, nullptr, defaults);
+        QCOMPARE(fieldText(dialog, "edtPart"), QStringLiteral("from the last save"));
+        QCOMPARE(fieldText(dialog, "edtOperator"), QStringLiteral("A. Berg"));
+        QCOMPARE(fieldText(dialog, "edtLot"), QString());
+    }
+    TGroupInfo &own = m_state->GroupInfo[1];
+    own.Lot = "H2231";
+    own.Note = "two\nlines";
+    TfrmDataSave dialog(host, *m_state, *m_store, nullptr, defaults);
+    QCOMPARE(fieldText(dialog, "edtPart"), QString());
+    QCOMPARE(fieldText(dialog, "edtLot"), QStringLiteral("H2231"));
+    QCOMPARE(fieldText(dialog, "edtOperator"), QString());
+    QCOMPARE(field<QPlainTextEdit>(dialog, "memNote")->toPlainText(), QStringLiteral("two\nlines"));
+}
+
+void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgain()
+{
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost host;
+    ScratchSettings scratch;
+    auto window
+            = std::make_unique<TfrmMain>(*m_state, host, port, timer, *m_store, scratch.settings);
+    window->CreateNotices();
+    // The instrument's file as a download leaves it: records 1 and 2 hold the same group.
+    QCOMPARE(SetDownloadCount(*m_state, 2), uint16_t(0));
+    for (uint16_t n = 1; n <= 2; ++n) {
+        TDataGroup &g = *DownloadSlot(*m_state, n);
+        g = TDataGroup {};
+        g.State = 1;
+        g.Count = 2;
+        g.Setting.Num = 2;
+        g.Setting.HS = 1;
+        g.Setting.Time = DateToDays(2024, 3, 1);
+        g.Values[1] = 512.3f;
+        g.Values[2] = 498.0f;
+    }
+    PutOnShow(*m_state, 1);
+    window->ShowCurGroup();
+    window->EnableCommands();
+    window->UpdateGroupCounters();
+
+    QStringList startedWith;
+    host.onExec = [&](QDialog &dialog) {
+        startedWith << QStringList {fieldText(dialog, "edtPart"), fieldText(dialog, "edtLot"),
+                                    fieldText(dialog, "edtOperator")}
+                               .join('|');
+        dialog.show();
+        if (startedWith.size() == 1) {
+            QTest::keyClicks(field<QLineEdit>(dialog, "edtPart"), "4711-B");
+            QTest::keyClicks(field<QLineEdit>(dialog, "edtLot"), "H2231");
+            field<QLineEdit>(dialog, "edtOperator")->insert(QString::fromUtf8("K. Müller"));
+            field<QPlainTextEdit>(dialog, "memNote")->setPlainText("ground\nbefore testing");
+        }
+        return click(dialog, "btnOK");
+    };
+    auto *save = window->findChild<QPushButton *>("btnSave");
+    save->click();
+    QCOMPARE(host.messages.size(), 2);
+    QCOMPARE(host.messages.last().text, kSaved);
+    const TGroupInfo &first = m_state->GroupInfo[1];
+    QCOMPARE(first.Part, std::string("4711-B"));
+    QCOMPARE(first.Operator, std::string("K. Müller"));
+    QCOMPARE(first.Note, std::string("ground\nbefore testing"));
+    QCOMPARE(first.Record, uint16_t(1));
+    QVERIFY(!first.SavedAt.empty());
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select GID, Part, Lot, Operator, Record from GroupInfo"),
+             QStringList({QString::fromUtf8("1|4711-B|H2231|K. Müller|1")}));
+    // The status bar's hint names the group on show.
+    const QString hint = window->findChild<QLabel *>("StatusPanel1")->toolTip();
+    QVERIFY2(hint.contains(QString::fromUtf8("Part: 4711-B\nLot: H2231\nOperator: K. Müller\n"
+                                             "Note: ground\nbefore testing")),
+             qPrintable(hint));
+
+    // Record 2 is the same group: the save names the stored one and asks; No stores nothing.
+    window->findChild<QAbstractButton *>("btnGrpNext")->click();
+    QVERIFY2(!window->findChild<QLabel *>("StatusPanel1")->toolTip().contains("4711-B"),
+             qPrintable(window->findChild<QLabel *>("StatusPanel1")->toolTip()));
+    host.messages.clear();
+    host.answers = {DialogHost::Answer::No};
+    save->click();
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Question);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Save again?"));
+    QCOMPARE(host.messages[0].text, QStringLiteral("This group is already stored as group 1."));
+    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(1));
+    QVERIFY(m_state->GroupInfo[2].SavedAt.empty());
+    QCOMPARE(probe.count("select count(*) from [Group]"), 1);
+
+    // Yes stores it again, as the next group.
+    host.messages.clear();
+    host.answers = {DialogHost::Answer::Yes};
+    save->click();
+    QCOMPARE(host.messages.size(), 2);
+    QCOMPARE(host.messages[0].text, QStringLiteral("This group is already stored as group 1."));
+    QCOMPARE(host.messages[1].text, kSaved);
+    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(2));
+    QCOMPARE(probe.rows("select GID, Part, Record from GroupInfo order by GID"),
+             QStringList({"1|4711-B|1", "2|4711-B|2"}));
+    // Within the run each save started with the fields of the last.
+    QCOMPARE(startedWith, QStringList({"||", QString::fromUtf8("4711-B|H2231|K. Müller"),
+                                       QString::fromUtf8("4711-B|H2231|K. Müller")}));
+
+    // The next run starts with the Operator only.
+    window.reset();
+    QCOMPARE(scratch.settings.text(QStringLiteral("Records/Operator")),
+             QString::fromUtf8("K. Müller"));
+    TfrmMain next(*m_state, host, port, timer, *m_store, scratch.settings);
+    showGroup(*m_state, {600.0f});
+    next.ShowCurGroup();
+    next.EnableCommands();
+    startedWith.clear();
+    host.onExec = [&](QDialog &dialog) {
+        startedWith << QStringList {fieldText(dialog, "edtPart"), fieldText(dialog, "edtLot"),
+                                    fieldText(dialog, "edtOperator")}
+                               .join('|');
+        return click(dialog, "btnCancel");
+    };
+    next.findChild<QPushButton *>("btnSave")->click();
+    QCOMPARE(startedWith, QStringList({QString::fromUtf8("||K. Müller")}));
 }
 
 QTEST_MAIN(TestDataSave)

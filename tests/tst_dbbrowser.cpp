@@ -9,10 +9,14 @@
 #include <fakes/ScopedWorkingDir.h>
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
@@ -22,6 +26,8 @@
 #include <memory>
 
 using Icon = DialogHost::Icon;
+
+Q_DECLARE_METATYPE(std::function<void(QDialog &)>)
 
 namespace {
 
@@ -94,7 +100,16 @@ private slots:
     void aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns();
     void groupsNumberedZeroOrBelowAreListedToo();
 
+    void theGridShowsTheIdentificationBesideTheConditions();
+    void theFiltersNarrowTheGrid_data();
+    void theFiltersNarrowTheGrid();
+    void severalRowsLoadAtOnceWithTheirIdentification();
+    void theRowsTheBufferHasNoRoomForAreNamedInOneMessage();
+
 private:
+    // Saves eight groups with identification through a store of its own: on 2024-03-01 + k
+    // (k = 0..7), probe k % 2 == 0 ? D : G, material and scale by k, the readings 400 + k.
+    void saveIdentifiedGroups();
     // Creates QV.mdb and runs statements on it as another program would.
     void prepare(const QStringList &statements);
     // Runs the database command up to the browser's end with drive answering the browser.
@@ -225,12 +240,17 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
     QStringList titles;
     for (int c = 0; c < view->model()->columnCount(); ++c)
         titles << view->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.",
-                                  "Average", "Time"}));
+    // The six columns of the stored conditions, then the identification: empty for groups of
+    // a file without GroupInfo.
+    QCOMPARE(titles,
+             QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.", "Average",
+                          "Time", "Part", "Lot", "Location", "Operator", "Note"}));
     QCOMPARE(cells(browser),
-             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16),
-                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30),
-                          "||||1|last week", "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1)}));
+             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16) + "|||||",
+                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30)
+                                  + "|||||",
+                          "||||1|last week|||||",
+                          "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1) + "|||||"}));
     // Read-only, whole rows, the first row current.
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
@@ -570,6 +590,184 @@ void TestDbBrowser::groupsNumberedZeroOrBelowAreListedToo()
         gids << g.GID;
     QCOMPARE(gids, QList<int>({-5, 0, 3}));
     QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::saveIdentifiedGroups()
+{
+    MeasurementDb db;
+    QVERIFY(db.open() == MeasurementDb::OpenResult::Created);
+    for (int k = 0; k < 8; ++k) {
+        TTestSetting s;
+        s.Dev = k % 2 == 0 ? 0 : 4;
+        s.Mode = k == 5 ? 1 : 0;
+        s.Mat = uint8_t(k == 5 ? 2 : k % 3);
+        s.HS = uint8_t(k == 5 ? 7 : 1 + k % 2);
+        s.Num = 1;
+        s.Time = DateToDays(2024, 3, 1 + k);
+        TDataGroup values;
+        values.Count = 1;
+        values.Values[1] = 400.0f + float(k);
+        TGroupInfo info;
+        info.Part = k < 4 ? "4711-B" : "0815";
+        info.Lot = "H" + std::to_string(2230 + k);
+        info.Location = k % 2 == 0 ? "Hall 3" : "Lab";
+        info.Operator = k == 6 ? "K. Müller" : "A. Berg";
+        info.Note = k == 3 ? "re-ground\nsecond pass" : "";
+        info.Record = uint16_t(k + 1);
+        SaveReceipt receipt;
+        QCOMPARE(db.saveGroup(s, values, 1, info, DuplicateCheck::None, &receipt),
+                 MeasurementDb::SaveResult::Saved);
+    }
+}
+
+void TestDbBrowser::theGridShowsTheIdentificationBesideTheConditions()
+{
+    saveIdentifiedGroups();
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    const QStringList rows = cells(browser);
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows[3].section('|', 6),
+             QStringLiteral("4711-B|H2233|Lab|A. Berg|re-ground second pass"));
+    QCOMPARE(rows[6].section('|', 6), QString::fromUtf8("0815|H2236|Hall 3|K. Müller|"));
+    // A note of several lines shows on one; its hint shows it whole.
+    QAbstractItemModel *model = grid(browser)->model();
+    QCOMPARE(model->index(3, GroupListModel::ColNote).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("re-ground\nsecond pass"));
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::theFiltersNarrowTheGrid_data()
+{
+    // The filter controls as the operator sets them, and the parts and lots then listed.
+    QTest::addColumn<std::function<void(QDialog &)>>("set");
+    QTest::addColumn<QStringList>("lots");
+    const auto list = [](QDialog &dialog, const char *name, int code) {
+        auto *box = dialog.findChild<QComboBox *>(QLatin1String(name));
+        box->setCurrentIndex(box->findData(code));
+    };
+    const auto dates = [](QDialog &dialog, QDate since, QDate until) {
+        dialog.findChild<QDateEdit *>("dtpSince")->setDate(since);
+        dialog.findChild<QDateEdit *>("dtpUntil")->setDate(until);
+        dialog.findChild<QCheckBox *>("chkDates")->setChecked(true);
+    };
+    const auto text = [](QDialog &dialog, const QString &typed) {
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("edtText"), typed);
+    };
+    QTest::newRow("nothing set") << std::function<void(QDialog &)>([](QDialog &) {
+    }) << QStringList {"H2230", "H2231", "H2232", "H2233", "H2234", "H2235", "H2236", "H2237"};
+    QTest::newRow("dates, both inclusive") << std::function<void(QDialog &)>([=](QDialog &d) {
+        dates(d, QDate(2024, 3, 2), QDate(2024, 3, 4));
+    }) << QStringList {"H2231", "H2232", "H2233"};
+    QTest::newRow("dates set but not checked") << std::function<void(QDialog &)>([=](QDialog &d) {
+        dates(d, QDate(2024, 3, 2), QDate(2024, 3, 4));
+        d.findChild<QCheckBox *>("chkDates")->setChecked(false);
+    }) << QStringList {"H2230", "H2231", "H2232", "H2233", "H2234", "H2235", "H2236", "H2237"};
+    QTest::newRow("probe G") << std::function<void(QDialog &)>([=](QDialog &d) {
+        list(d, "cbProbe", 4);
+    }) << QStringList {"H2231", "H2233", "H2235", "H2237"};
+    QTest::newRow("a strength material")
+            << std::function<void(QDialog &)>([=](QDialog &d) { list(d, "cbMaterial", 12); })
+            << QStringList {"H2235"};
+    QTest::newRow("the hardness material of the same number")
+            << std::function<void(QDialog &)>([=](QDialog &d) { list(d, "cbMaterial", 2); })
+            << QStringList {"H2232"};
+    QTest::newRow("scale HB and probe D") << std::function<void(QDialog &)>([=](QDialog &d) {
+        list(d, "cbScale", 2);
+        list(d, "cbProbe", 0);
+    }) << QStringList {};
+    QTest::newRow("scale HV and probe D") << std::function<void(QDialog &)>([=](QDialog &d) {
+        list(d, "cbScale", 1);
+        list(d, "cbProbe", 0);
+    }) << QStringList {"H2230", "H2232", "H2234", "H2236"};
+    QTest::newRow("text typed, without regard to case")
+            << std::function<void(QDialog &)>([=](QDialog &d) { text(d, "hall"); })
+            << QStringList {"H2230", "H2232", "H2234", "H2236"};
+    QTest::newRow("text in a note")
+            << std::function<void(QDialog &)>([=](QDialog &d) { text(d, "SECOND"); })
+            << QStringList {"H2233"};
+    QTest::newRow("text of another alphabet's case") << std::function<void(QDialog &)>(
+            [=](QDialog &d) { text(d, QString::fromUtf8("MÜLLER")); })
+                                                     << QStringList {"H2236"};
+    QTest::newRow("text and dates") << std::function<void(QDialog &)>([=](QDialog &d) {
+        text(d, "4711");
+        dates(d, QDate(2024, 3, 3), QDate(2024, 12, 31));
+    }) << QStringList {"H2232", "H2233"};
+    QTest::newRow("a wildcard is a character")
+            << std::function<void(QDialog &)>([=](QDialog &d) { text(d, "H22_3"); })
+            << QStringList {};
+}
+
+void TestDbBrowser::theFiltersNarrowTheGrid()
+{
+    QFETCH(std::function<void(QDialog &)>, set);
+    QFETCH(QStringList, lots);
+    saveIdentifiedGroups();
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    browser.show();
+    set(browser);
+    QStringList listed;
+    for (const StoredGroup &g : qobject_cast<GroupListModel *>(grid(browser)->model())->groups())
+        listed << QString::fromStdString(g.Info.Lot);
+    QCOMPARE(listed, lots);
+    // The first row listed is the current one; Load and Delete work on what is listed.
+    QCOMPARE(grid(browser)->currentIndex().row(), lots.isEmpty() ? -1 : 0);
+    QCOMPARE(button(browser, "btnLoad")->isEnabled(), !lots.isEmpty());
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::severalRowsLoadAtOnceWithTheirIdentification()
+{
+    saveIdentifiedGroups();
+    AppendGroup(*m_state)->State = 1;
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        dialog.show();
+        QTableView *view = grid(dialog);
+        // Rows 6 and 2 with Ctrl and a click, then Load.
+        view->selectRow(6);
+        const QRect row2 = view->visualRect(view->model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, row2.center());
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QVERIFY(host.messages.isEmpty());
+    // In the grid's order, after the group that was there.
+    QCOMPARE(m_state->GroupCount, uint16_t(3));
+    QCOMPARE(m_state->GroupBuffer[2].Values[1], 402.0f);
+    QCOMPARE(m_state->GroupBuffer[3].Values[1], 406.0f);
+    QCOMPARE(m_state->GroupBuffer[3].State, uint8_t(2));
+    const TGroupInfo &info = m_state->GroupInfo[3];
+    QCOMPARE(info.Part, std::string("0815"));
+    QCOMPARE(info.Operator, std::string("K. Müller"));
+    QCOMPARE(info.Record, uint16_t(7));
+    QVERIFY(!info.SavedAt.empty());
+    QCOMPARE(m_state->GroupInfo[2].Lot, std::string("H2232"));
+    QVERIFY(m_state->GroupInfo[1] == TGroupInfo {});
+}
+
+void TestDbBrowser::theRowsTheBufferHasNoRoomForAreNamedInOneMessage()
+{
+    saveIdentifiedGroups();
+    while (m_state->GroupCount < 1497)
+        AppendGroup(*m_state)->State = 1;
+    FakeDialogHost host;
+    const bool appended = runBrowser(host, [](QDialog &dialog) {
+        grid(dialog)->selectAll();
+        button(dialog, "btnLoad")->click();
+        return dialog.result();
+    });
+    QVERIFY(appended);
+    QCOMPARE(m_state->GroupCount, uint16_t(1500));
+    QCOMPARE(m_state->GroupBuffer[1500].Values[1], 402.0f);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Measurement database"));
+    QCOMPARE(host.messages[0].text,
+             QStringLiteral("The buffer holds 1500 groups: the groups of rows 4-8 have not been "
+                            "loaded."));
 }
 
 QTEST_MAIN(TestDbBrowser)

@@ -308,7 +308,14 @@ void TestDialogs::aDialogWhoseTextsFitKeepsItsClassicSize()
     QCOMPARE(TfrmMeaSet(state->CurSetting).size(), QSize(357, 179));
     state->CurData.Count = 1;
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
-    QCOMPARE(TfrmDataSave(host, *state, store).size(), QSize(307, 188));
+    // The save dialog is taller by its five identification fields; the browser wider for the
+    // identification columns and taller for its filters.
+    QCOMPARE(TfrmDataSave(host, *state, store).size(), QSize(307, 350));
+    {
+        ScopedWorkingDir dir;
+        MeasurementDb created;
+        QCOMPARE(TfrmTHDB(host, *state, created).size(), QSize(700, 418));
+    }
     QApplication::setFont(before);
 }
 

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <memory>
 
+Q_DECLARE_METATYPE(TGroupInfo)
+
 // The template's geometry, restated: units from the sheet's top-left corner.
 constexpr double kTopMargin = 54.0;
 constexpr double kHeaderHeight = 154.0;
@@ -115,6 +117,10 @@ private slots:
     void timeLinePrintsTheGroupsDateNotTheClock();
     void dayCountsNoCalendarHoldsPrintNoDate_data();
     void dayCountsNoCalendarHoldsPrintNoDate();
+
+    void identificationPrintsTheFilledFieldsOnLinesUnderTheHeader_data();
+    void identificationPrintsTheFilledFieldsOnLinesUnderTheHeader();
+    void aLongNoteIsWrappedAndCutShortOnTheOnePage();
 };
 
 void TestReportLayout::valuesFillFourColumnsAcrossThenDown_data()
@@ -534,6 +540,128 @@ void TestReportLayout::dayCountsNoCalendarHoldsPrintNoDate()
 {
     QFETCH(double, days);
     QCOMPARE(ReportDateText(days), QString());
+}
+
+namespace {
+
+TGroupInfo identification(const char *part, const char *lot, const char *location,
+                          const char *operatorName, const char *note)
+{
+    TGroupInfo info;
+    info.Part = part;
+    info.Lot = lot;
+    info.Location = location;
+    info.Operator = operatorName;
+    info.Note = note;
+    // Neither is printed.
+    info.SavedAt = "2024-03-12T10:00:00Z";
+    info.Record = 7;
+    return info;
+}
+
+} // namespace
+
+void TestReportLayout::identificationPrintsTheFilledFieldsOnLinesUnderTheHeader_data()
+{
+    QTest::addColumn<TGroupInfo>("info");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none filled in") << identification("", "", "", "", "") << QStringList {};
+    QTest::newRow("every field") << identification("4711-B", "H2231", "Hall 3", "K. Müller",
+                                                   "ground first")
+                                 << QStringList {"Part: 4711-B", "Lot: H2231", "Location: Hall 3",
+                                                 QString::fromUtf8("Operator: K. Müller"),
+                                                 "Note: ground first"};
+    QTest::newRow("lot and a note of two lines")
+            << identification("", "H2231", "", "", "ground\nfirst")
+            << QStringList {"Lot: H2231", "Note: ground", "first"};
+}
+
+void TestReportLayout::identificationPrintsTheFilledFieldsOnLinesUnderTheHeader()
+{
+    QFETCH(TGroupInfo, info);
+    QFETCH(QStringList, lines);
+    // Readings outside the HRC curve's range: the line about them follows the identification.
+    auto state = std::make_unique<MainState>();
+    Conditions c;
+    c.hs = 3;
+    const TDataGroup &cur = showGroup(*state, {509.9f, 600.0f, 700.0f, 710.0f, 720.0f}, c);
+    const ReportPage plain = LayoutReport(cur, QStringLiteral("12/03/2024"));
+    const ReportPage page = LayoutReport(cur, QStringLiteral("12/03/2024"), info);
+    const QList<const ReportText *> printed = textsNamed(page, QStringLiteral("MemoInfo"));
+    QStringList texts;
+    for (const ReportText *t : printed)
+        texts << t->Text;
+    QCOMPARE(texts, lines);
+    if (lines.isEmpty()) {
+        // Nothing filled in: the page of a group without identification, to the unit.
+        QVERIFY(page == plain);
+        return;
+    }
+    // One line each, in Courier 10 pt at the left margin, from the header's end downwards.
+    double y = kTopMargin + kHeaderHeight;
+    for (const ReportText *t : printed) {
+        QVERIFY2(t->Y >= y, qPrintable(t->Text));
+        QCOMPARE(t->X, 36.0);
+        QCOMPARE(t->Font.Family, QStringLiteral("Courier New"));
+        QCOMPARE(t->Font.PointSize, 10.0);
+        y = t->Y + t->Height;
+    }
+    // Everything below moves down by the lines, and nothing else changes.
+    const double shift = 20.0 * double(lines.size()) + 6.0;
+    QCOMPARE(textsNamed(page, QStringLiteral("MemoNote")).value(0)->Y,
+             textsNamed(plain, QStringLiteral("MemoNote")).value(0)->Y + shift);
+    QVERIFY(textsNamed(page, QStringLiteral("MemoNote")).value(0)->Y >= y);
+    QCOMPARE(textsNamed(page, QStringLiteral("Memo2")).value(0)->Y,
+             textsNamed(plain, QStringLiteral("Memo2")).value(0)->Y + shift);
+    QCOMPARE(lineNamed(page, QStringLiteral("Line2"))->Y1,
+             lineNamed(plain, QStringLiteral("Line2"))->Y1 + shift);
+    QCOMPARE(textOf(page, QStringLiteral("Memo4")), textOf(plain, QStringLiteral("Memo4")));
+    QCOMPARE(page.Texts.size(), plain.Texts.size() + std::size_t(lines.size()));
+}
+
+void TestReportLayout::aLongNoteIsWrappedAndCutShortOnTheOnePage()
+{
+    // 500 characters of words, and every other field at its longest.
+    QString words;
+    while (words.size() < 495)
+        words += QStringLiteral("abrasion ");
+    words = words.left(500);
+    const std::string longest(64, 'W');
+    TGroupInfo info = identification(longest.c_str(), longest.c_str(), longest.c_str(),
+                                     longest.c_str(), "");
+    info.Note = words.toStdString();
+    auto state = std::make_unique<MainState>();
+    Conditions c;
+    c.hs = 3;
+    QList<float> values = ascending(32);
+    values[0] = 300.0f; // no result: the range line too
+    const ReportPage page = LayoutReport(showGroup(*state, values, c), QString(), info);
+    const QList<const ReportText *> lines = textsNamed(page, QStringLiteral("MemoInfo"));
+    // Four fields, then the note in lines of at most 88 characters broken at blanks.
+    QVERIFY(lines.size() > 4 + 5);
+    QString joined;
+    for (qsizetype k = 4; k < lines.size(); ++k) {
+        QVERIFY2(lines[k]->Text.size() <= 88, qPrintable(lines[k]->Text));
+        QVERIFY2(!lines[k]->Text.startsWith(' '), qPrintable(lines[k]->Text));
+        joined += (k > 4 ? QStringLiteral(" ") : QString()) + lines[k]->Text;
+    }
+    QCOMPARE(joined.simplified(), (QStringLiteral("Note: ") + words).simplified());
+
+    // A note of many short lines stops after 12 of them, the last cut short.
+    info.Note.clear();
+    for (int k = 1; k <= 40; ++k)
+        info.Note += "line " + std::to_string(k) + "\n";
+    const ReportPage many = LayoutReport(showGroup(*state, values, c), QString(), info);
+    const QList<const ReportText *> cut = textsNamed(many, QStringLiteral("MemoInfo"));
+    QCOMPARE(cut.size(), 4 + 12);
+    QCOMPARE(cut[4]->Text, QStringLiteral("Note: line 1"));
+    QCOMPARE(cut.last()->Text, QStringLiteral("line 12..."));
+    // The footer still ends inside the bottom margin.
+    for (const ReportPage *p : {&page, &many}) {
+        const ReportText *min = textsNamed(*p, QStringLiteral("Memo14")).value(0);
+        QVERIFY(min->Y + min->Height <= kPageHeight - kBottomMargin);
+        QCOMPARE(p->TotalPages, 1);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestReportLayout)

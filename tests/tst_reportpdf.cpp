@@ -79,6 +79,7 @@ class TestReportPdf : public QObject
 
 private slots:
     void savedPdfReadsBackTitleConditionsValuesAndStatistics();
+    void savedPdfReadsBackTheIdentificationUnderTheHeader();
     void savingTwiceWritesTheSameText();
     void savingWithoutAGroupOnShowWritesNothing();
     void savingWhereNoFileCanBeWrittenSaysWhy();
@@ -119,6 +120,28 @@ void TestReportPdf::savedPdfReadsBackTitleConditionsValuesAndStatistics()
     };
     const QString text = pdfText(path);
     QCOMPARE(text.split(u'\n').mid(0, expected.size()), expected);
+}
+
+void TestReportPdf::savedPdfReadsBackTheIdentificationUnderTheHeader()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    auto state = stateWithGroup();
+    // What was recorded beside the group on show when it was saved or loaded.
+    TGroupInfo &info = state->GroupInfo[1];
+    info.Part = "4711-B";
+    info.Operator = "K. Müller";
+    info.Note = "ground\nbefore testing";
+    const QString path = m_dir.filePath(QStringLiteral("identified.pdf"));
+    QString error;
+    QVERIFY2(SaveReportPdf(*state, path, &error), qPrintable(error));
+    const QStringList lines = pdfText(path).split(u'\n');
+    QCOMPARE(lines.mid(3, 6),
+             QStringList({QStringLiteral("Time: %1 Average: 5")
+                                  .arg(ReportDateText(DateToDays(2024, 3, 12))),
+                          QStringLiteral("Part: 4711-B"), QString::fromUtf8("Operator: K. Müller"),
+                          QStringLiteral("Note: ground"), QStringLiteral("before testing"),
+                          QStringLiteral("[1] 512.3 [2] 498.7 [3] 505.1")}));
 }
 
 void TestReportPdf::savingTwiceWritesTheSameText()

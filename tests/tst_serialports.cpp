@@ -302,7 +302,8 @@ void TestSerialPorts::marksADeviceWithoutAccessInsteadOfBusy()
     // Held by another program, a port this user may use stays busy.
     SerialPortAdapter holder;
     QVERIFY(holder.Open(allowed.path().toStdString()).ok());
-    entry = find(ListSerialPorts({allowed.path()}, mayUse), allowed.path());
+    const QList<SerialPortEntry> held = ListSerialPorts({allowed.path()}, mayUse);
+    entry = find(held, allowed.path());
     QVERIFY(entry);
     QVERIFY(entry->busy);
     QVERIFY(!entry->noAccess);

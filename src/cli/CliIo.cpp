@@ -1,6 +1,7 @@
 #include "CliIo.h"
 
 #include <CurveSet.h>
+#include <Texts.h>
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +52,8 @@ bool InstallCurveFile(CliIo &io, const QString &path, bool mustExist, CurveSet &
     }
     const std::vector<TCurveFault> found
             = curves.Install(path.toStdString(), text, kCurveFaultsNamed);
-    for (const std::string &line : CurveFaultLines(found))
-        PrintError(io, QString::fromStdString(line));
+    for (const TText &line : CurveFaultLines(found))
+        PrintError(io, Translated(line));
     faults = int(found.size());
     // A file refused whole is no file at all: a named one stops the command.
     const bool refused = !found.empty() && found.front().Line == 0;

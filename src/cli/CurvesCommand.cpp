@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include <CurveSet.h>
+#include <Texts.h>
 
 #include <QFileInfo>
 
@@ -42,11 +43,9 @@ QString table(const std::vector<TCurveListing> &list)
                     QStringLiteral("Scale"), QStringLiteral("Status"), QStringLiteral("HL range"),
                     QStringLiteral("Source")});
     for (const TCurveListing &item : list) {
-        QStringList row;
-        for (const std::string *field : {&item.Curve, &item.Probe, &item.Material, &item.Scale,
-                                         &item.Status, &item.Range, &item.Source})
-            row << QString::fromStdString(*field);
-        rows.push_back(row);
+        rows.push_back({FromUtf8(item.Curve), Translated(item.Probe), Translated(item.Material),
+                        Translated(item.Scale), Translated(item.Status), Translated(item.Range),
+                        Translated(item.Source)});
     }
     std::vector<qsizetype> widths(rows.front().size(), 0);
     for (const QStringList &row : rows) {
@@ -95,7 +94,8 @@ int RunCurves(const QStringList &arguments, CliIo &io)
         }
         int installed = 0;
         for (const TCurveListing &item : ListCurves(curves))
-            installed += (item.Status == "operator curve" || item.Status == "corrected") ? 1 : 0;
+            installed += item.State == TCurveStatus::Operator
+                         || item.State == TCurveStatus::Corrected;
         PrintOut(io, QStringLiteral("%1: every row is good; %2 curve(s) installed or corrected\n")
                              .arg(p.value("check"))
                              .arg(installed));

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Output.h"
+#include "RecordOptions.h"
 
 #include <CsvExport.h>
 #include <MeasurementDb.h>
@@ -11,23 +12,29 @@ namespace {
 QString exportHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 export [--db FILE] [--out FILE]\n"
+                   "Usage: %1 export [--db FILE] [--out FILE] [FILTERS]\n"
                    "\n"
-                   "Writes every group stored in the measurement database as CSV (RFC 4180,\n"
-                   "UTF-8), one row per reading, numbered by the group's number in the database\n"
-                   "(GID), in the order of those numbers, as they are read. The database is only\n"
-                   "read: it is never created, changed or rolled back. A group that cannot be\n"
-                   "read (a number that is not whole or that two groups share, a date or a value\n"
-                   "that is not one) is named on standard error and left out; the others are\n"
-                   "written and the exit status is 1.\n"
+                   "Writes every group stored in the measurement database, or those the filters\n"
+                   "take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group's\n"
+                   "number in the database (GID), in the order of those numbers, as they are\n"
+                   "read, each with the part, lot, location, operator and note stored with it.\n"
+                   "The database is only read: it is never created, changed or rolled back. A\n"
+                   "group that cannot be read (a number that is not whole or that two groups\n"
+                   "share, a date or a value that is not one) is named on standard error and\n"
+                   "left out; the others are written and the exit status is 1.\n"
                    "\n"
                    "Options:\n"
                    "  --db FILE     the database file (default: %2 in the current directory)\n"
                    "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
                    "                is replaced once it is complete, a device, a FIFO or a\n"
                    "                terminal written directly; never the database itself\n"
-                   "  -h, --help    show this help\n")
-            .arg(kProgramName, kDatabaseFileName);
+                   "  -h, --help    show this help\n"
+                   "\n"
+                   "Filters (a group is written when it meets every filter given; dates both\n"
+                   "inclusive; an unknown probe, material or scale or a date that is no ISO\n"
+                   "date exits with status 2):\n"
+                   "%3")
+            .arg(kProgramName, kDatabaseFileName, FilterOptionsHelp());
 }
 
 } // namespace
@@ -38,12 +45,16 @@ int RunExport(const QStringList &arguments, CliIo &io)
     QCommandLineParser &p = line.parser();
     p.addOption(QCommandLineOption("db", QString(), "FILE"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    AddFilterOptions(p);
     if (const auto done = line.parse(arguments, io))
         return *done;
     if (!p.positionalArguments().isEmpty())
         return line.usageError(
                 io,
                 QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    GroupFilter filter;
+    if (const auto done = ReadFilterOptions(line, io, filter))
+        return *done;
     const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
     const QString outPath = p.value("out");
 
@@ -72,6 +83,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
     int leftOut = 0;
     qint64 written = 0;
     const bool read = db.readAllGroups(
+            filter,
             [&](const ExportedGroup &group) {
                 const TDataGroup &record = group.Group.Record;
                 if (group.Group.StoredValues > record.Count)
@@ -80,7 +92,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
                                        .arg(group.GID)
                                        .arg(group.Group.StoredValues)
                                        .arg(record.Count));
-                csv += CsvGroupRows(group.GID, record, Curves(io));
+                csv += CsvGroupRows(group.GID, record, Curves(io), group.Group.Info);
                 ++written;
                 if (first || csv.size() >= kPiece) {
                     first = false;

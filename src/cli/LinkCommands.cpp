@@ -2,10 +2,12 @@
 #include "Commands.h"
 #include "LinkSession.h"
 #include "Output.h"
+#include "RecordOptions.h"
 #include "StandardStreams.h"
 
 #include <CsvExport.h>
 #include <LinkLogFile.h>
+#include <MeasurementDb.h>
 
 #include <memory>
 
@@ -16,7 +18,8 @@ constexpr int kMaxReplyIntervalMs = 60000;
 QString downloadHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 download --port PORT [--out FILE]\n"
+                   "Usage: %1 download --port PORT [--out FILE] [--log-link FILE]\n"
+                   "       [--save [--db FILE] [IDENTIFICATION]]\n"
                    "\n"
                    "Connects to the instrument, downloads the file of measurement groups stored\n"
                    "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row "
@@ -32,19 +35,30 @@ QString downloadHelp()
                    "  --log-link FILE\n"
                    "                write every frame sent and received, with its time and task,\n"
                    "                and the port's errors into FILE, for a support request\n"
+                   "  --save        once the file is downloaded in full and written, save its\n"
+                   "                groups into the measurement database; a group stored\n"
+                   "                already from the same record of the instrument's file (the\n"
+                   "                same probe, direction, material, scale, date and readings)\n"
+                   "                is skipped, and the count of groups saved and skipped is\n"
+                   "                told\n"
+                   "  --db FILE     the database --save saves into (default: %2 in the current\n"
+                   "                directory; created when missing)\n"
+                   "%3"
                    "  -h, --help    show this help\n"
                    "\n"
                    "When the download fails, the groups received so far are written, the reason\n"
-                   "goes to standard error and the exit status is 1. Ctrl-C, SIGTERM, SIGHUP and\n"
-                   "SIGQUIT end the download the same way. When nothing was received (no\n"
-                   "instrument, no file header), a FILE that was there is left as it was.\n")
-            .arg(kProgramName);
+                   "goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,\n"
+                   "SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was\n"
+                   "received (no instrument, no file header), a FILE that was there is left as\n"
+                   "it was. A save that fails stops the saving (the CSV is complete), tells how\n"
+                   "many groups were saved and exits with status 1.\n")
+            .arg(kProgramName, kDatabaseFileName, IdentificationOptionsHelp());
 }
 
 QString liveHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 live --port PORT [--out FILE] [--count N]\n"
+                   "Usage: %1 live --port PORT [--out FILE] [--count N] [--log-link FILE]\n"
                    "\n"
                    "Connects to the instrument, reads its test conditions, switches live\n"
                    "transmission on and writes every group the operator completes on the\n"
@@ -113,12 +127,25 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
 class DownloadSession : public LinkSession
 {
 public:
-    DownloadSession(CliIo &io, const LinkOptions &options, Output &out)
+    // `identification` goes with every group written (and saved).
+    DownloadSession(CliIo &io, const LinkOptions &options, Output &out,
+                    const TGroupInfo &identification)
         : LinkSession(io, options.replyInterval)
         , m_out(out)
+        , m_identification(identification)
     { }
 
     bool wroteGroups() const { return m_wrote; }
+    // The instrument's file arrived in full and was written.
+    bool complete() const { return m_complete; }
+    // The groups received, GroupBuffer[1..GroupCount], each with what is recorded beside it.
+    const MainState &buffer() const { return *m_state; }
+    TGroupInfo infoOf(int k) const
+    {
+        TGroupInfo info = m_identification;
+        info.Record = m_state->GroupInfo[std::size_t(k)].Record;
+        return info;
+    }
 
 protected:
     bool beginWork() override { return m_link->CommandDownload(); }
@@ -142,6 +169,7 @@ protected:
                               && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
         const int received = m_state->GroupCount;
         const bool written = writeGroups(received);
+        m_complete = complete && written;
         if (!complete)
             PrintError(m_io,
                        QStringLiteral("Download incomplete: %1.").arg(receivedText(received)));
@@ -194,13 +222,51 @@ private:
         m_wrote = true;
         std::string csv = CsvHeaderRow();
         for (int k = 1; k <= count; ++k)
-            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves);
+            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
+                                infoOf(k));
         return m_out.write(csv);
     }
 
     Output &m_out;
+    TGroupInfo m_identification;
     bool m_wrote = false;
+    bool m_complete = false;
 };
+
+// Saves the groups of a complete download into db, skipping those stored already from the same
+// record of the instrument's file; tells how many were saved and skipped. False when a save
+// failed: the saving stops there.
+bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session)
+{
+    const MainState &state = session.buffer();
+    int saved = 0;
+    int skipped = 0;
+    for (int k = 1; k <= state.GroupCount; ++k) {
+        const TDataGroup &group = state.GroupBuffer[std::size_t(k)];
+        SaveReceipt receipt;
+        const auto result = db.saveGroup(group.Setting, group, group.Count, session.infoOf(k),
+                                         DuplicateCheck::SameGroupAndRecord, &receipt);
+        if (result == MeasurementStore::SaveResult::Duplicate) {
+            ++skipped;
+        } else if (result == MeasurementStore::SaveResult::Saved) {
+            ++saved;
+        } else {
+            PrintError(io, QStringLiteral("saving group %1 into %2 failed: %3")
+                                   .arg(k)
+                                   .arg(db.filePath(), db.errorText()));
+            PrintError(io, QStringLiteral("%1 of %2 groups saved, %3 stored already and skipped")
+                                   .arg(saved)
+                                   .arg(state.GroupCount)
+                                   .arg(skipped));
+            return false;
+        }
+    }
+    PrintError(io, QStringLiteral("%1 groups saved into %2, %3 stored already and skipped")
+                           .arg(saved)
+                           .arg(db.filePath())
+                           .arg(skipped));
+    return true;
+}
 
 class LiveSession : public LinkSession
 {
@@ -322,21 +388,54 @@ int RunDownload(const QStringList &arguments, CliIo &io)
 {
     CommandLine line(QStringLiteral("download"), downloadHelp());
     addLinkOptions(line.parser());
+    line.parser().addOption(QCommandLineOption("save"));
+    line.parser().addOption(QCommandLineOption("db", QString(), "FILE"));
+    AddIdentificationOptions(line.parser());
     if (const auto done = line.parse(arguments, io))
         return *done;
     LinkOptions options;
     if (const auto done = readLinkOptions(line, io, options))
         return *done;
+    const bool save = line.parser().isSet("save");
+    TGroupInfo identification;
+    bool identified = false;
+    if (const auto done = ReadIdentificationOptions(line, io, identification, identified))
+        return *done;
+    if (!save && (identified || line.parser().isSet("db")))
+        return line.usageError(
+                io, QStringLiteral("--db and the identification of the groups need --save"));
 
     BrokenPipeGuard brokenPipe;
+    // The output, the link log and the database are checked before the instrument is asked
+    // for anything.
     std::unique_ptr<LinkLogFile> linkLog;
     if (!openLinkLog(io, options, linkLog))
         return kExitFailure;
-    // The output is checked before the instrument is asked for anything.
+    const QString dbPath
+            = line.parser().isSet("db") ? line.parser().value("db") : QString(kDatabaseFileName);
+    std::unique_ptr<MeasurementDb> db;
+    if (save) {
+        db = std::make_unique<MeasurementDb>(dbPath);
+        const auto opened = db->open();
+        if (opened == MeasurementStore::OpenResult::Created)
+            PrintError(io, QStringLiteral("no measurement database was found; a new one has "
+                                          "been created: %1")
+                                   .arg(db->filePath()));
+        else if (opened != MeasurementStore::OpenResult::Opened) {
+            PrintError(io, QStringLiteral("cannot save into %1: %2").arg(dbPath, db->errorText()));
+            return kExitFailure;
+        }
+        if (!options.out.isEmpty() && options.out != QLatin1String("-")
+            && IsSameFile(options.out, dbPath)) {
+            PrintError(io, QStringLiteral("cannot write %1: it is the database saved into")
+                                   .arg(options.out));
+            return kExitFailure;
+        }
+    }
     Output out(io, options.out, Output::Mode::WholeFile);
     if (!out.open())
         return kExitFailure;
-    DownloadSession session(io, options, out);
+    DownloadSession session(io, options, out, identification);
     session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     // Ended before the file header arrived (no instrument, no answer, interrupted): a file
@@ -350,6 +449,13 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     }
     if (!out.close())
         status = kExitFailure;
+    // Saved once the CSV is complete: a download cut short saves nothing.
+    if (db) {
+        if (!session.complete() || status != kExitOk)
+            PrintError(io, QStringLiteral("nothing saved: the file was not downloaded in full"));
+        else if (!saveDownloaded(io, *db, session))
+            status = kExitFailure;
+    }
     return status;
 }
 

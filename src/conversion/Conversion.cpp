@@ -1,6 +1,7 @@
 #include "Conversion.h"
 
 #include "CurveProvenance.h"
+#include "CurveSet.h"
 #include "NameTables.h"
 
 // clang-format off
@@ -112,37 +113,9 @@ float EvaluateCurve(const TCurveCoef &coef, float x)
     return sum;
 }
 
-namespace {
-
-float convertInRange(const TCurveRange &range, const TCurveProvenance &provenance,
-                     const TCurveCoef &coef, float x)
-{
-    // Both bounds belong to the range; the integer bounds are compared with x unrounded.
-    if (static_cast<double>(range.Lower) > x || x > static_cast<double>(range.Upper))
-        return 0.0f;
-    // A curve converts only inside the HL range its data cover (curves 19 and 20 from 500 HL),
-    // and a curve without coefficients not at all.
-    const TCurveRange &usable = provenance.Usable;
-    if (provenance.Source == TCurveSource::NoData || static_cast<double>(usable.Lower) > x
-        || x > static_cast<double>(usable.Upper))
-        return 0.0f;
-    return EvaluateCurve(coef, x);
-}
-
-} // namespace
-
 float ConvertHardness(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x)
 {
-    if (mode != 0) {
-        if (mat >= kStrengthCurves)
-            return 0.0f;
-        return convertInRange(StrengthRange[mat], StrengthProvenance(mat), StrengthCoef[mat], x);
-    }
-    const int32_t n = CurveNumber(dev, mat, hs);
-    if (n <= 0 || n >= kCurves)
-        return 0.0f;
-    const auto i = static_cast<std::size_t>(n);
-    return convertInRange(CurveRange[i], CurveProvenance(n), CurveCoef[i], x);
+    return BuiltInCurves().Convert(mode, dev, mat, hs, x);
 }
 
 bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
@@ -154,13 +127,13 @@ bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 
 bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
-    return CurveListed(mode, dev, mat, hs)
-           && ProvenanceFor(mode, dev, mat, hs).Source != TCurveSource::NoData;
+    const TCurveEntry *curve = BuiltInCurves().Find(mode, dev, mat, hs);
+    return curve && curve->HasCoefficients;
 }
 
 bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
-    return CurveListed(mode, dev, mat, hs) && !CurveHasCoefficients(mode, dev, mat, hs);
+    return BuiltInCurves().MissingOnThisPC(mode, dev, mat, hs);
 }
 
 namespace {
@@ -188,12 +161,14 @@ TText MissingCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 TText UnlistedCurveNote(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
     const int scale = mode != 0 ? kStrengthScale : hs;
+    // A material without an English name (material 9) goes by its number.
     if (mode != 0) {
         return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for %2: values in HL"),
-                    {{TNameTable::Scale, scale}, MaterialArg(mode, mat)});
+                    {{TNameTable::Scale, scale}, CurveMaterialArg(mode, mat)});
     }
-    return note(QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3: values in HL"),
-                {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, MaterialArg(mode, mat)});
+    return note(
+            QT_TRANSLATE_NOOP("CurveNote", "No %1 curve for probe %2, %3: values in HL"),
+            {{TNameTable::Scale, scale}, {TNameTable::Probe, dev}, CurveMaterialArg(mode, mat)});
 }
 
 TText MissingCurveShortNote(uint8_t hs)

@@ -7,7 +7,7 @@
 
 // Where each conversion curve's coefficients come from, in which HL range the program uses
 // it, and how far it lies from the reference points it was fitted to or checked against
-// (data/conversion/reference_points.csv). The curves view and the command line show it.
+// (data/conversion/reference_points.csv). ListCurves (CurveSet.h) tells it for each curve.
 
 enum class TCurveSource : uint8_t {
     NoData, // no public data: no coefficients on this PC
@@ -47,14 +47,3 @@ std::span<const TCurveProvenance, kStrengthCurves> StrengthProvenanceTable();
 const TCurveProvenance &CurveProvenance(int curve);
 // The provenance of strength material 0..9; any other code gives a "no data" entry.
 const TCurveProvenance &StrengthProvenance(int mat);
-// The provenance of the curve a group's codes choose (the material's in strength mode); a
-// "no data" entry when the tables have none.
-const TCurveProvenance &ProvenanceFor(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
-
-// One line for the operator, e.g.
-// "Curve 2 (HB; D, DC: Steel): fitted to DER_C1_ISO18265A1+E140T1, usable 300-800 HL; 11 fit
-// points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within
-// 6.62 HB (3.02 %)". Numbers are written with a dot whatever the locale.
-std::string DescribeCurve(int curve);
-// The same for strength material 0..9, e.g. "Strength 0 (Mild Steel): given coefficients, ...".
-std::string DescribeStrengthCurve(int mat);

@@ -52,11 +52,12 @@ struct TCurveEntry
     TOperatorCurve Operator;                    // when Installed
 };
 
-// A fault of one row of a curve file; the row was skipped.
+// A fault of one row of a curve file; the row was skipped. Its text is built from message ids
+// (context "CurveFile"): English(fault.Text) for plain English, Translated() in Qt code.
 struct TCurveFault
 {
-    int Line = 0;     // 0: the file as a whole, no row of it used
-    std::string Text; // "curves.csv line 3: unknown probe \"F\""; empty past the faults named
+    int Line = 0; // 0: the file as a whole, no row of it used
+    TText Text;   // "curves.csv line 3: unknown probe \"F\""; empty past the faults named
 };
 
 // A curve file larger than this is refused whole: no row of it is used. Every start reads the
@@ -76,7 +77,7 @@ bool ReadCurveText(const std::function<std::ptrdiff_t(char *buffer, std::size_t 
 
 // What the operator is told of Install's faults: the texts of the first kCurveFaultsNamed,
 // then "... and K more" when there are more.
-std::vector<std::string> CurveFaultLines(const std::vector<TCurveFault> &faults);
+std::vector<TText> CurveFaultLines(const std::vector<TCurveFault> &faults);
 
 class CurveSet
 {
@@ -95,8 +96,9 @@ public:
                                      std::size_t namedFaults
                                      = std::numeric_limits<std::size_t>::max());
 
-    // The value of HL reading x as ConvertHardness gives it, with this set's curves: 0 outside
-    // the curve's usable range, where no curve exists or its coefficients are missing.
+    // The value of HL reading x in the scale of the codes, with this set's curves: 0 outside
+    // the curve's usable range, where no curve exists or its coefficients are missing. This is
+    // the one way a reading is converted (ConvertHardness converts with BuiltInCurves()).
     float Convert(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x) const;
 
     // The curve these codes choose (the strength material's in strength mode), or nullptr when
@@ -140,18 +142,38 @@ TText OperatorCurveNote(const TOperatorCurve &origin);
 TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
                             uint8_t hs);
 
+// The material of a curve as a text argument: its name, or "material 9" for a code whose table
+// has no name.
+TTextArg CurveMaterialArg(int mode, int mat);
+
+// How a curve of the curves view stands on this PC.
+enum class TCurveStatus : uint8_t {
+    Given,     // the built-in curve, given with the instrument's tables
+    Fitted,    // the built-in curve, fitted to public data
+    Operator,  // an operator's curve file gave it
+    Corrected, // an operator's curve file corrected the built-in curve
+    NoData,    // no coefficients on this PC
+};
+
 // One line of the curves view: every curve of the availability table, hardness curves by
 // probe, material and scale (probes sharing a curve on one line), then the strength materials.
+// Its texts are built from message ids (context "CurveList"), names of probes, materials and
+// scales given by code.
 struct TCurveListing
 {
-    std::string Curve; // "42", "S0" for strength material 0
-    std::string Probe; // "D, DC"; "any" for strength
-    std::string Material;
-    std::string Scale;
-    std::string Status; // "given", "fitted from public data", "operator curve", "corrected",
-                        // "no data"
-    std::string Range;  // "300-890 HL"; the listed range for "no data"
-    std::string Source; // where the numbers come from
+    std::string Curve; // "42", "S0" for strength material 0: as a curve file names it
+    TText Probe;       // "D, DC"; "any" for strength
+    TText Material;
+    TText Scale;
+    TCurveStatus State = TCurveStatus::NoData;
+    TText Status; // "given", "fitted from public data", "operator curve", "corrected", "no data"
+    TText Range;  // "300-890 HL"; the listed range for "no data"
+    TText Source; // where the numbers come from
+    // The built-in curve's provenance, e.g. "fitted to DER_C1_ISO18265A1+E140T1, usable
+    // 300-800 HL; 11 fit points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE,
+    // E140_LEEB_FRAG) within 6.62 HB (3.02 %)": its source, the HL range it converts in and how
+    // far it lies from the reference points it was fitted to or checked against.
+    TText Provenance;
 };
 
 std::vector<TCurveListing> ListCurves(const CurveSet &curves);

@@ -2,6 +2,7 @@
 
 #include "NameTables.h"
 
+#include <charconv>
 #include <cstring>
 
 bool TText::operator==(const TText &other) const
@@ -97,4 +98,20 @@ std::string English(const TText &text)
         }
     }
     return SubstituteArgs(text.Source, args);
+}
+
+std::string FixedNumber(double value, int places)
+{
+    // Room for the largest double written out in full.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, places);
+    return std::string(buffer, result.ptr);
+}
+
+std::string ShortestNumber(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -79,3 +79,8 @@ std::string SubstituteArgs(std::string_view pattern, const std::vector<std::stri
 
 // The English name of a table's code (empty outside the table).
 std::string_view EnglishName(TNameTable table, int code);
+
+// Numbers as text arguments write them, with a dot whatever the locale: with `places`
+// decimals ("0.60"), or the shortest form that reads back as the same double ("612.5").
+std::string FixedNumber(double value, int places);
+std::string ShortestNumber(double value);

@@ -11,7 +11,7 @@
 std::string CsvHeaderRow()
 {
     return "group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,"
-           "minimum\r\n";
+           "minimum,part,lot,location,operator,note\r\n";
 }
 
 std::string CsvField(std::string_view text)
@@ -63,6 +63,13 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record)
 
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves)
 {
+    static const TGroupInfo none;
+    return CsvGroupRows(groupNumber, record, curves, none);
+}
+
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves,
+                         const TGroupInfo &info)
+{
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)
         return {};
@@ -91,13 +98,21 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
                                    + statistic(shown.HasStdDev(), shown.StdDev) + ','
                                    + statistic(shown.HasStatistics(), shown.Maximum) + ','
                                    + statistic(shown.HasStatistics(), shown.Minimum);
+    // The identification, shared by every reading of the group.
+    std::string identification;
+    for (const std::string *field :
+         {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note}) {
+        identification += ',';
+        identification += CsvField(*field);
+    }
 
     std::string rows;
     for (int k = 1; k <= count; ++k) {
         const auto i = static_cast<std::size_t>(k);
         rows += std::to_string(groupNumber) + ',' + std::to_string(k) + ',' + conditions + ','
                 + oneDecimal(record.Values[i]) + ','
-                + statistic(shown.HasResult[i], shown.Values[i]) + ',' + statistics + "\r\n";
+                + statistic(shown.HasResult[i], shown.Values[i]) + ',' + statistics + identification
+                + "\r\n";
     }
     return rows;
 }

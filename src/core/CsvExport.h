@@ -13,6 +13,8 @@
 
 // The header row, with its line end:
 // group,reading,date,probe,direction,material,scale,hl,value,average,stddev,maximum,minimum
+// and after these 13 the group's identification: part,lot,location,operator,note. Columns are
+// only ever added at the end, so a reader of the first 13 by position keeps working.
 std::string CsvHeaderRow();
 
 // The rows of one buffer record (HL readings) numbered `groupNumber` (a database's GID may lie
@@ -21,7 +23,11 @@ std::string CsvHeaderRow();
 // without a result in the scale (outside its curve's range) has an empty value field; a
 // statistic the group lacks is an empty field. A group converted by an operator's curve names
 // the curve's origin in its scale field after the scale, e.g. "HB (operator curve, curves.csv
-// line 3)". A group without readings gives no row.
+// line 3)". The last five fields are the group's identification from `info` (empty where
+// nothing is known). A group without readings gives no row.
+std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves,
+                         const TGroupInfo &info);
+// The same without identification.
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves);
 // The same with the built-in curves.
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record);

@@ -22,6 +22,7 @@ TDataGroup *AppendGroup(MainState &state)
     if (state.GroupCount >= kMaxGroups)
         return nullptr;
     ++state.GroupCount;
+    state.GroupInfo[state.GroupCount].Clear();
     return &state.GroupBuffer[state.GroupCount];
 }
 
@@ -35,7 +36,18 @@ TDataGroup *DownloadSlot(MainState &state, uint16_t n)
 {
     if (n < 1 || n > state.GroupCount)
         return nullptr;
+    TGroupInfo &info = state.GroupInfo[n];
+    info.Clear();
+    info.Record = n;
     return &state.GroupBuffer[n];
+}
+
+const TGroupInfo &ShownGroupInfo(const MainState &state)
+{
+    static const TGroupInfo none;
+    if (state.CurGroup < 1 || state.CurGroup > state.GroupCount)
+        return none;
+    return state.GroupInfo[state.CurGroup];
 }
 
 void KeepDownloaded(MainState &state, uint16_t n)

@@ -11,6 +11,10 @@ struct MainState
 {
     // GroupBuffer[1..1500]; element 0 is never used, so group n is GroupBuffer[n].
     std::array<TDataGroup, kMaxGroups + 1> GroupBuffer {};
+    // GroupInfo[n]: what is recorded beside group n (its identification, its record number in
+    // the instrument's file). Set where the group enters the buffer: cleared by AppendGroup,
+    // the record number set by DownloadSlot, the stored identification by the loader.
+    std::array<TGroupInfo, kMaxGroups + 1> GroupInfo {};
     uint16_t GroupCount = 0; // groups 1..GroupCount are valid
     uint16_t CurGroup = 0;   // group on show, 0 = none; the record fetched during a download
     TDataGroup CurData;      // working copy of the group on show, converted into its scale
@@ -44,7 +48,8 @@ void ClearBuffer(MainState &state);
 uint16_t CountUnsaved(const MainState &state);
 
 // Appends an empty slot at GroupCount + 1 and returns it, or nullptr when 1500 groups are
-// already held (nothing changes then). The caller fills State, Count, Setting and Values.
+// already held (nothing changes then). The caller fills State, Count, Setting and Values; the
+// slot's GroupInfo is cleared.
 TDataGroup *AppendGroup(MainState &state);
 
 // The download of the instrument's file fills the buffer by record number. Its header sets
@@ -52,9 +57,14 @@ TDataGroup *AppendGroup(MainState &state);
 // has no room for; the buffer was cleared before.
 uint16_t SetDownloadCount(MainState &state, uint16_t announced);
 // The slot of record n of the file: GroupBuffer[n] for 1 <= n <= GroupCount, else nullptr.
+// GroupInfo[n] is cleared and remembers record n.
 TDataGroup *DownloadSlot(MainState &state, uint16_t n);
 // A download that ended early keeps its first n records (n <= GroupCount).
 void KeepDownloaded(MainState &state, uint16_t n);
+
+// What is recorded beside the group on show: GroupInfo[CurGroup], or an empty record when no
+// group is on show.
+const TGroupInfo &ShownGroupInfo(const MainState &state);
 
 // The controller's start values: empty buffer, limits off 3000..0, CurSetting.Num 3.
 void InitMainState(MainState &state);

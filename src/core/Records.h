@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct TOperatorCurve;
 
@@ -9,6 +10,12 @@ struct TOperatorCurve;
 
 inline constexpr int kMaxValues = 32;   // readings in one group
 inline constexpr int kMaxGroups = 1500; // groups the buffer holds
+
+// The longest identification a group takes, in characters (UTF-16 code units, as the fields
+// count them): Part, Lot, Location and Operator are one line each; the note may hold line
+// breaks.
+inline constexpr int kMaxInfoFieldLength = 64;
+inline constexpr int kMaxNoteLength = 500;
 
 // Test conditions and date of a group.
 struct TTestSetting
@@ -75,4 +82,39 @@ struct TDataGroup
     bool HasStdDev() const { return WithResult >= 2; }
 
     bool operator==(const TDataGroup &) const = default;
+};
+
+// What a lab records beside a group: the identification given when it was saved, when it was
+// saved, and where it came from. It lives beside the group buffer (MainState::GroupInfo), so
+// that the group records keep their shape; texts are UTF-8. A group from the instrument has
+// none until it is saved; a downloaded group knows its record number in the instrument's file.
+struct TGroupInfo
+{
+    std::string Part;
+    std::string Lot;
+    std::string Location;
+    std::string Operator;
+    std::string Note;
+    std::string SavedAt; // UTC, yyyy-MM-ddTHH:mm:ssZ; empty while unsaved
+    uint16_t Record = 0; // record n of the instrument's file; 0 when not downloaded
+
+    // True when none of Part, Lot, Location, Operator and Note is filled in.
+    bool Empty() const
+    {
+        return Part.empty() && Lot.empty() && Location.empty() && Operator.empty() && Note.empty();
+    }
+    // Forgets everything, keeping the strings' memory: a slot reused for a live group takes
+    // no allocation.
+    void Clear()
+    {
+        Part.clear();
+        Lot.clear();
+        Location.clear();
+        Operator.clear();
+        Note.clear();
+        SavedAt.clear();
+        Record = 0;
+    }
+
+    bool operator==(const TGroupInfo &) const = default;
 };

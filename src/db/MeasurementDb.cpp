@@ -4,6 +4,7 @@
 #include <DateTime.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,45 @@ bool hasAddressableGid(const QSqlQuery &q)
     return ok && gid >= std::numeric_limits<int>::min() && gid <= std::numeric_limits<int>::max();
 }
 
-StoredGroup readGroupRow(const QSqlQuery &q)
+// What GroupInfo records beside a group, read from the columns of kInfoColumns that begin at
+// `first`. A field without a row or a value is empty; a record number outside 1..65535 is
+// none.
+TGroupInfo readInfo(const QSqlQuery &q, int first)
+{
+    TGroupInfo info;
+    const auto text = [&q, first](int k) {
+        return q.value(first + k).toString().toStdString();
+    };
+    info.Part = text(0);
+    info.Lot = text(1);
+    info.Location = text(2);
+    info.Operator = text(3);
+    info.Note = text(4);
+    info.SavedAt = text(5);
+    const int record = storedInt(q.value(first + 6), 0);
+    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
+    return info;
+}
+
+const QString kInfoColumns = QStringLiteral(
+        "i.[Part],i.[Lot],i.[Location],i.[Operator],i.[Note],i.[SavedAt],i.[Record]");
+
+// The Group row g, its rowid, and where the file has GroupInfo, the row i beside it.
+constexpr int kRowIdColumn = 7;
+constexpr int kFirstInfoColumn = 8;
+QString groupQuery(bool withInfo)
+{
+    QString query = QStringLiteral(
+            "select g.[GID],g.[Dir],g.[Num],g.[Mat],g.[HS],g.[Dev],g.[Time],g.[rowid]");
+    if (withInfo)
+        query += QLatin1Char(',') + kInfoColumns;
+    query += QStringLiteral(" from [group] g");
+    if (withInfo)
+        query += QStringLiteral(" left join [GroupInfo] i on i.[GID]=g.[GID]");
+    return query;
+}
+
+StoredGroup readGroupRow(const QSqlQuery &q, bool withInfo)
 {
     StoredGroup row;
     row.GID = storedInt(q.value(0), 0);
@@ -95,11 +134,123 @@ StoredGroup readGroupRow(const QSqlQuery &q)
     row.Dev = storedInt(q.value(5), kUnreadableCode);
     row.TimeText = q.value(6).toString();
     row.Date = parseStoredDate(row.TimeText);
+    if (withInfo)
+        row.Info = readInfo(q, kFirstInfoColumn);
     return row;
 }
 
-const QString kGroupColumns
-        = QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time] from [group]");
+// The material as the Group table stores it: 10 x Mode + Mat.
+int storedMaterial(const TTestSetting &setting)
+{
+    return 10 * int(setting.Mode) + int(setting.Mat);
+}
+
+// An identification field as stored: NULL when nothing was given.
+QVariant storedText(const std::string &text)
+{
+    if (text.empty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromStdString(text);
+}
+
+// The LIKE pattern that finds a text inside a field: %, _ and the escape character are
+// escaped, so nothing in the text is a wildcard. LIKE leaves the case of the letters A to Z
+// aside but compares every other letter as it is: a letter with another case (ü, Ü) stands as
+// _ there, and the rows found are checked again (FilterClause::Recheck).
+QString likePattern(const QString &text, bool &recheck)
+{
+    recheck = false;
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+            pattern += QLatin1Char('\\');
+            pattern += c;
+        } else if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c)) {
+            pattern += QLatin1Char('_');
+            recheck = true;
+        } else {
+            pattern += c;
+        }
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}
+
+// The conditions of a filter on the Group row g and its GroupInfo row i, each beginning with
+// " and ", and their values in the order they are bound: nothing the operator gives becomes
+// part of a statement's text.
+struct FilterClause
+{
+    QString Sql;
+    QVariantList Values;
+    bool Impossible = false; // text asked for where no GroupInfo exists
+    // The text the rows found must hold, without regard to case, where LIKE could not tell
+    // alone; empty when every row found holds it.
+    QString Recheck;
+
+    // Whether a row the statement gave is taken.
+    bool takes(const TGroupInfo &info) const
+    {
+        if (Recheck.isEmpty())
+            return true;
+        for (const std::string *field :
+             {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note}) {
+            if (QString::fromStdString(*field).contains(Recheck, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+};
+
+FilterClause filterClause(const GroupFilter &filter, bool withInfo)
+{
+    FilterClause c;
+    // Dates are stored as ISO text: a range of texts. A stored date with a time of day after
+    // it still falls on its day. The unary + keeps SQLite off the index GroupByTime, which
+    // would make it sort every row of a wide range before the first could be handed out: the
+    // rows are read in their own order and the range is checked on each.
+    if (filter.Since.isValid()) {
+        c.Sql += QStringLiteral(" and +g.[Time]>=?");
+        c.Values << filter.Since.toString(Qt::ISODate);
+    }
+    if (filter.Until.isValid()) {
+        c.Sql += QStringLiteral(" and +g.[Time]<?");
+        c.Values << filter.Until.addDays(1).toString(Qt::ISODate);
+    }
+    if (filter.Probe >= 0) {
+        c.Sql += QStringLiteral(" and g.[Dev]=?");
+        c.Values << filter.Probe;
+    }
+    if (!filter.Materials.isEmpty()) {
+        QStringList marks;
+        for (const int material : filter.Materials) {
+            marks << QStringLiteral("?");
+            c.Values << material;
+        }
+        c.Sql += QStringLiteral(" and g.[Mat] in (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    if (filter.Scale >= 0) {
+        c.Sql += QStringLiteral(" and g.[HS]=?");
+        c.Values << filter.Scale;
+    }
+    if (!filter.Text.isEmpty()) {
+        if (!withInfo) {
+            c.Impossible = true;
+            return c;
+        }
+        bool recheck = false;
+        const QString pattern = likePattern(filter.Text, recheck);
+        QStringList found;
+        for (const char *field : {"Part", "Lot", "Location", "Operator", "Note"}) {
+            found << QStringLiteral("i.[%1] like ? escape '\\'").arg(QLatin1String(field));
+            c.Values << pattern;
+        }
+        c.Sql += QStringLiteral(" and (%1)").arg(found.join(QStringLiteral(" or ")));
+        if (recheck)
+            c.Recheck = filter.Text;
+    }
+    return c;
+}
 
 // A stored text as a message shows it: control characters written \xNN, never raw.
 QString shownText(const QString &text)
@@ -164,6 +315,7 @@ void MeasurementDb::close()
 {
     m_open = false;
     m_intact = false;
+    m_infoReady = false;
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -368,8 +520,125 @@ bool MeasurementDb::ensureIntact()
     return m_intact;
 }
 
+bool MeasurementDb::hasInfoTable(bool &present)
+{
+    present = m_infoReady;
+    if (present)
+        return true;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where [type]='table' and "
+                               "lower([name])='groupinfo'")))
+        return failWith(q.lastError());
+    if (!q.next())
+        return failWith(q.lastError());
+    present = q.value(0).toInt() > 0;
+    return true;
+}
+
+bool MeasurementDb::ensureInfoTable()
+{
+    if (m_infoReady)
+        return true;
+    // A file of an earlier version gets the table and the index on its first save; the
+    // tables Group and Data stay as they are.
+    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [GroupInfo] ([GID] INTEGER NOT NULL "
+                             "PRIMARY KEY, [Part] TEXT, [Lot] TEXT, [Location] TEXT, [Operator] "
+                             "TEXT, [Note] TEXT, [SavedAt] TEXT, [Record] INTEGER)"))
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [GroupByTime] ON [Group] ([Time], "
+                                "[Dev], [Dir], [Mat], [HS])")))
+        return false;
+    m_infoReady = true;
+    return true;
+}
+
+bool MeasurementDb::queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                   int record, int &gid)
+{
+    gid = 0;
+    count = std::clamp(count, 0, kMaxValues);
+    bool withInfo = false;
+    if (!hasInfoTable(withInfo))
+        return false;
+    // A record number is stored only in GroupInfo: a file without it holds no such group.
+    if (record > 0 && !withInfo)
+        return true;
+    // The candidates come from the index GroupByTime (where the file has it); their readings
+    // are compared one by one.
+    QList<int> candidates;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select g.[GID] from [group] g%1 where g.[Time]=? and "
+                                 "g.[Dev]=? and g.[Dir]=? and g.[Mat]=? and g.[HS]=? order by "
+                                 "g.[GID]")
+                          .arg(record > 0 ? QStringLiteral(" join [GroupInfo] i on "
+                                                           "i.[GID]=g.[GID] and i.[Record]=?")
+                                          : QString()));
+        if (record > 0)
+            q.addBindValue(record);
+        q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
+        q.addBindValue(int(setting.Dev));
+        q.addBindValue(int(setting.Dir));
+        q.addBindValue(storedMaterial(setting));
+        q.addBindValue(int(setting.HS));
+        if (!q.exec())
+            return failWith(q.lastError());
+        while (q.next()) {
+            if (hasAddressableGid(q))
+                candidates << storedInt(q.value(0), 0);
+        }
+        if (q.lastError().isValid())
+            return failWith(q.lastError());
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select [Data] from [data] where [GID]=? order by [DID]"));
+    for (const int candidate : candidates) {
+        q.bindValue(0, candidate);
+        if (!q.exec())
+            return failWith(q.lastError());
+        // Readings are equal as stored: rounded to two decimals.
+        int k = 0;
+        bool same = true;
+        while (same && q.next()) {
+            ++k;
+            bool ok = false;
+            const double stored = q.value(0).toDouble(&ok);
+            same = ok && k <= count
+                   && std::llround(stored * 100.0)
+                              == std::llround(storedValue(values.Values[std::size_t(k)]) * 100.0);
+        }
+        if (q.lastError().isValid())
+            return failWith(q.lastError());
+        q.finish();
+        if (same && k == count) {
+            gid = candidate;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool MeasurementDb::findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                  int record, int &gid)
+{
+    gid = 0;
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    // One read transaction: the candidates and their readings from the same state of the
+    // file.
+    if (!exec(QStringLiteral("BEGIN")))
+        return false;
+    const bool done = queryDuplicate(setting, values, count, record, gid);
+    rollback();
+    return done;
+}
+
 MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
-                                                   const TDataGroup &values, int count, int *gid)
+                                                   const TDataGroup &values, int count,
+                                                   const TGroupInfo &info, DuplicateCheck check,
+                                                   SaveReceipt *receipt)
 {
     if (!m_open) {
         fail(tr("The measurement database is not open."));
@@ -378,14 +647,27 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
     if (!ensureIntact())
         return SaveResult::Failed;
     count = std::clamp(count, 0, kMaxValues);
-    // BEGIN IMMEDIATE takes the write lock before the highest GID is read, so two programs
-    // saving at once never give out the same number.
+    const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    // BEGIN IMMEDIATE takes the write lock before the duplicate query and before the highest
+    // GID is read, so two programs saving at once never give out the same number nor store
+    // the same group twice.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return SaveResult::Failed;
 
     bool rowMissing = false;
+    int duplicateOf = 0;
+    int newGid = 0;
     const bool done = [&] {
-        int newGid = 0;
+        if (!ensureInfoTable())
+            return false;
+        // A group without a record number in the instrument's file matches none by it.
+        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
+        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
+            if (!queryDuplicate(setting, values, count, byRecord ? info.Record : 0, duplicateOf))
+                return false;
+            if (duplicateOf != 0)
+                return false;
+        }
         {
             QSqlQuery q(m_db);
             if (!q.exec(QStringLiteral("select max(GID) as max_gid from [group]")))
@@ -412,7 +694,7 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             q.addBindValue(newGid);
             q.addBindValue(int(setting.Dir));
             q.addBindValue(int(setting.Num));
-            q.addBindValue(10 * int(setting.Mode) + int(setting.Mat));
+            q.addBindValue(storedMaterial(setting));
             q.addBindValue(int(setting.HS));
             q.addBindValue(int(setting.Dev));
             q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
@@ -423,12 +705,34 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
                 return false;
             }
         }
-        QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("Insert into [data] ([GID],[DID],[Data]) values (?,?,?)"));
-        for (int k = 1; k <= count; ++k) {
-            q.bindValue(0, newGid);
-            q.bindValue(1, k);
-            q.bindValue(2, storedValue(values.Values[static_cast<std::size_t>(k)]));
+        {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("Insert into [data] ([GID],[DID],[Data]) values (?,?,?)"));
+            for (int k = 1; k <= count; ++k) {
+                q.bindValue(0, newGid);
+                q.bindValue(1, k);
+                q.bindValue(2, storedValue(values.Values[static_cast<std::size_t>(k)]));
+                if (!q.exec())
+                    return failWith(q.lastError());
+                if (q.numRowsAffected() != 1) {
+                    rowMissing = true;
+                    return false;
+                }
+            }
+        }
+        {
+            // A row left behind by a program that deleted the group without knowing the table
+            // gives way to this one.
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("Insert or replace into [GroupInfo] ([GID],[Part],[Lot],"
+                                     "[Location],[Operator],[Note],[SavedAt],[Record]) values "
+                                     "(?,?,?,?,?,?,?,?)"));
+            q.addBindValue(newGid);
+            for (const std::string *field :
+                 {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
+                q.addBindValue(storedText(*field));
+            q.addBindValue(savedAt);
+            q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
             if (!q.exec())
                 return failWith(q.lastError());
             if (q.numRowsAffected() != 1) {
@@ -436,16 +740,21 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
                 return false;
             }
         }
-        q.finish();
-        if (!exec(QStringLiteral("COMMIT")))
-            return false;
-        if (gid)
-            *gid = newGid;
-        return true;
+        return exec(QStringLiteral("COMMIT"));
     }();
-    if (done)
+    if (done) {
+        if (receipt)
+            *receipt = {newGid, savedAt};
         return SaveResult::Saved;
+    }
     rollback();
+    // The table and index made in this transaction went with it.
+    m_infoReady = false;
+    if (duplicateOf != 0) {
+        if (receipt)
+            *receipt = {duplicateOf, QString()};
+        return SaveResult::Duplicate;
+    }
     if (rowMissing) {
         fail(tr("A statement of the save wrote no row."));
         return SaveResult::RowNotWritten;
@@ -458,13 +767,16 @@ bool MeasurementDb::listGroups(QList<StoredGroup> &rows)
     rows.clear();
     if (!m_open)
         return fail(tr("The measurement database is not open."));
+    bool withInfo = false;
+    if (!hasInfoTable(withInfo))
+        return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(kGroupColumns))
+    if (!q.exec(groupQuery(withInfo)))
         return failWith(q.lastError());
     while (q.next()) {
         if (hasAddressableGid(q))
-            rows.append(readGroupRow(q));
+            rows.append(readGroupRow(q, withInfo));
     }
     if (q.lastError().isValid()) {
         rows.clear();
@@ -473,19 +785,41 @@ bool MeasurementDb::listGroups(QList<StoredGroup> &rows)
     return true;
 }
 
-bool MeasurementDb::listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd)
+bool MeasurementDb::listGroups(const GroupFilter &filter, QList<StoredGroup> &rows,
+                               qint64 &position, int limit, bool &atEnd)
 {
     rows.clear();
     atEnd = true;
     limit = std::max(limit, 1);
     if (!m_open)
         return fail(tr("The measurement database is not open."));
-    // The rowid is the table's own order, whatever the GID column holds.
+    bool withInfo = false;
+    if (!hasInfoTable(withInfo))
+        return false;
+    const FilterClause clause = filterClause(filter, withInfo);
+    // Text asked for in a file without GroupInfo: no group has any.
+    if (clause.Impossible)
+        return true;
+    // The rowid is the table's own order, whatever the GID column holds. Text is looked for
+    // in the GroupInfo rows, which are read in their own order (their GID; a file this
+    // program made numbers its Group rows by their rowid, so the order is the same), each
+    // finding its Group row by its key: no Group row without a GroupInfo row is read.
+    const bool byInfo = !filter.Text.isEmpty();
+    QString query = groupQuery(withInfo);
+    if (byInfo) {
+        query.replace(QStringLiteral("g.[rowid]"), QStringLiteral("i.[GID]"));
+        query.replace(QStringLiteral(" from [group] g left join [GroupInfo] i on i.[GID]=g.[GID]"),
+                      QStringLiteral(" from [GroupInfo] i cross join [group] g on "
+                                     "g.[GID]=i.[GID]"));
+    }
+    const QString order = byInfo ? QStringLiteral("i.[GID]") : QStringLiteral("g.[rowid]");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select [GID],[Dir],[Num],[Mat],[HS],[Dev],[Time],[rowid] from "
-                             "[group] where [rowid]>? order by [rowid] limit ?"));
+    q.prepare(query + QStringLiteral(" where %1>?").arg(order) + clause.Sql
+              + QStringLiteral(" order by %1 limit ?").arg(order));
     q.addBindValue(position);
+    for (const QVariant &value : clause.Values)
+        q.addBindValue(value);
     q.addBindValue(limit);
     if (!q.exec())
         return failWith(q.lastError());
@@ -493,9 +827,12 @@ bool MeasurementDb::listGroups(QList<StoredGroup> &rows, qint64 &position, int l
     int read = 0;
     while (q.next()) {
         ++read;
-        last = q.value(7).toLongLong();
-        if (hasAddressableGid(q))
-            rows.append(readGroupRow(q));
+        last = q.value(kRowIdColumn).toLongLong();
+        if (!hasAddressableGid(q))
+            continue;
+        StoredGroup row = readGroupRow(q, withInfo);
+        if (clause.takes(row.Info))
+            rows.append(std::move(row));
     }
     if (q.lastError().isValid()) {
         rows.clear();
@@ -512,17 +849,20 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
         return fail(tr("The measurement database is not open."));
     if (!ensureIntact())
         return false;
-    // One read transaction: the group row and its values come from the same state of the
-    // file.
+    // One read transaction: the group row, its values and its identification come from the
+    // same state of the file.
     if (!exec(QStringLiteral("BEGIN")))
         return false;
     LoadedGroup loaded;
     const bool done = [&] {
+        bool withInfo = false;
+        if (!hasInfoTable(withInfo))
+            return false;
         StoredGroup row;
         {
             QSqlQuery q(m_db);
             q.setForwardOnly(true);
-            q.prepare(kGroupColumns + QStringLiteral(" where [GID]=?"));
+            q.prepare(groupQuery(withInfo) + QStringLiteral(" where g.[GID]=?"));
             q.addBindValue(gid);
             if (!q.exec())
                 return failWith(q.lastError());
@@ -531,26 +871,14 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
                     return failWith(q.lastError());
                 return fail(tr("The group is no longer in the database."));
             }
-            row = readGroupRow(q);
+            row = readGroupRow(q, withInfo);
         }
         if (!row.Date.isValid())
             return fail(
                     tr("The stored date \"%1\" of this group is not a date.").arg(row.TimeText));
         TDataGroup &record = loaded.Record;
-        record.State = 2;
-        TTestSetting &s = record.Setting;
-        s.Dir = toCode(row.Dir);
-        s.Num = toCode(row.Num);
-        s.HS = toCode(row.HS);
-        s.Dev = toCode(row.Dev);
-        if (row.HS == kStrengthScale) {
-            s.Mode = 1;
-            s.Mat = toCode(row.Mat - 10);
-        } else {
-            s.Mode = 0;
-            s.Mat = toCode(row.Mat);
-        }
-        s.Time = DateToDays(row.Date.year(), row.Date.month(), row.Date.day());
+        record = recordOf(row);
+        loaded.Info = row.Info;
 
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
@@ -591,8 +919,14 @@ bool MeasurementDb::deleteGroup(int gid)
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const bool done = [&] {
-        for (const char *statement :
-             {"delete from [data] where [GID]=?", "delete from [group] where [GID]=?"}) {
+        bool withInfo = false;
+        if (!hasInfoTable(withInfo))
+            return false;
+        QList<const char *> statements {"delete from [data] where [GID]=?",
+                                        "delete from [group] where [GID]=?"};
+        if (withInfo)
+            statements.prepend("delete from [GroupInfo] where [GID]=?");
+        for (const char *statement : statements) {
             QSqlQuery q(m_db);
             q.prepare(QString::fromLatin1(statement));
             q.addBindValue(gid);
@@ -606,19 +940,36 @@ bool MeasurementDb::deleteGroup(int gid)
     return done;
 }
 
-bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+bool MeasurementDb::readAllGroups(const GroupFilter &filter,
+                                  const std::function<bool(const ExportedGroup &)> &each,
                                   const std::function<void(const UnreadableGroup &)> &unreadable)
 {
     if (!m_open)
         return fail(tr("The measurement database is not open."));
+    bool withInfo = false;
+    if (!hasInfoTable(withInfo))
+        return false;
+    const FilterClause clause = filterClause(filter, withInfo);
+    // Text asked for in a file without GroupInfo: no group has any.
+    if (clause.Impossible)
+        return ensureIntact();
     // One statement: the rows of one state of the file, in GID order, each group's values in
-    // DID order after it. The file's own index (GID, DID) gives that order without sorting.
+    // DID order after it. The file's own index (GID, DID) gives that order without sorting;
+    // the GroupInfo row of each group is found by its key.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
-                "select g.[GID], typeof(g.[GID]), g.[Dir], g.[Num], g.[Mat], g.[HS], g.[Dev], "
-                "g.[Time], g.[rowid], d.[rowid], d.[Data] from [group] g left join [data] d on "
-                "d.[GID] = g.[GID] order by g.[GID], g.[rowid], d.[DID]")))
+    q.prepare(QStringLiteral("select g.[GID], typeof(g.[GID]), g.[Dir], g.[Num], g.[Mat], "
+                             "g.[HS], g.[Dev], g.[Time], g.[rowid], d.[rowid], d.[Data]%1 from "
+                             "[group] g%2 left join [data] d on d.[GID] = g.[GID] where 1%3 "
+                             "order by g.[GID], g.[rowid], d.[DID]")
+                      .arg(withInfo ? QLatin1Char(',') + kInfoColumns : QString(),
+                           withInfo ? QStringLiteral(" left join [GroupInfo] i on "
+                                                     "i.[GID] = g.[GID]")
+                                    : QString(),
+                           clause.Sql));
+    for (const QVariant &value : clause.Values)
+        q.addBindValue(value);
+    if (!q.exec())
         return failWith(q.lastError());
 
     // A group row as it is read: the group, or why it cannot be exported, and how many group
@@ -631,7 +982,7 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
         UnreadableGroup Fault;
         int Rows = 1;
     };
-    const auto begin = [&q]() {
+    const auto begin = [&q, withInfo]() {
         Reading r;
         r.RowId = q.value(8).toLongLong();
         const QVariant gid = q.value(0);
@@ -668,6 +1019,8 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
             r.Fault.Reason = tr("its date \"%1\" is not a date").arg(shownText(row.TimeText));
         else
             r.Group.Group.Record = recordOf(row);
+        if (withInfo)
+            r.Group.Group.Info = readInfo(q, 11);
         return r;
     };
 
@@ -681,14 +1034,17 @@ bool MeasurementDb::readAllGroups(const std::function<bool(const ExportedGroup &
     const auto handOn = [&] {
         if (!held)
             return;
-        if (held->Rows > 1)
+        // A group the statement found only nearly (a letter of another case) and that does
+        // not hold the text is none of the export's.
+        const bool taken = clause.takes(held->Group.Group.Info);
+        if (taken && held->Rows > 1)
             unreadable({held->Fault.GID,
                         tr("%1 group rows share its number (GID): their values cannot be told "
                            "apart")
                                 .arg(held->Rows)});
-        else if (!held->Fault.Reason.isEmpty())
+        else if (taken && !held->Fault.Reason.isEmpty())
             unreadable(held->Fault);
-        else if (!each(held->Group))
+        else if (taken && !each(held->Group))
             stopped = true;
         held.reset();
     };

@@ -65,13 +65,19 @@ public:
     QString location() const override { return filePath(); }
     QString errorText() const override { return m_error; }
 
+    using MeasurementStore::saveGroup;
     SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                         int *gid = nullptr) override;
+                         const TGroupInfo &info, DuplicateCheck check,
+                         SaveReceipt *receipt) override;
+    bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
+                       int &gid) override;
 
     // All rows of the Group table, in the order the table yields them.
     bool listGroups(QList<StoredGroup> &rows);
     // The table's own order is its rowid, whatever the GID column holds.
-    bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd) override;
+    using MeasurementStore::listGroups;
+    bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
+                    int limit, bool &atEnd) override;
 
     bool loadGroup(int gid, LoadedGroup &group) override;
     bool deleteGroup(int gid) override;
@@ -88,6 +94,13 @@ public:
     // Once all is read, the damage check runs if it has not yet. Returns false, with the
     // reason in errorText(), when the reading failed or the file is damaged.
     bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                       const std::function<void(const UnreadableGroup &)> &unreadable)
+    {
+        return readAllGroups(GroupFilter {}, each, unreadable);
+    }
+    // The same for the groups that filter takes, each with what GroupInfo records beside it.
+    bool readAllGroups(const GroupFilter &filter,
+                       const std::function<bool(const ExportedGroup &)> &each,
                        const std::function<void(const UnreadableGroup &)> &unreadable);
 
 private:
@@ -99,6 +112,14 @@ private:
     bool checkIntact();
     bool ensureIntact();
     void rollback();
+    // Whether the file holds the GroupInfo table (a file of an earlier version does not until
+    // its first save); false with errorText() set when the question failed.
+    bool hasInfoTable(bool &present);
+    // Adds GroupInfo and the index GroupByTime where they are missing; inside a transaction.
+    bool ensureInfoTable();
+    // The duplicate query on this connection, inside the caller's transaction.
+    bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                        int record, int &gid);
 
     QString m_path;
     QString m_connection;
@@ -107,8 +128,9 @@ private:
     bool sameFileAsOpened() const;
 
     bool m_open = false;
-    bool m_intact = false; // the file passed the damage check on this connection
-    bool m_reopen = false; // a store error: open the file anew and check it again
+    bool m_intact = false;    // the file passed the damage check on this connection
+    bool m_reopen = false;    // a store error: open the file anew and check it again
+    bool m_infoReady = false; // GroupInfo and its index are known to be in the file
     Access m_access = Access::ReadWrite;
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -11,8 +11,9 @@
 // Where a listing in pieces begins: below every row's position.
 inline constexpr qint64 kFirstListPosition = std::numeric_limits<qint64>::min();
 
-// One row of the Group table, as stored. Codes are kept as the store holds them, so a code
-// outside its name table stays visible as such.
+// One row of the Group table, as stored, with what the GroupInfo table records beside it
+// (empty for a group saved by an earlier version). Codes are kept as the store holds them, so
+// a code outside its name table stays visible as such.
 struct StoredGroup
 {
     int GID = 0;
@@ -23,21 +24,60 @@ struct StoredGroup
     int Dev = 0;
     QString TimeText; // the stored text, ISO yyyy-MM-dd when this program wrote it
     QDate Date;       // TimeText read as a date; invalid when it is not one
+    TGroupInfo Info;
 };
 
-// A group read back from a store: the buffer record to append and the number of values the
-// store holds for it (more than Count when it holds more than 32).
+// A group read back from a store: the buffer record to append, what is recorded beside it,
+// and the number of values the store holds for it (more than Count when it holds more than
+// 32).
 struct LoadedGroup
 {
     TDataGroup Record;
+    TGroupInfo Info;
     int StoredValues = 0;
 };
 
+// Which stored groups a listing or an export takes. Every condition given must hold; an empty
+// filter takes every group.
+struct GroupFilter
+{
+    QDate Since;          // first date taken; invalid: no lower bound
+    QDate Until;          // last date taken; invalid: no upper bound
+    int Probe = -1;       // Dev code; -1: any
+    QList<int> Materials; // stored material codes (10 x Mode + Mat); empty: any
+    int Scale = -1;       // HS code; -1: any
+    // Found, as it is written, in Part, Lot, Location, Operator or Note, without regard to
+    // case; empty: any. Nothing in it is a wildcard.
+    QString Text;
+
+    bool isEmpty() const
+    {
+        return !Since.isValid() && !Until.isValid() && Probe < 0 && Materials.isEmpty() && Scale < 0
+               && Text.isEmpty();
+    }
+};
+
+// When a save looks for the same group among the stored ones, inside its transaction.
+enum class DuplicateCheck {
+    None,               // stores the group whatever is stored already
+    SameGroup,          // same probe, direction, material, scale, date and readings
+    SameGroupAndRecord, // and the same record number in the instrument's file
+};
+
+// What a save gives back: the GID the group got (Saved), or the GID of the stored group it
+// duplicates (Duplicate); the time it was saved at, as stored.
+struct SaveReceipt
+{
+    int GID = 0;
+    QString SavedAt;
+};
+
 // Where the program keeps its measurement groups: the tables Group and Data of the local file
-// "QV.mdb", or of a lab's server. The application creates one store for the run and hands it
-// down; the save command, the browser and the command line use it and never construct one. No
-// method shows anything: failures come back as results, with the text for the operator in
-// errorText(). Every change runs in one transaction.
+// "QV.mdb", or of a lab's server, with the table GroupInfo beside them for what a lab records
+// about each group. The application creates one store for the run and hands it down; the save
+// command, the browser and the command line use it and never construct one. No method shows
+// anything: failures come back as results, with the text for the operator in errorText().
+// Every change runs in one transaction.
 class MeasurementStore
 {
 public:
@@ -50,7 +90,8 @@ public:
     };
 
     enum class SaveResult {
-        Saved,         // the group row and all value rows are stored
+        Saved,         // the group row, all value rows and the GroupInfo row are stored
+        Duplicate,     // the same group is stored already (see DuplicateCheck): nothing stored
         RowNotWritten, // a statement wrote no row: rolled back, nothing stays
         Failed         // a store error: rolled back, nothing stays; see errorText()
     };
@@ -77,22 +118,53 @@ public:
     virtual QString errorText() const = 0;
 
     // Stores a group as the next GID (highest present plus 1): test conditions from setting
-    // (the working copy's, Mode included), values[1..count] as the buffer's HL readings.
+    // (the working copy's, Mode included), values[1..count] as the buffer's HL readings, and
+    // beside them info's Part, Lot, Location, Operator, Note and Record (0: none) with the time
+    // of the save. With a DuplicateCheck other than None, the same group found among the
+    // stored ones (FindDuplicate) is not stored again: the result is Duplicate and the
+    // receipt names it. The tables GroupInfo and its index are added to a store that lacks
+    // them, in the same transaction.
     virtual SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                                 int *gid = nullptr)
+                                 const TGroupInfo &info, DuplicateCheck check, SaveReceipt *receipt)
+            = 0;
+    // A group without identification, stored whatever is stored already.
+    SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
+                         int *gid = nullptr)
+    {
+        SaveReceipt receipt;
+        const SaveResult result
+                = saveGroup(setting, values, count, TGroupInfo {}, DuplicateCheck::None, &receipt);
+        if (gid && result == SaveResult::Saved)
+            *gid = receipt.GID;
+        return result;
+    }
+
+    // The stored group that the given one duplicates: the same probe, direction, material
+    // (10 x Mode + Mat), scale and date, the same number of readings and each reading equal
+    // as stored (two decimals); with record > 0 also stored with that record number. gid is
+    // its GID (the lowest, when several are), or 0 when none is stored. False when the query
+    // failed.
+    virtual bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                               int record, int &gid)
             = 0;
 
     // The listing in pieces, each read by a statement of its own (no read lock is held in
-    // between): at most limit rows after the row at position (kFirstListPosition: from the
-    // first), in the store's own order. position moves to the last row read; atEnd tells that
-    // no row follows it.
-    virtual bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd) = 0;
+    // between): at most limit rows taken by filter after the row at position
+    // (kFirstListPosition: from the first), in the store's own order. position moves to the
+    // last row read; atEnd tells that no row follows it.
+    virtual bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
+                            int limit, bool &atEnd)
+            = 0;
+    bool listGroups(QList<StoredGroup> &rows, qint64 &position, int limit, bool &atEnd)
+    {
+        return listGroups(GroupFilter {}, rows, position, limit, atEnd);
+    }
 
-    // Reads the group row and all its values, in DID order, into a record with State 2 that
-    // is ready to append: Mode 1 and Mat - 10 for tensile strength (HS 7), at most 32
-    // values. Fails, leaving group alone, when either read fails or the row is gone.
+    // Reads the group row, all its values in DID order, and its GroupInfo row into a record
+    // with State 2 that is ready to append: Mode 1 and Mat - 10 for tensile strength (HS 7),
+    // at most 32 values. Fails, leaving group alone, when a read fails or the row is gone.
     virtual bool loadGroup(int gid, LoadedGroup &group) = 0;
 
-    // Deletes the group row and its values together.
+    // Deletes the group row, its values and its GroupInfo row together.
     virtual bool deleteGroup(int gid) = 0;
 };

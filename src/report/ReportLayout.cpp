@@ -9,7 +9,7 @@ namespace {
 // top-left corner; at print time each band is moved down to where it prints, and each object
 // keeps its offset from the top of its band.
 
-enum class Band { PageHeader, Note, MasterData, MasterFooter };
+enum class Band { PageHeader, Identification, Note, MasterData, MasterFooter };
 
 struct TemplateBand
 {
@@ -18,6 +18,11 @@ struct TemplateBand
 };
 
 constexpr TemplateBand kPageHeader {16.0, 154.0};
+// One line of the group's identification under the header, printed once for each line there is
+// (none when nothing is filled in).
+constexpr TemplateBand kIdentification {160.0, 20.0};
+// Room left under the last identification line, so that the values below stand apart.
+constexpr double kIdentificationGap = 6.0;
 // A line under the header, printed only when the group needs it (readings without a result).
 constexpr TemplateBand kNote {160.0, 24.0};
 constexpr TemplateBand kMasterData {188.0, 38.0};
@@ -32,6 +37,8 @@ const TemplateBand &bandOf(Band band)
     switch (band) {
     case Band::PageHeader:
         return kPageHeader;
+    case Band::Identification:
+        return kIdentification;
     case Band::Note:
         return kNote;
     case Band::MasterData:
@@ -95,6 +102,7 @@ constexpr std::array kTexts{
     TemplateText{"Memo9",  PageHeader,   "[Dev]",                 220,  96, 160, 18, Field,      L, true,  0},
     TemplateText{"Memo7",  PageHeader,   "[Time]",                 36, 121, 160, 18, Field,      L, true,  0},
     TemplateText{"Memo10", PageHeader,   "[AvgNum]",              220, 121, 160, 18, Field,      L, true,  0},
+    TemplateText{"MemoInfo", Identification, "[Info]",             36, 163, 686, 18, Field,      L, true,  0},
     TemplateText{"MemoNote", Note,       "[Note]",                 36, 164, 686, 18, Field,      L, true,  0},
     TemplateText{"Memo2",  MasterData,   "[Data]",                 40, 196, 128, 18, Field,      R, false, 1},
     TemplateText{"Memo11", MasterFooter, "[Mean]",                 36, 276, 150, 18, Field,      L, true,  0},
@@ -118,16 +126,19 @@ struct Lookup
     int ReportRow; // the record of the value dataset, 1 .. Count
     int PageNumber;
     int TotalPages;
+    QString InfoLine; // the identification line being printed
 
-    // The value callback is asked first ("Data", case matters), then the page names, matched
-    // exactly in upper case, then the variables, matched without regard to case; an unknown
-    // name prints as nothing.
+    // The value callback is asked first ("Data" and "Info", case matters), then the page
+    // names, matched exactly in upper case, then the variables, matched without regard to
+    // case; an unknown name prints as nothing.
     QString valueOf(const QString &name) const
     {
         if (name == QLatin1String("Data")) {
             const auto row = std::size_t(std::clamp(ReportRow, 1, kMaxValues));
             return ReportDataText(ReportRow, Group.HasResult[row], Group.Values[row]);
         }
+        if (name == QLatin1String("Info"))
+            return InfoLine;
         if (name == QLatin1String("PAGE#"))
             return QString::number(PageNumber);
         if (name == QLatin1String("TOTALPAGES"))
@@ -189,23 +200,31 @@ void printBand(ReportPage &page, Band band, double top, double shift, const Look
 
 } // namespace
 
-ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText)
+ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText, const TGroupInfo &info)
 {
-    const ReportVariables variables = BuildReportVariables(curData, dateText);
+    const ReportVariables variables = BuildReportVariables(curData, dateText, info);
     const int count = std::clamp(int(curData.Count), 0, kMaxValues);
 
-    // At most 8 rows of values: header, note, rows and footer end 586 units down a sheet of
-    // 1072, so every report is one page.
+    // At most 8 rows of values: header, 16 identification lines, note, rows and footer end
+    // 912 units down a sheet of 1072, so every report is one page.
     ReportPage page;
     page.PageNumber = 1;
     page.TotalPages = 1;
 
     // The value dataset starts at its first record on every print.
-    Lookup lookup {variables, curData, 1, page.PageNumber, page.TotalPages};
+    Lookup lookup {variables, curData, 1, page.PageNumber, page.TotalPages, QString()};
 
     double top = page.Margins.Top;
     printBand(page, Band::PageHeader, top, 0.0, lookup);
     top += kPageHeader.Height;
+    const QStringList identification = ReportIdentificationLines(variables);
+    for (const QString &line : identification) {
+        lookup.InfoLine = line;
+        printBand(page, Band::Identification, top, 0.0, lookup);
+        top += kIdentification.Height;
+    }
+    if (!identification.isEmpty())
+        top += kIdentificationGap;
     const ReportVariable *note = FindReportVariable(variables, QStringLiteral("Note"));
     if (note && !note->value.isEmpty()) {
         printBand(page, Band::Note, top, 0.0, lookup);

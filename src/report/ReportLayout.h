@@ -90,8 +90,11 @@ struct ReportPage
     bool operator==(const ReportPage &) const = default;
 };
 
-// Lays out the report of the group on show: the page header at the top margin, then one data
-// band per value, four to a row filled across and then down, then the footer. `curData` holds
-// the converted values and the statistics; `dateText` is the group's date as printed. A group
-// of at most 32 values always fits one page.
-ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText);
+// Lays out the report of the group on show: the page header at the top margin, one line for
+// each identification line of `info` (ReportIdentificationLines), the line about readings
+// outside the curve's range where there are some, then one data band per value, four to a row
+// filled across and then down, then the footer. `curData` holds the converted values and the
+// statistics; `dateText` is the group's date as printed. A group of at most 32 values always
+// fits one page.
+ReportPage LayoutReport(const TDataGroup &curData, const QString &dateText,
+                        const TGroupInfo &info = {});

@@ -22,9 +22,14 @@ struct Report
 
 } // namespace
 
-ReportPage LayoutShownGroup(const TDataGroup &shown)
+ReportPage LayoutShownGroup(const TDataGroup &shown, const TGroupInfo &info)
 {
-    return LayoutReport(shown, ReportDateText(shown.Setting.Time));
+    return LayoutReport(shown, ReportDateText(shown.Setting.Time), info);
+}
+
+ReportPage LayoutShownGroup(const MainState &state)
+{
+    return LayoutShownGroup(state.CurData, ShownGroupInfo(state));
 }
 
 void SetUpReportPrinter(QPrinter &printer)
@@ -88,5 +93,5 @@ bool SaveReportPdf(const MainState &state, const QString &path, QString *error)
             *error = Report::tr("There is no group on show.");
         return false;
     }
-    return WriteReportPdf({LayoutShownGroup(state.CurData)}, path, error);
+    return WriteReportPdf({LayoutShownGroup(state)}, path, error);
 }

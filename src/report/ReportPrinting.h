@@ -14,8 +14,11 @@ class QPrinter;
 // written as a PDF file. The preview, the printer dialogs and the file dialogs are the
 // window's (src/ui).
 
-// The one-page report of a group on show (the working copy core made of it).
-ReportPage LayoutShownGroup(const TDataGroup &shown);
+// The one-page report of a group on show (the working copy core made of it), with the
+// identification recorded beside it.
+ReportPage LayoutShownGroup(const TDataGroup &shown, const TGroupInfo &info = {});
+// The report of the group on show of state: CurData with GroupInfo[CurGroup].
+ReportPage LayoutShownGroup(const MainState &state);
 
 // A4 portrait under the report's job name; the pages keep their own margins, so the printer
 // adds none.

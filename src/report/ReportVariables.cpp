@@ -45,10 +45,15 @@ QString scaleText(const TDataGroup &group)
 
 } // namespace
 
-ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &dateText)
+ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &dateText,
+                                     const TGroupInfo &info)
 {
     const TTestSetting &s = curData.Setting;
-    return {
+    // A field that is not filled in prints nothing, not even its label.
+    const auto field = [](const QString &label, const std::string &value) {
+        return value.empty() ? QString() : label.arg(QString::fromStdString(value));
+    };
+    ReportVariables variables {
             {QStringLiteral("Title"), Report::tr("Data Report")},
             {QStringLiteral("Describ1"), Report::tr("Quorval for K4417")},
             {QStringLiteral("Dir"),
@@ -70,6 +75,57 @@ ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &d
              statistic(Report::tr("Minimum: %1"), curData.HasStatistics(), curData.Minimum)},
             {QStringLiteral("Note"), Translated(RangeNote(curData))},
     };
+    variables << ReportVariable {QStringLiteral("Part"), field(Report::tr("Part: %1"), info.Part)}
+              << ReportVariable {QStringLiteral("Lot"), field(Report::tr("Lot: %1"), info.Lot)}
+              << ReportVariable {QStringLiteral("Location"),
+                                 field(Report::tr("Location: %1"), info.Location)}
+              << ReportVariable {QStringLiteral("Operator"),
+                                 field(Report::tr("Operator: %1"), info.Operator)}
+              << ReportVariable {QStringLiteral("GroupNote"),
+                                 field(Report::tr("Note: %1"), info.Note)};
+    return variables;
+}
+
+namespace {
+
+// One paragraph in lines of at most `width` characters, broken at blanks where it can be.
+QStringList wrapped(const QString &paragraph, int width)
+{
+    QStringList lines;
+    QString rest = paragraph;
+    while (rest.size() > width) {
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
+        if (cut <= 0)
+            cut = width;
+        lines << rest.left(cut);
+        rest = rest.mid(cut).trimmed();
+    }
+    lines << rest;
+    return lines;
+}
+
+} // namespace
+
+QStringList ReportIdentificationLines(const ReportVariables &variables)
+{
+    QStringList lines;
+    for (const char *name : {"Part", "Lot", "Location", "Operator"}) {
+        const ReportVariable *v = FindReportVariable(variables, QLatin1String(name));
+        if (v && !v->value.isEmpty())
+            lines << v->value.left(kReportLineCharacters);
+    }
+    const ReportVariable *note = FindReportVariable(variables, QStringLiteral("GroupNote"));
+    if (!note || note->value.isEmpty())
+        return lines;
+    QStringList noteLines;
+    for (const QString &paragraph : note->value.trimmed().split(QLatin1Char('\n')))
+        noteLines << wrapped(paragraph, kReportLineCharacters);
+    if (noteLines.size() > kReportNoteLines) {
+        noteLines.resize(kReportNoteLines);
+        QString &last = noteLines.last();
+        last = last.left(kReportLineCharacters - 3) + QStringLiteral("...");
+    }
+    return lines + noteLines;
 }
 
 const ReportVariable *FindReportVariable(const ReportVariables &variables, const QString &name)

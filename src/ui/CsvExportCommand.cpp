@@ -21,7 +21,8 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
     const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
     std::string csv = CsvHeaderRow();
     for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
-        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves);
+        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves,
+                            state.GroupInfo[std::size_t(k)]);
     // A file is replaced only once it is complete; a device or a FIFO is written directly; a
     // folder is refused with the reason.
     OutputFile file(path, OutputFile::Mode::WholeFile);

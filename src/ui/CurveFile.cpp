@@ -3,6 +3,7 @@
 #include "DialogHost.h"
 
 #include <CurveSet.h>
+#include <Texts.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,9 +39,9 @@ QStringList LoadCurveFile(const QString &path, bool mustExist, CurveSet &curves)
         return {tr("%1: cannot be read (%2); the program's own curves are used")
                         .arg(path, file.errorString())};
     QStringList messages;
-    for (const std::string &line :
+    for (const TText &line :
          CurveFaultLines(curves.Install(path.toStdString(), text, kCurveFaultsNamed)))
-        messages << QString::fromStdString(line);
+        messages << Translated(line);
     return messages;
 }
 

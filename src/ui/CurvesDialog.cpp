@@ -4,6 +4,7 @@
 #include "DialogHost.h"
 
 #include <CurveSet.h>
+#include <Texts.h>
 
 #include <QDir>
 #include <QHeaderView>
@@ -14,19 +15,19 @@
 
 namespace {
 
-QTableWidgetItem *cell(const std::string &text)
+QTableWidgetItem *cell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(QString::fromStdString(text));
+    auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
 }
 
 // Status colours: the operator's curves stand out, curves without data are greyed.
-QColor statusColour(const std::string &status)
+QColor statusColour(TCurveStatus status)
 {
-    if (status == "operator curve" || status == "corrected")
+    if (status == TCurveStatus::Operator || status == TCurveStatus::Corrected)
         return QColor(0, 0, 160);
-    if (status == "no data")
+    if (status == TCurveStatus::NoData)
         return QColor(128, 128, 128);
     return QColor();
 }
@@ -66,15 +67,17 @@ TfrmCurves::TfrmCurves(const CurveSet &curves, QWidget *parent)
     m_tblCurves->setWordWrap(false);
     for (int row = 0; row < int(list.size()); ++row) {
         const TCurveListing &item = list[std::size_t(row)];
-        const std::string *fields[] = {&item.Curve,  &item.Probe, &item.Material, &item.Scale,
-                                       &item.Status, &item.Range, &item.Source};
+        const QString fields[]
+                = {FromUtf8(item.Curve),   Translated(item.Probe),  Translated(item.Material),
+                   Translated(item.Scale), Translated(item.Status), Translated(item.Range),
+                   Translated(item.Source)};
         for (int col = 0; col < 7; ++col) {
-            QTableWidgetItem *c = cell(*fields[col]);
-            if (const QColor colour = statusColour(item.Status); colour.isValid())
+            QTableWidgetItem *c = cell(fields[col]);
+            if (const QColor colour = statusColour(item.State); colour.isValid())
                 c->setForeground(colour);
             m_tblCurves->setItem(row, col, c);
         }
-        m_tblCurves->item(row, ColSource)->setToolTip(QString::fromStdString(item.Source));
+        m_tblCurves->item(row, ColSource)->setToolTip(fields[ColSource]);
     }
     m_tblCurves->resizeColumnsToContents();
     m_tblCurves->horizontalHeader()->setStretchLastSection(true);

@@ -7,11 +7,15 @@
 #include <DateTime.h>
 #include <MainState.h>
 #include <NameTables.h>
+#include <SettingsStore.h>
 
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -51,10 +55,107 @@ void setText(QLabel *label, const QString &text)
     label->adjustSize();
 }
 
+QLineEdit *makeField(QWidget *parent, const char *objectName, const std::string &text)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(objectName));
+    field->setMaxLength(kMaxInfoFieldLength);
+    field->setText(QString::fromStdString(text));
+    return field;
+}
+
+// A one-line field as stored: a line break or other control character that reached it (a
+// paste) becomes a blank.
+std::string oneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return line.toStdString();
+}
+
+// The note as stored: line breaks kept, other control characters (a tab) become blanks.
+std::string noteText(const QString &text)
+{
+    QString note = text;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : note) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return note.toStdString();
+}
+
+// Keeps the note within kMaxNoteLength characters: what was typed or pasted beyond it, just
+// before the cursor, is taken out again.
+void limitNote(QPlainTextEdit *note)
+{
+    const int excess = int(note->toPlainText().size()) - kMaxNoteLength;
+    if (excess <= 0)
+        return;
+    QTextCursor cursor = note->textCursor();
+    const int end = cursor.position();
+    cursor.setPosition(std::max(0, end - excess));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // A cursor near the start (text set from outside): cut the end.
+    const int left = int(note->toPlainText().size()) - kMaxNoteLength;
+    if (left > 0) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, left);
+        cursor.removeSelectedText();
+    }
+    note->setTextCursor(cursor);
+}
+
 } // namespace
 
+namespace {
+
+const QString kOperatorKey = QStringLiteral("Records/Operator");
+
+} // namespace
+
+TGroupInfo RememberedIdentification(const SettingsStore &settings)
+{
+    TGroupInfo info;
+    const QString name = settings.text(kOperatorKey, QString(), [](const QString &value) {
+        if (value.size() > kMaxInfoFieldLength)
+            return false;
+        for (const QChar c : value) {
+            if (c.category() == QChar::Other_Control)
+                return false;
+        }
+        return true;
+    });
+    info.Operator = name.toStdString();
+    return info;
+}
+
+void RememberIdentification(SettingsStore &settings, const TGroupInfo &saved)
+{
+    settings.set(kOperatorKey, QString::fromStdString(saved.Operator));
+}
+
+QString IdentificationText(const TGroupInfo &info)
+{
+    QStringList lines;
+    const auto add = [&lines](const QString &format, const std::string &value) {
+        if (!value.empty())
+            lines << format.arg(QString::fromStdString(value));
+    };
+    add(TfrmDataSave::tr("Part: %1"), info.Part);
+    add(TfrmDataSave::tr("Lot: %1"), info.Lot);
+    add(TfrmDataSave::tr("Location: %1"), info.Location);
+    add(TfrmDataSave::tr("Operator: %1"), info.Operator);
+    add(TfrmDataSave::tr("Note: %1"), info.Note);
+    return lines.join(QLatin1Char('\n'));
+}
+
 TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, MeasurementStore &store,
-                           QWidget *parent)
+                           QWidget *parent, const TGroupInfo &defaults)
     : QDialog(parent)
     , m_host(host)
     , m_store(store)
@@ -71,6 +172,48 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     m_lblHS = makeLabel(this, "lblHS");
     m_lblDir = makeLabel(this, "lblDir");
     m_lblDev = makeLabel(this, "lblDev");
+    // What is saved is taken now: the conditions and count of the group on show and the
+    // unconverted HL readings of its buffer record, with its record number in the
+    // instrument's file.
+    m_group = state.CurGroup;
+    m_setting = state.CurData.Setting;
+    m_count = std::min<int>(state.CurData.Count, kMaxValues);
+    const bool inBuffer = m_group >= 1 && m_group <= kMaxGroups;
+    if (inBuffer) {
+        m_values = state.GroupBuffer[std::size_t(m_group)];
+        m_record = state.GroupInfo[std::size_t(m_group)].Record;
+    }
+    // A group that has its own identification (loaded from the database) starts with it.
+    const TGroupInfo &own = inBuffer ? state.GroupInfo[std::size_t(m_group)] : defaults;
+    const TGroupInfo &start = own.Empty() ? defaults : own;
+
+    m_lblPart = makeLabel(this, "lblPart");
+    setText(m_lblPart, tr("Part:"));
+    m_lblLot = makeLabel(this, "lblLot");
+    setText(m_lblLot, tr("Lot:"));
+    m_lblLocation = makeLabel(this, "lblLocation");
+    setText(m_lblLocation, tr("Location:"));
+    m_lblOperator = makeLabel(this, "lblOperator");
+    setText(m_lblOperator, tr("Operator:"));
+    m_lblNote = makeLabel(this, "lblNote");
+    setText(m_lblNote, tr("Note:"));
+    m_edtPart = makeField(this, "edtPart", start.Part);
+    m_edtLot = makeField(this, "edtLot", start.Lot);
+    m_edtLocation = makeField(this, "edtLocation", start.Location);
+    m_edtOperator = makeField(this, "edtOperator", start.Operator);
+    m_memNote = new QPlainTextEdit(this);
+    m_memNote->setObjectName(QStringLiteral("memNote"));
+    // Tab moves on to OK; Enter starts a new line of the note.
+    m_memNote->setTabChangesFocus(true);
+    m_memNote->setPlainText(QString::fromStdString(start.Note));
+    limitNote(m_memNote);
+    connect(m_memNote, &QPlainTextEdit::textChanged, this, [this] { limitNote(m_memNote); });
+    m_lblPart->setBuddy(m_edtPart);
+    m_lblLot->setBuddy(m_edtLot);
+    m_lblLocation->setBuddy(m_edtLocation);
+    m_lblOperator->setBuddy(m_edtOperator);
+    m_lblNote->setBuddy(m_memNote);
+
     m_label2 = makeLabel(this, "Label2");
     setText(m_label2, tr("Save the data into database"));
     m_btnOK = makeButton(this, "btnOK", tr("OK"));
@@ -78,17 +221,18 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     // Enter presses OK (or Cancel while Cancel has the focus); Esc rejects the dialog like
     // Cancel.
     m_btnOK->setDefault(true);
+    // The fields from top to bottom, then the buttons; the first field has the focus.
+    QWidget::setTabOrder(m_edtPart, m_edtLot);
+    QWidget::setTabOrder(m_edtLot, m_edtLocation);
+    QWidget::setTabOrder(m_edtLocation, m_edtOperator);
+    QWidget::setTabOrder(m_edtOperator, m_memNote);
+    QWidget::setTabOrder(m_memNote, m_btnOK);
+    QWidget::setTabOrder(m_btnOK, m_btnCancel);
+    m_edtPart->setFocus();
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmDataSave::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // What is saved is taken now: the conditions and count of the group on show and the
-    // unconverted HL readings of its buffer record.
-    m_group = state.CurGroup;
-    m_setting = state.CurData.Setting;
-    m_count = std::min<int>(state.CurData.Count, kMaxValues);
-    if (m_group >= 1 && m_group <= kMaxGroups)
-        m_values = state.GroupBuffer[std::size_t(m_group)];
     FormCreate();
     layOut();
 }
@@ -111,9 +255,13 @@ void TfrmDataSave::layOut()
     layout.fit(m_lblNum, {tr("Average: %1").arg(kMaxValues)}, 117);
     layout.fit(m_lblHS, everyName(tr("Hardness system: %1"), HSName, kScaleCodes), 117);
     layout.fit(m_lblDev, everyName(tr("Probe Type: %1"), DevName, kDevCodes), 117);
+    // The identification fields below the conditions, each label in the column left of its
+    // field.
+    for (QLabel *label : {m_lblPart, m_lblLot, m_lblLocation, m_lblOperator, m_lblNote})
+        layout.fit(label, 62);
     layout.fit(m_btnOK, 70);
     layout.fit(m_btnCancel, 70);
-    layout.setSize(this, 307, 188);
+    layout.setSize(this, 307, 350);
     layout.placeLabel(m_label1, 15, 15);
     layout.placeLabel(m_lblTime, 30, 40);
     layout.placeLabel(m_lblNum, 180, 40);
@@ -121,9 +269,34 @@ void TfrmDataSave::layOut()
     layout.placeLabel(m_lblHS, 180, 65);
     layout.placeLabel(m_lblDir, 30, 90);
     layout.placeLabel(m_lblDev, 180, 90);
-    layout.placeLabel(m_label2, 15, 120);
-    layout.place(m_btnOK, 61, 150, 70, 25);
-    layout.place(m_btnCancel, 176, 150, 70, 25);
+    constexpr int kFieldLeft = 80;
+    constexpr int kFieldWidth = 212;
+    int top = 116;
+    for (const auto &[label, field] : {std::pair<QLabel *, QWidget *> {m_lblPart, m_edtPart},
+                                       {m_lblLot, m_edtLot},
+                                       {m_lblLocation, m_edtLocation},
+                                       {m_lblOperator, m_edtOperator}}) {
+        layout.placeLabel(label, 15, top + 4);
+        layout.place(field, kFieldLeft, top, kFieldWidth, 21);
+        top += 25;
+    }
+    layout.placeLabel(m_lblNote, 15, top + 4);
+    layout.place(m_memNote, kFieldLeft, top, kFieldWidth, 64);
+    layout.placeLabel(m_label2, 15, 290);
+    layout.place(m_btnOK, 61, 314, 70, 25);
+    layout.place(m_btnCancel, 176, 314, 70, 25);
+}
+
+TGroupInfo TfrmDataSave::identification() const
+{
+    TGroupInfo info;
+    info.Part = oneLine(m_edtPart->text());
+    info.Lot = oneLine(m_edtLot->text());
+    info.Location = oneLine(m_edtLocation->text());
+    info.Operator = oneLine(m_edtOperator->text());
+    info.Note = noteText(m_memNote->toPlainText());
+    info.Record = m_record;
+    return info;
 }
 
 void TfrmDataSave::FormCreate()
@@ -146,13 +319,34 @@ void TfrmDataSave::btnOKClick()
                       tr("Save Data")))
         return;
 
-    switch (m_store.saveGroup(m_setting, m_values, m_count, &m_savedGid)) {
+    const TGroupInfo info = identification();
+    SaveReceipt receipt;
+    auto result = m_store.saveGroup(m_setting, m_values, m_count, info, DuplicateCheck::SameGroup,
+                                    &receipt);
+    if (result == MeasurementStore::SaveResult::Duplicate) {
+        // The same group is stored already (the instrument keeps its file after a
+        // download): stored again only when the operator says so.
+        const auto answer
+                = m_host.message(this, DialogHost::Icon::Question, tr("Save again?"),
+                                 tr("This group is already stored as group %1.").arg(receipt.GID));
+        if (answer != DialogHost::Answer::Yes) {
+            reject();
+            return;
+        }
+        result = m_store.saveGroup(m_setting, m_values, m_count, info, DuplicateCheck::None,
+                                   &receipt);
+    }
+    switch (result) {
     case MeasurementStore::SaveResult::Saved:
+        m_savedGid = receipt.GID;
+        m_savedInfo = info;
+        m_savedInfo.SavedAt = receipt.SavedAt.toStdString();
         done(QDialog::Accepted);
         break;
     case MeasurementStore::SaveResult::RowNotWritten:
         done(kSaveAborted);
         break;
+    case MeasurementStore::SaveResult::Duplicate:
     case MeasurementStore::SaveResult::Failed:
         // Nothing of the group stayed in the file; the dialog stays open so OK may be
         // pressed again.
@@ -161,29 +355,40 @@ void TfrmDataSave::btnOKClick()
     }
 }
 
-void RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent)
+bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent,
+                    TGroupInfo *defaults)
 {
     if (state.CurData.Count == 0)
-        return;
+        return false;
     if (state.CurGroup < 1 || state.CurGroup > state.GroupCount)
-        return;
+        return false;
     if (state.GroupBuffer[state.CurGroup].State == 2) {
         host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
                      TfrmDataSave::tr("This data group already exists in database"));
-        return;
+        return false;
     }
 
-    TfrmDataSave dialog(host, state, store, parent);
+    TfrmDataSave dialog(host, state, store, parent, defaults ? *defaults : TGroupInfo {});
     const int result = host.exec(dialog);
     if (result == kSaveAborted) {
         host.message(parent, DialogHost::Icon::Error, TfrmDataSave::tr("ERROR"),
                      TfrmDataSave::tr("Errors occurred in data saving. Please try again."));
-    } else if (result == QDialog::Accepted) {
-        host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
-                     TfrmDataSave::tr("Data saving succeeded"));
-        // The group that was saved, even if a live group has been put on show meanwhile.
-        const int group = dialog.group();
-        if (group >= 1 && group <= state.GroupCount)
-            state.GroupBuffer[std::size_t(group)].State = 2;
+        return false;
     }
+    if (result != QDialog::Accepted)
+        return false;
+    host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
+                 TfrmDataSave::tr("Data saving succeeded"));
+    // The group that was saved, even if a live group has been put on show meanwhile.
+    const int group = dialog.group();
+    if (group >= 1 && group <= state.GroupCount) {
+        state.GroupBuffer[std::size_t(group)].State = 2;
+        state.GroupInfo[std::size_t(group)] = dialog.savedInfo();
+    }
+    if (defaults) {
+        *defaults = dialog.savedInfo();
+        defaults->SavedAt.clear();
+        defaults->Record = 0;
+    }
+    return true;
 }

@@ -7,9 +7,15 @@
 #include <MainState.h>
 #include <NameTables.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,13 +38,74 @@ constexpr int kFirstRows = 256;
 constexpr int kMoreRows = 16384;
 
 // The design widths of the grid's columns, fitted to the grid's width when it opens.
-constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {85, 65, 65, 70, 65, 80};
+constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {80, 55, 50, 60, 50, 75,
+                                                                      70, 60, 65, 65, 100};
+
+// Row numbers named in one message at most; the rest are counted.
+constexpr int kNamedRanges = 20;
 
 QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(objectName));
     return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *objectName, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(objectName));
+    return label;
+}
+
+QComboBox *makeList(QWidget *parent, const char *objectName)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(objectName));
+    return list;
+}
+
+QDateEdit *makeDate(QWidget *parent, const char *objectName)
+{
+    auto *edit = new QDateEdit(QDate::currentDate(), parent);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+
+// Rows as the grid's row indicator numbers them, runs of neighbours written as one range:
+// "3-5, 9", the first kNamedRanges ranges named.
+QString rowRanges(const QList<int> &rows)
+{
+    QStringList ranges;
+    int named = 0;
+    int left = 0;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        if (named < kNamedRanges) {
+            ranges << (i == j ? QString::number(rows[i] + 1)
+                              : QStringLiteral("%1-%2").arg(rows[i] + 1).arg(rows[j] + 1));
+            ++named;
+        } else {
+            left += int(j - i + 1);
+        }
+        i = j + 1;
+    }
+    QString text = ranges.join(QStringLiteral(", "));
+    if (left > 0)
+        text = TfrmTHDB::tr("%1 and %n more", nullptr, left).arg(text);
+    return text;
+}
+
+// A line of a note as one cell shows it.
+QString oneLine(const std::string &text)
+{
+    QString line = QString::fromStdString(text);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
 }
 
 } // namespace
@@ -79,9 +146,14 @@ QString GroupListModel::materialName(int code)
 
 QVariant GroupListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_groups.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_groups.size())
         return {};
     const StoredGroup &g = m_groups.at(index.row());
+    // A note of several lines shows on one; its hint shows it whole.
+    if (role == Qt::ToolTipRole && index.column() == ColNote && !g.Info.Note.empty())
+        return QString::fromStdString(g.Info.Note);
+    if (role != Qt::DisplayRole)
+        return {};
     switch (index.column()) {
     case ColMat:
         return materialName(g.Mat);
@@ -96,6 +168,16 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ColTime:
         return g.Date.isValid() ? QLocale::system().toString(g.Date, QLocale::ShortFormat)
                                 : g.TimeText;
+    case ColPart:
+        return oneLine(g.Info.Part);
+    case ColLot:
+        return oneLine(g.Info.Lot);
+    case ColLocation:
+        return oneLine(g.Info.Location);
+    case ColOperator:
+        return oneLine(g.Info.Operator);
+    case ColNote:
+        return oneLine(g.Info.Note);
     default:
         return {};
     }
@@ -121,6 +203,16 @@ QVariant GroupListModel::headerData(int section, Qt::Orientation orientation, in
         return tr("Average");
     case ColTime:
         return tr("Time");
+    case ColPart:
+        return tr("Part");
+    case ColLot:
+        return tr("Lot");
+    case ColLocation:
+        return tr("Location");
+    case ColOperator:
+        return tr("Operator");
+    case ColNote:
+        return tr("Note");
     default:
         return {};
     }
@@ -149,7 +241,8 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows load at once: Shift and Ctrl with a click select them.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     // Rows one text line high; the title row two lines, so the longer titles wrap.
@@ -176,14 +269,8 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_btnDelete->setToolTip(tr("Delete the selected data record"));
     m_btnDelete->setEnabled(false);
 
-    ClassicLayout layout;
-    for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnDelete})
-        layout.fit(button, 75);
-    layout.setSize(this, 519, 284);
-    layout.place(m_grid, 20, 20, 480, 200);
-    layout.place(m_btnQuit, 82, 240, 75, 25);
-    layout.place(m_btnLoad, 222, 240, 75, 25);
-    layout.place(m_btnDelete, 362, 240, 75, 25);
+    buildFilters();
+    layOut();
 
     connect(m_btnQuit, &QPushButton::clicked, this, &TfrmTHDB::btnQuitClick);
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);
@@ -200,6 +287,145 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
         designTotal += w;
     for (int c = 0; c < GroupListModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, kColumnWidths[std::size_t(c)] * available / designTotal);
+    m_grid->setFocus();
+}
+
+void TfrmTHDB::buildFilters()
+{
+    m_chkDates = new QCheckBox(tr("Dates from"), this);
+    m_chkDates->setObjectName(QStringLiteral("chkDates"));
+    m_dtpSince = makeDate(this, "dtpSince");
+    m_lblUntil = makeLabel(this, "lblUntil", tr("to"));
+    m_dtpUntil = makeDate(this, "dtpUntil");
+    m_lblUntil->setBuddy(m_dtpUntil);
+    m_dtpSince->setEnabled(false);
+    m_dtpUntil->setEnabled(false);
+
+    // Each list starts with "Any"; an entry's data is the code it stands for.
+    m_lblProbe = makeLabel(this, "lblProbe", tr("Probe:"));
+    m_cbProbe = makeList(this, "cbProbe");
+    m_cbProbe->addItem(tr("Any"), -1);
+    for (int code = 0; code < kDevCodes; ++code)
+        m_cbProbe->addItem(name(DevName(code)), code);
+    m_lblProbe->setBuddy(m_cbProbe);
+
+    // Hardness materials by their stored codes 0..9, strength materials 10..19 with the scale
+    // they are measured in, so that a name in both lists is told apart.
+    m_lblMaterial = makeLabel(this, "lblMaterial", tr("Material:"));
+    m_cbMaterial = makeList(this, "cbMaterial");
+    m_cbMaterial->addItem(tr("Any"), -1);
+    for (int code = 0; code < kMatCodes; ++code) {
+        const QString material = name(MatName(code));
+        m_cbMaterial->addItem(material.isEmpty() ? tr("Material %1").arg(code) : material, code);
+    }
+    for (int code = 0; code < kMatCodes; ++code)
+        m_cbMaterial->addItem(
+                tr("%1 (%2)", "strength material and its scale")
+                        .arg(name(StrengthMatName(code)), name(HSName(kStrengthScale))),
+                kMatCodes + code);
+    m_lblMaterial->setBuddy(m_cbMaterial);
+
+    m_lblScale = makeLabel(this, "lblScale", tr("Scale:"));
+    m_cbScale = makeList(this, "cbScale");
+    m_cbScale->addItem(tr("Any"), -1);
+    for (int code = 0; code < kScaleCodes; ++code)
+        m_cbScale->addItem(name(HSName(code)), code);
+    m_lblScale->setBuddy(m_cbScale);
+
+    m_lblText = makeLabel(this, "lblText", tr("Text:"));
+    m_edtText = new QLineEdit(this);
+    m_edtText->setObjectName(QStringLiteral("edtText"));
+    m_edtText->setToolTip(
+            tr("Groups whose part, lot, location, operator or note contains this text"));
+    m_edtText->setClearButtonEnabled(true);
+    m_lblText->setBuddy(m_edtText);
+
+    connect(m_chkDates, &QCheckBox::toggled, this, [this](bool on) {
+        m_dtpSince->setEnabled(on);
+        m_dtpUntil->setEnabled(on);
+        filterChanged();
+    });
+    connect(m_dtpSince, &QDateEdit::dateChanged, this, &TfrmTHDB::filterChanged);
+    connect(m_dtpUntil, &QDateEdit::dateChanged, this, &TfrmTHDB::filterChanged);
+    for (QComboBox *list : {m_cbProbe, m_cbMaterial, m_cbScale})
+        connect(list, &QComboBox::currentIndexChanged, this, &TfrmTHDB::filterChanged);
+    connect(m_edtText, &QLineEdit::textChanged, this, &TfrmTHDB::filterChanged);
+
+    // The filters from left to right and top to bottom, then the grid and the buttons.
+    QWidget::setTabOrder(m_chkDates, m_dtpSince);
+    QWidget::setTabOrder(m_dtpSince, m_dtpUntil);
+    QWidget::setTabOrder(m_dtpUntil, m_edtText);
+    QWidget::setTabOrder(m_edtText, m_cbProbe);
+    QWidget::setTabOrder(m_cbProbe, m_cbMaterial);
+    QWidget::setTabOrder(m_cbMaterial, m_cbScale);
+    QWidget::setTabOrder(m_cbScale, m_grid);
+    QWidget::setTabOrder(m_grid, m_btnQuit);
+    QWidget::setTabOrder(m_btnQuit, m_btnLoad);
+    QWidget::setTabOrder(m_btnLoad, m_btnDelete);
+}
+
+void TfrmTHDB::layOut()
+{
+    // The filters in two rows above the grid, which shows the identification columns beside
+    // the conditions; the three buttons below it.
+    ClassicLayout layout;
+    for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnDelete})
+        layout.fit(button, 75);
+    layout.fit(m_chkDates, 80);
+    layout.fit(m_lblUntil, 16);
+    layout.fit(m_lblText, 36);
+    layout.fit(m_lblProbe, 42);
+    layout.fit(m_cbProbe, 62);
+    layout.fit(m_lblMaterial, 50);
+    layout.fit(m_cbMaterial, 128);
+    layout.fit(m_lblScale, 38);
+    layout.fit(m_cbScale, 58);
+    // A date field needs room for its date, its frame and its arrow.
+    layout.fit(m_dtpSince, {QString()}, 92);
+    layout.setSize(this, 700, 418);
+    layout.place(m_chkDates, 20, 14, 80, 21);
+    layout.place(m_dtpSince, 102, 14, 92, 21);
+    layout.placeLabel(m_lblUntil, 200, 17);
+    layout.place(m_dtpUntil, 218, 14, 92, 21);
+    layout.placeLabel(m_lblText, 326, 17);
+    layout.place(m_edtText, 364, 14, 316, 21);
+    layout.placeLabel(m_lblProbe, 20, 45);
+    layout.place(m_cbProbe, 64, 42, 62, 21);
+    layout.placeLabel(m_lblMaterial, 140, 45);
+    layout.place(m_cbMaterial, 192, 42, 128, 21);
+    layout.placeLabel(m_lblScale, 334, 45);
+    layout.place(m_cbScale, 374, 42, 58, 21);
+    layout.place(m_grid, 20, 72, 660, 290);
+    layout.place(m_btnQuit, 172, 378, 75, 25);
+    layout.place(m_btnLoad, 312, 378, 75, 25);
+    layout.place(m_btnDelete, 452, 378, 75, 25);
+}
+
+void TfrmTHDB::filterChanged()
+{
+    GroupFilter filter;
+    if (m_chkDates->isChecked()) {
+        filter.Since = m_dtpSince->date();
+        filter.Until = m_dtpUntil->date();
+    }
+    filter.Probe = m_cbProbe->currentData().toInt();
+    const int material = m_cbMaterial->currentData().toInt();
+    if (material >= 0)
+        filter.Materials = {material};
+    filter.Scale = m_cbScale->currentData().toInt();
+    // The text is looked for as it is written; a control character that a paste brought in
+    // is no part of any field's line.
+    for (const QChar c : m_edtText->text()) {
+        if (c.category() != QChar::Other_Control)
+            filter.Text += c;
+    }
+    if (filter.Since == m_filter.Since && filter.Until == m_filter.Until
+        && filter.Probe == m_filter.Probe && filter.Materials == m_filter.Materials
+        && filter.Scale == m_filter.Scale && filter.Text == m_filter.Text)
+        return;
+    m_filter = filter;
+    if (m_open)
+        refresh(0);
 }
 
 TfrmTHDB::~TfrmTHDB() = default;
@@ -221,7 +447,7 @@ void TfrmTHDB::refresh(int row)
     m_listPosition = kFirstListPosition;
     QList<StoredGroup> groups;
     bool atEnd = true;
-    if (!m_db.listGroups(groups, m_listPosition, std::max(kFirstRows, row + 1), atEnd))
+    if (!m_db.listGroups(m_filter, groups, m_listPosition, std::max(kFirstRows, row + 1), atEnd))
         m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
     m_model->setGroups(groups);
     if (!groups.isEmpty())
@@ -240,7 +466,7 @@ void TfrmTHDB::listMoreGroups(int listing)
         return;
     QList<StoredGroup> groups;
     bool atEnd = true;
-    if (!m_db.listGroups(groups, m_listPosition, kMoreRows, atEnd)) {
+    if (!m_db.listGroups(m_filter, groups, m_listPosition, kMoreRows, atEnd)) {
         m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
         return;
     }
@@ -273,30 +499,72 @@ int TfrmTHDB::currentRow() const
 
 TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
 {
-    const int row = currentRow();
-    if (row < 0)
+    QList<int> rows;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows()) {
+        if (index.row() < m_model->rowCount())
+            rows << index.row();
+    }
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    if (rows.isEmpty())
         return LoadOutcome::NotAppended;
-    const int gid = m_model->groups().at(row).GID;
+    std::sort(rows.begin(), rows.end());
+    // A full buffer takes nothing: the browser closes and the window stays as it is.
     if (m_state.GroupCount >= kMaxGroups)
         return LoadOutcome::NotAppended;
 
-    LoadedGroup loaded;
-    if (!m_db.loadGroup(gid, loaded)) {
-        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
-        return LoadOutcome::Failed;
+    QList<int> notLoaded;
+    QList<int> cutShort; // rows whose groups hold more values than a group takes
+    int storedValues = 0;
+    bool failed = false;
+    for (qsizetype i = 0; i < rows.size() && !failed; ++i) {
+        if (m_state.GroupCount >= kMaxGroups) {
+            notLoaded << rows[i];
+            continue;
+        }
+        const int gid = m_model->groups().at(rows[i]).GID;
+        LoadedGroup loaded;
+        if (!m_db.loadGroup(gid, loaded)) {
+            m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
+            failed = true;
+            continue;
+        }
+        if (loaded.StoredValues > kMaxValues) {
+            cutShort << rows[i];
+            storedValues = loaded.StoredValues;
+        }
+        TDataGroup *slot = AppendGroup(m_state);
+        if (!slot) {
+            notLoaded << rows[i];
+            continue;
+        }
+        *slot = loaded.Record;
+        m_state.GroupInfo[m_state.GroupCount] = loaded.Info;
+        m_appended = true;
     }
-    if (loaded.StoredValues > kMaxValues)
+    if (cutShort.size() == 1)
         m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
                        tr("This group holds %1 values; only the first %2 have been loaded.")
-                               .arg(loaded.StoredValues)
+                               .arg(storedValues)
                                .arg(kMaxValues));
-    // The buffer may have filled up with live groups while the message was open.
-    TDataGroup *slot = AppendGroup(m_state);
-    if (!slot)
-        return LoadOutcome::NotAppended;
-    *slot = loaded.Record;
-    m_appended = true;
-    return LoadOutcome::Appended;
+    else if (cutShort.size() > 1)
+        m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
+                       tr("The groups of rows %1 hold more than %2 values; only the first %2 of "
+                          "each have been loaded.")
+                               .arg(rowRanges(cutShort))
+                               .arg(kMaxValues));
+    // Nothing loaded: the browser stays open, so Load may be pressed again. Groups loaded
+    // before the failure are in the buffer: the browser closes and the window shows them.
+    if (failed && !m_appended)
+        return LoadOutcome::Failed;
+    // What the buffer had no room for, in one message.
+    if (!notLoaded.isEmpty() && m_appended)
+        m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
+                       tr("The buffer holds %1 groups: the groups of rows %2 have not been "
+                          "loaded.")
+                               .arg(kMaxGroups)
+                               .arg(rowRanges(notLoaded)));
+    return m_appended ? LoadOutcome::Appended : LoadOutcome::NotAppended;
 }
 
 void TfrmTHDB::btnLoadClick()
@@ -372,6 +640,8 @@ bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &st
                         QWidget *parent)
 {
     TfrmTHDB browser(host, state, store, parent);
-    const int result = host.exec(browser);
-    return result == QDialog::Accepted && browser.appended();
+    host.exec(browser);
+    // Groups appended before a load failed stay in the buffer, whichever way the browser
+    // closed afterwards.
+    return browser.appended();
 }

@@ -10,19 +10,38 @@
 #include <memory>
 
 class DialogHost;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 struct MainState;
 
 // The rows of the Group table as the browser's grid shows them: read-only, one row per
 // stored group, codes shown by name (empty for a code without a name), the date in the
-// system's short date format.
+// system's short date format, then what GroupInfo records beside the group (the note on one
+// line; whole in its hint).
 class GroupListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { ColMat, ColHS, ColDev, ColDir, ColNum, ColTime, ColumnCount };
+    enum Column {
+        ColMat,
+        ColHS,
+        ColDev,
+        ColDir,
+        ColNum,
+        ColTime,
+        ColPart,
+        ColLot,
+        ColLocation,
+        ColOperator,
+        ColNote,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -46,8 +65,10 @@ private:
     QList<StoredGroup> m_groups;
 };
 
-// The database browser: lists the stored groups and appends the selected one to the buffer
-// (Load Data, or a double-click) or deletes it from the database (Delete Data).
+// The database browser: lists the stored groups, narrowed by its filters (a date range;
+// probe, material and scale; text found in the identification), appends the selected ones to
+// the buffer (Load Data, or a double-click) or deletes the current one from the database
+// (Delete Data).
 class TfrmTHDB : public QDialog
 {
     Q_OBJECT
@@ -61,6 +82,8 @@ public:
 
     // True once a group has been appended to the buffer.
     bool appended() const { return m_appended; }
+    // The filter the grid's rows are listed by, as the filter controls set it.
+    const GroupFilter &filter() const { return m_filter; }
 
     void done(int result) override;
 
@@ -68,12 +91,18 @@ private:
     enum class LoadOutcome { Appended, NotAppended, Failed };
 
     void FormCreate();
+    void buildFilters();
+    void layOut();
     void btnLoadClick();
     void btnDeleteClick();
     void btnQuitClick();
     void gridDoubleClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Takes the filter controls' values and lists the groups anew.
+    void filterChanged();
 
+    // Appends the groups of the selected rows, in the grid's order, as many as the buffer has
+    // room for; the rest are named in one message.
     LoadOutcome LoadSelectedGroup();
     // Lists the groups again and selects the row at position row, or the last one. The rows
     // down to that one are listed at once, the rest a piece at a time as the event loop turns
@@ -90,6 +119,19 @@ private:
     bool m_open = false; // the store opened for this browser, which has not closed yet
     GroupListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    QCheckBox *m_chkDates = nullptr;
+    QDateEdit *m_dtpSince = nullptr;
+    QLabel *m_lblUntil = nullptr;
+    QDateEdit *m_dtpUntil = nullptr;
+    QLabel *m_lblProbe = nullptr;
+    QComboBox *m_cbProbe = nullptr;
+    QLabel *m_lblMaterial = nullptr;
+    QComboBox *m_cbMaterial = nullptr;
+    QLabel *m_lblScale = nullptr;
+    QComboBox *m_cbScale = nullptr;
+    QLabel *m_lblText = nullptr;
+    QLineEdit *m_edtText = nullptr;
+    GroupFilter m_filter;
     QPushButton *m_btnQuit = nullptr;
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
@@ -100,7 +142,7 @@ private:
 };
 
 // The database command (btnDBClick) up to the browser's end: runs the browser through host
-// and tells whether a group was appended to the buffer. When it was, the caller enables
+// and tells whether groups were appended to the buffer. When they were, the caller enables
 // PRINT and CLEAR, sets CurGroup to GroupCount, shows that group and its conditions and
 // updates the group counters.
 bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,

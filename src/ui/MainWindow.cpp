@@ -177,6 +177,7 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     FormCreate();
+    m_saveDefaults = RememberedIdentification(m_settings);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -541,6 +542,8 @@ void TfrmMain::UpdateGroupCounters()
     m_cntCur->setValue(int(m_state.CurGroup));
     m_cntAll->setValue(int(m_state.GroupCount));
     enableNavigation();
+    // Another group may be on show: its identification goes into the status bar's hint.
+    refreshActivityPanel();
 }
 
 void TfrmMain::ShowConnected()
@@ -610,7 +613,12 @@ void TfrmMain::refreshActivityPanel()
     QString text = m_activityText.isEmpty() ? m_confirmation : m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
-    setStatusPanel(1, text, note);
+    // The hint adds what is recorded beside the group on show (Part, Lot, ...).
+    QStringList hint;
+    for (const QString &line : {note, IdentificationText(ShownGroupInfo(m_state))})
+        if (!line.isEmpty())
+            hint << line;
+    setStatusPanel(1, text, hint.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::setStatusPanel(int panel, const QString &text, const QString &hint)
@@ -689,8 +697,14 @@ void TfrmMain::btnGrpLastClick()
 
 void TfrmMain::btnSaveClick()
 {
-    RunSaveCommand(m_dialogs, m_state, m_store, this);
+    // The identification of the run's last save starts the next; Operator is kept between
+    // runs.
+    const bool saved = RunSaveCommand(m_dialogs, m_state, m_store, this, &m_saveDefaults);
     journalSavedStates();
+    if (saved) {
+        RememberIdentification(m_settings, m_saveDefaults);
+        refreshActivityPanel();
+    }
 }
 
 void TfrmMain::btnDBClick()

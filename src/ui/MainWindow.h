@@ -172,6 +172,7 @@ private:
     DialogHost &m_dialogs;
     MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
     SettingsStore &m_settings;  // what the window remembers between runs
+    TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
     std::unique_ptr<JournalOutcomes> m_journalOutcomes; // in front of m_outcomes
     LinkLogRing m_linkRing;                             // the last frames of the run

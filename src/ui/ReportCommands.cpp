@@ -95,7 +95,7 @@ void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
         return;
     // Serial events are handled while the preview is open and may put another group on show:
     // the preview keeps the page it opened with.
-    RunReportPreview(host, {LayoutShownGroup(state.CurData)}, parent, folder, written);
+    RunReportPreview(host, {LayoutShownGroup(state)}, parent, folder, written);
 }
 
 QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent,
@@ -103,5 +103,5 @@ QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *paren
 {
     if (state.CurData.Count == 0)
         return {};
-    return ExportReportPages(host, {LayoutShownGroup(state.CurData)}, parent, folder);
+    return ExportReportPages(host, {LayoutShownGroup(state)}, parent, folder);
 }
