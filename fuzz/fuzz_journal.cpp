@@ -39,13 +39,18 @@ TJournalReading readAndCheck(std::string_view bytes)
     check(again.size() == r.CompleteBytes);
     check(std::string_view(again) == bytes.substr(0, r.CompleteBytes));
 
-    const std::vector<TDataGroup> groups = ReplayJournal(r.Entries);
+    const std::vector<TJournalGroup> groups = ReplayJournal(r.Entries);
     check(groups.size() <= std::size_t(kMaxGroups));
     std::size_t unsaved = 0;
-    for (const TDataGroup &g : groups) {
-        check(g.State == 1 || g.State == 2);
-        check(g.Count <= kMaxValues);
-        unsaved += g.State == 1 ? 1 : 0;
+    for (const TJournalGroup &g : groups) {
+        check(g.Data.State == 1 || g.Data.State == 2);
+        check(g.Data.Count <= kMaxValues);
+        for (const std::string *field :
+             {&g.Info.Part, &g.Info.Lot, &g.Info.Location, &g.Info.Operator})
+            check(field->size() <= kMaxJournalFieldBytes);
+        check(g.Info.Note.size() <= kMaxJournalNoteBytes);
+        check(g.Info.SavedAt.size() <= kMaxJournalSavedAtBytes);
+        unsaved += g.Data.State == 1 ? 1 : 0;
     }
     check(UnsavedJournalGroups(r.Entries).size() == unsaved);
     return r;

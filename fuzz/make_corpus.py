@@ -204,9 +204,16 @@ def journal_entry(payload):
     return body + struct.pack("<I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def journal_group(position, values, state=1, codes=(0, 0, 5, 0, 0, 1, 1), date=45000.0):
+def journal_group(position, values, state=1, codes=(0, 0, 5, 0, 0, 1, 1), date=45000.0,
+                  record=0, texts=("", "", "", "", "", "")):
+    """A group entry: the group, its record number, then Part, Lot, Location, Operator, Note
+    and SavedAt, each as its length and its UTF-8 bytes."""
     payload = struct.pack("<BHBB", 1, position, state, len(values)) + bytes(codes)
     payload += struct.pack("<d", date) + b"".join(struct.pack("<f", v) for v in values)
+    payload += struct.pack("<H", record)
+    for text in texts:
+        data = text.encode("utf-8")
+        payload += struct.pack("<H", len(data)) + data
     return journal_entry(payload)
 
 
@@ -228,6 +235,13 @@ def journals():
           + journal_group(1, [555.5] * 32, codes=(6, 5, 32, 1, 9, 7, 3)))
     write("fuzz_journal", "loaded", JOURNAL_HEADER + journal_group(1, [500.0], state=2)
           + journal_group(2, [], state=1))
+    write("fuzz_journal", "identified",
+          JOURNAL_HEADER + journal_group(1, [500.0, 501.0], state=2, record=17,
+                                         texts=("Welle \u00f6", "L-7", "Halle 3", "K. M\u00fcller",
+                                                "first line\nsecond \u20ac",
+                                                "2026-12-13T06:30:00Z"))
+          + journal_group(2, [410.0], record=18)
+          + journal_group(3, [420.0], texts=("", "", "", "", "n" * 1500, "")))
     write("fuzz_journal", "torn-tail", (JOURNAL_HEADER + live)[:-7])
     write("fuzz_journal", "zeroed-tail", JOURNAL_HEADER + live + bytes(300))
     write("fuzz_journal", "out-of-place", JOURNAL_HEADER + journal_group(3, [400.0])

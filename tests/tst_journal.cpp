@@ -42,13 +42,28 @@ TDataGroup makeGroup(int seed, uint8_t state = 1, uint8_t count = 5)
     return g;
 }
 
-TJournalEntry groupEntry(uint16_t position, const TDataGroup &data)
+TJournalEntry groupEntry(uint16_t position, const TDataGroup &data, const TGroupInfo &info = {})
 {
     TJournalEntry e;
     e.Kind = TJournalEntryKind::Group;
     e.Group = position;
     e.Data = data;
+    e.Info = info;
     return e;
+}
+
+// A record with every text filled, non-ASCII among them.
+TGroupInfo makeInfo(int seed)
+{
+    TGroupInfo info;
+    info.Part = "Welle \xC3\xB6 " + std::to_string(seed);
+    info.Lot = "L-" + std::to_string(seed);
+    info.Location = "Halle 3";
+    info.Operator = "K. M\xC3\xBCller";
+    info.Note = "first line\nsecond line \xE2\x82\xAC";
+    info.SavedAt = "2026-12-13T06:30:00Z";
+    info.Record = uint16_t(seed);
+    return info;
 }
 
 TJournalEntry savedEntry(uint16_t position)
@@ -128,6 +143,7 @@ private slots:
     void emptyAndForeignFilesAreToldApart_data();
     void emptyAndForeignFilesAreToldApart();
     void randomBytesAfterTheHeaderRestoreNothing();
+    void aTextLongerThanItsRoomIsCutAtACharacter();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry();
 
@@ -148,7 +164,7 @@ void TestJournal::entriesReadBackBitForBit()
     odd.Values[8] = -0.0f;
     odd.Setting.Time = std::numeric_limits<double>::denorm_min();
     const std::vector<TJournalEntry> written {groupEntry(1, makeGroup(1)),
-                                              groupEntry(2, odd),
+                                              groupEntry(2, odd, makeInfo(7)),
                                               groupEntry(3, makeGroup(9, 1, 0)),
                                               savedEntry(1),
                                               clearedEntry(),
@@ -162,9 +178,11 @@ void TestJournal::entriesReadBackBitForBit()
     for (std::size_t i = 0; i < written.size(); ++i) {
         QCOMPARE(r.Entries[i].Kind, written[i].Kind);
         QCOMPARE(r.Entries[i].Group, written[i].Group);
-        if (written[i].Kind == TJournalEntryKind::Group)
+        if (written[i].Kind == TJournalEntryKind::Group) {
             QVERIFY2(sameRecord(r.Entries[i].Data, written[i].Data),
                      qPrintable(QString::number(i)));
+            QCOMPARE(r.Entries[i].Info, written[i].Info);
+        }
     }
     // Nothing of the working copy is kept: a group comes back as the buffer holds it.
     QCOMPARE(r.Entries[0].Data.Average, 0.0f);
@@ -252,6 +270,32 @@ void TestJournal::randomBytesAfterTheHeaderRestoreNothing()
     QCOMPARE(ReadJournal(noise).File, TJournalFile::NotAJournal);
 }
 
+void TestJournal::aTextLongerThanItsRoomIsCutAtACharacter()
+{
+    // A stored group may carry longer texts than the save dialog takes (a file another tool
+    // wrote): its entry keeps what fits, never half a character, and stays readable, as do the
+    // entries after it.
+    const std::string euro = "\xE2\x82\xAC";
+    TGroupInfo info;
+    info.Part = std::string(kMaxJournalFieldBytes - 2, 'a') + euro;
+    info.Lot = std::string(kMaxJournalFieldBytes, 'b');
+    info.Note = std::string(kMaxJournalNoteBytes - 1, 'n') + euro + "tail";
+    info.SavedAt = std::string(40, '9');
+    info.Record = 65535;
+    const std::string bytes = journalOf(
+            {groupEntry(1, makeGroup(1, 2), info), groupEntry(2, makeGroup(2)), savedEntry(2)});
+    const TJournalReading r = ReadJournal(bytes);
+    QCOMPARE(r.Entries.size(), std::size_t(3));
+    QVERIFY(!r.DamagedTail);
+    const TGroupInfo &kept = r.Entries[0].Info;
+    QCOMPARE(kept.Part, std::string(kMaxJournalFieldBytes - 2, 'a'));
+    QCOMPARE(kept.Lot, info.Lot);
+    QCOMPARE(kept.Note, std::string(kMaxJournalNoteBytes - 1, 'n'));
+    QCOMPARE(kept.SavedAt, std::string(kMaxJournalSavedAtBytes, '9'));
+    QCOMPARE(kept.Record, uint16_t(65535));
+    QVERIFY(bytes.size() - kHeader.size() < 3 * kMaxJournalEntryBytes);
+}
+
 void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data()
 {
     QTest::addColumn<std::vector<TJournalEntry>>("entries");
@@ -287,11 +331,11 @@ void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry()
     QFETCH(QList<int>, unsaved);
     const TJournalReading r = ReadJournal(journalOf(entries));
     QCOMPARE(r.Entries.size(), entries.size());
-    const std::vector<TDataGroup> groups = UnsavedJournalGroups(r.Entries);
+    const std::vector<TJournalGroup> groups = UnsavedJournalGroups(r.Entries);
     QCOMPARE(int(groups.size()), unsaved.size());
     for (qsizetype i = 0; i < unsaved.size(); ++i) {
         TDataGroup expected = makeGroup(unsaved[i]);
-        QVERIFY(sameRecord(groups[std::size_t(i)], expected));
+        QVERIFY(sameRecord(groups[std::size_t(i)].Data, expected));
     }
 }
 
@@ -358,9 +402,12 @@ void TestJournal::aDownloadReachesTheDiskEvery50RecordsAndAtItsEnd()
     journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Download);
     journal.flush();
     QCOMPARE(flushes, QList<uint16_t>({0, 50, 100, 120}));
-    const std::vector<TDataGroup> unsaved = UnsavedJournalGroups(readJournalFile(path).Entries);
+    const std::vector<TJournalGroup> unsaved = UnsavedJournalGroups(readJournalFile(path).Entries);
     QCOMPARE(unsaved.size(), std::size_t(120));
-    QVERIFY(sameRecord(unsaved[119], makeGroup(120)));
+    QVERIFY(sameRecord(unsaved[119].Data, makeGroup(120)));
+    // Each knows its record of the instrument's file.
+    QCOMPARE(unsaved[0].Info.Record, uint16_t(1));
+    QCOMPARE(unsaved[119].Info.Record, uint16_t(120));
 }
 
 void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
@@ -373,6 +420,7 @@ void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
         QVERIFY(journal.begin(*state));
         for (int i = 1; i <= 4; ++i) {
             *AppendGroup(*state) = makeGroup(i);
+            state->GroupInfo[std::size_t(i)] = makeInfo(i);
             journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Live);
         }
         state->GroupBuffer[1].State = 2;
@@ -385,16 +433,22 @@ void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
     QCOMPARE(journal.path(), dir.filePath(QStringLiteral("journal.qvj")));
     QCOMPARE(journal.lastRunFile(), TJournalFile::Journal);
     QCOMPARE(journal.lastRunUnsaved().size(), std::size_t(3));
-    for (const TDataGroup &g : journal.lastRunUnsaved())
-        *AppendGroup(*next) = g;
+    // Each with what was recorded beside it.
+    QCOMPARE(journal.lastRunUnsaved()[0].Info, makeInfo(2));
+    QCOMPARE(journal.lastRunUnsaved()[2].Info, makeInfo(4));
+    for (const TJournalGroup &g : journal.lastRunUnsaved()) {
+        *AppendGroup(*next) = g.Data;
+        next->GroupInfo[next->GroupCount] = g.Info;
+    }
     QVERIFY(journal.begin(*next));
     QCOMPARE(journal.journaledGroups(), uint16_t(3));
     // The journal now holds exactly the groups restored.
     const TJournalReading r = readJournalFile(journal.path());
     QCOMPARE(r.Entries.size(), std::size_t(3));
-    const std::vector<TDataGroup> groups = UnsavedJournalGroups(r.Entries);
-    QVERIFY(sameRecord(groups[0], makeGroup(2)));
-    QVERIFY(sameRecord(groups[2], makeGroup(4)));
+    const std::vector<TJournalGroup> groups = UnsavedJournalGroups(r.Entries);
+    QVERIFY(sameRecord(groups[0].Data, makeGroup(2)));
+    QVERIFY(sameRecord(groups[2].Data, makeGroup(4)));
+    QCOMPARE(groups[2].Info, makeInfo(4));
 }
 
 void TestJournal::aSecondWindowUsesASecondJournal()

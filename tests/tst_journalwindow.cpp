@@ -122,8 +122,12 @@ std::vector<TDataGroup> unsavedIn(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    return UnsavedJournalGroups(
-            ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size()))).Entries);
+    std::vector<TDataGroup> groups;
+    for (const TJournalGroup &g : UnsavedJournalGroups(
+                 ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                         .Entries))
+        groups.push_back(g.Data);
+    return groups;
 }
 
 QList<float> firstReadings(const std::vector<TDataGroup> &groups)
@@ -153,6 +157,7 @@ private slots:
     void cleanup();
 
     void theNextRunRestoresTheUnsavedGroupsInTheirOrder();
+    void restoredDownloadedGroupsKeepTheirRecordNumbers();
     void noSetsTheJournalAsideAndStartsEmpty();
     void aDownloadAndAClearingReachTheJournal();
     void aLoadedGroupIsJournaledAsHeldInTheDatabase();
@@ -228,6 +233,32 @@ void TestJournalWindow::theNextRunRestoresTheUnsavedGroupsInTheirOrder()
     QCOMPARE(next.dialogs.messages.last().text,
              QStringLiteral("There are 3 unsaved data groups in the buffer\n\nAre you sure to "
                             "exit?"));
+}
+
+void TestJournalWindow::restoredDownloadedGroupsKeepTheirRecordNumbers()
+{
+    {
+        Run first(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        first.connect();
+        first.download(3);
+        QCOMPARE(first.state->GroupInfo[3].Record, uint16_t(3));
+    }
+    Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers << DialogHost::Answer::Yes;
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 1);
+    QCOMPARE(next.state->GroupCount, uint16_t(3));
+    for (uint16_t n = 1; n <= 3; ++n)
+        QCOMPARE(next.state->GroupInfo[n].Record, n);
+    QVERIFY(next.state->GroupInfo[1].Empty());
+    // Saved, group 2 is stored with its record number.
+    next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpFirst"))->click();
+    next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpNext"))->click();
+    next.save();
+    QCOMPARE(next.state->GroupBuffer[2].State, uint8_t(2));
+    QCOMPARE(next.state->GroupInfo[2].Record, uint16_t(2));
+    QVERIFY(!next.state->GroupInfo[2].SavedAt.empty());
 }
 
 void TestJournalWindow::noSetsTheJournalAsideAndStartsEmpty()
@@ -319,11 +350,11 @@ void TestJournalWindow::aLoadedGroupIsJournaledAsHeldInTheDatabase()
     QFile file(run.journalPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const std::vector<TDataGroup> groups = ReplayJournal(
+    const std::vector<TJournalGroup> groups = ReplayJournal(
             ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size()))).Entries);
     QCOMPARE(groups.size(), std::size_t(2));
-    QCOMPARE(groups[1].State, uint8_t(2));
-    QCOMPARE(groups[1].Values[1], 400.1f);
+    QCOMPARE(groups[1].Data.State, uint8_t(2));
+    QCOMPARE(groups[1].Data.Values[1], 400.1f);
 }
 
 void TestJournalWindow::aFileThatIsNoJournalIsSetAsideWithAMessage()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -9,6 +10,8 @@ constexpr std::size_t kLengthBytes = 2;
 constexpr std::size_t kChecksumBytes = 4;
 // Kind, position, State, Count, the seven codes of the conditions, the date.
 constexpr std::size_t kGroupFixedBytes = 1 + 2 + 1 + 1 + 7 + 8;
+// The record number and the lengths of the six texts.
+constexpr std::size_t kInfoFixedBytes = 2 + 6 * 2;
 constexpr std::size_t kSavedBytes = 1 + 2;
 constexpr std::size_t kClearedBytes = 1;
 
@@ -77,6 +80,20 @@ public:
             v |= uint64_t(u8()) << shift;
         return v;
     }
+    // A text of at most `longest` bytes, as its length and its bytes; false when it is longer
+    // or runs past the end.
+    bool text(std::string &out, std::size_t longest)
+    {
+        if (m_bytes.size() - m_at < 2)
+            return false;
+        const std::size_t length = u16();
+        if (length > longest || m_bytes.size() - m_at < length)
+            return false;
+        out.assign(m_bytes.substr(m_at, length));
+        m_at += length;
+        return true;
+    }
+    bool atEnd() const { return m_at == m_bytes.size(); }
 
 private:
     std::string_view m_bytes;
@@ -89,11 +106,46 @@ uint8_t storedCount(const TDataGroup &g)
     return g.Count <= kMaxValues ? g.Count : uint8_t(kMaxValues);
 }
 
+// The bytes of text kept of a record's text: all of it up to `longest`, else cut before the
+// character that does not fit whole.
+std::string_view storedText(const std::string &text, std::size_t longest)
+{
+    if (text.size() <= longest)
+        return text;
+    std::size_t end = longest;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string_view(text).substr(0, end);
+}
+
+// The texts of a record in the order an entry holds them, with the longest each may be.
+struct InfoText
+{
+    std::string TGroupInfo::*member;
+    std::size_t longest;
+};
+constexpr InfoText kInfoTexts[] = {
+        {&TGroupInfo::Part, kMaxJournalFieldBytes},
+        {&TGroupInfo::Lot, kMaxJournalFieldBytes},
+        {&TGroupInfo::Location, kMaxJournalFieldBytes},
+        {&TGroupInfo::Operator, kMaxJournalFieldBytes},
+        {&TGroupInfo::Note, kMaxJournalNoteBytes},
+        {&TGroupInfo::SavedAt, kMaxJournalSavedAtBytes},
+};
+
+std::size_t infoSize(const TGroupInfo &info)
+{
+    std::size_t size = kInfoFixedBytes;
+    for (const InfoText &t : kInfoTexts)
+        size += storedText(info.*t.member, t.longest).size();
+    return size;
+}
+
 std::size_t payloadSize(const TJournalEntry &entry)
 {
     switch (entry.Kind) {
     case TJournalEntryKind::Group:
-        return kGroupFixedBytes + 4 * std::size_t(storedCount(entry.Data));
+        return kGroupFixedBytes + 4 * std::size_t(storedCount(entry.Data)) + infoSize(entry.Info);
     case TJournalEntryKind::Saved:
         return kSavedBytes;
     case TJournalEntryKind::Cleared:
@@ -128,8 +180,9 @@ bool decodePayload(std::string_view payload, TJournalEntry &entry)
     TDataGroup &g = entry.Data;
     g.State = in.u8();
     g.Count = in.u8();
+    const std::size_t readingsEnd = kGroupFixedBytes + 4 * std::size_t(g.Count);
     if (entry.Group < 1 || entry.Group > kMaxGroups || (g.State != 1 && g.State != 2)
-        || g.Count > kMaxValues || payload.size() != kGroupFixedBytes + 4 * std::size_t(g.Count))
+        || g.Count > kMaxValues || payload.size() < readingsEnd + kInfoFixedBytes)
         return false;
     TTestSetting &s = g.Setting;
     s.Dev = in.u8();
@@ -142,7 +195,12 @@ bool decodePayload(std::string_view payload, TJournalEntry &entry)
     s.Time = std::bit_cast<double>(in.u64());
     for (std::size_t k = 1; k <= g.Count; ++k)
         g.Values[k] = std::bit_cast<float>(in.u32());
-    return true;
+    entry.Info.Record = in.u16();
+    for (const InfoText &t : kInfoTexts) {
+        if (!in.text(entry.Info.*t.member, t.longest))
+            return false;
+    }
+    return in.atEnd();
 }
 
 } // namespace
@@ -173,6 +231,12 @@ void AppendJournalEntry(std::string &out, const TJournalEntry &entry)
         putU64(out, std::bit_cast<uint64_t>(s.Time));
         for (std::size_t k = 1; k <= count; ++k)
             putU32(out, std::bit_cast<uint32_t>(g.Values[k]));
+        putU16(out, entry.Info.Record);
+        for (const InfoText &t : kInfoTexts) {
+            const std::string_view text = storedText(entry.Info.*t.member, t.longest);
+            putU16(out, uint16_t(text.size()));
+            out.append(text);
+        }
     } else if (entry.Kind == TJournalEntryKind::Saved) {
         putU16(out, entry.Group);
     }
@@ -217,9 +281,9 @@ TJournalReading ReadJournal(std::string_view bytes)
     return reading;
 }
 
-std::vector<TDataGroup> ReplayJournal(const std::vector<TJournalEntry> &entries)
+std::vector<TJournalGroup> ReplayJournal(const std::vector<TJournalEntry> &entries)
 {
-    std::vector<TDataGroup> groups;
+    std::vector<TJournalGroup> groups;
     for (const TJournalEntry &entry : entries) {
         const std::size_t at = entry.Group;
         switch (entry.Kind) {
@@ -228,25 +292,25 @@ std::vector<TDataGroup> ReplayJournal(const std::vector<TJournalEntry> &entries)
             break;
         case TJournalEntryKind::Group:
             if (at == groups.size() + 1 && groups.size() < std::size_t(kMaxGroups))
-                groups.push_back(entry.Data);
+                groups.push_back({entry.Data, entry.Info});
             else if (at >= 1 && at <= groups.size())
-                groups[at - 1] = entry.Data;
+                groups[at - 1] = {entry.Data, entry.Info};
             break;
         case TJournalEntryKind::Saved:
             if (at >= 1 && at <= groups.size())
-                groups[at - 1].State = 2;
+                groups[at - 1].Data.State = 2;
             break;
         }
     }
     return groups;
 }
 
-std::vector<TDataGroup> UnsavedJournalGroups(const std::vector<TJournalEntry> &entries)
+std::vector<TJournalGroup> UnsavedJournalGroups(const std::vector<TJournalEntry> &entries)
 {
-    std::vector<TDataGroup> unsaved;
-    for (const TDataGroup &group : ReplayJournal(entries)) {
-        if (group.State == 1)
-            unsaved.push_back(group);
+    std::vector<TJournalGroup> unsaved;
+    for (TJournalGroup &group : ReplayJournal(entries)) {
+        if (group.Data.State == 1)
+            unsaved.push_back(std::move(group));
     }
     return unsaved;
 }

@@ -149,6 +149,7 @@ bool BufferJournal::begin(const MainState &state)
         entry.Kind = TJournalEntryKind::Group;
         entry.Group = n;
         entry.Data = state.GroupBuffer[n];
+        entry.Info = state.GroupInfo[n];
         AppendJournalEntry(bytes, entry);
         m_states[n] = entry.Data.State == 2 ? 2 : 1;
         if (onRecorded)
@@ -207,6 +208,7 @@ void BufferJournal::groupsEntered(const MainState &state, uint16_t upTo, Source 
         entry.Kind = TJournalEntryKind::Group;
         entry.Group = n;
         entry.Data = state.GroupBuffer[n];
+        entry.Info = state.GroupInfo[n];
         if (onRecorded)
             onRecorded(n, entry.Data);
         append(entry);

@@ -46,10 +46,11 @@ public:
     // what the run that used it last left there. False when the folder cannot be written or
     // every journal is in use (errorString() tells why): the run goes on without a journal.
     bool open();
-    // What the last run left, once open: its kind, and its groups that were not saved.
+    // What the last run left, once open: its kind, and its groups that were not saved, with what
+    // was recorded beside them.
     TJournalFile lastRunFile() const { return m_lastRun.File; }
     bool lastRunDamaged() const { return m_lastRun.DamagedTail; }
-    const std::vector<TDataGroup> &lastRunUnsaved() const { return m_lastRunUnsaved; }
+    const std::vector<TJournalGroup> &lastRunUnsaved() const { return m_lastRunUnsaved; }
     // Sets the last run's journal aside, renamed with today's date (journal.2025-03-14.qvj);
     // the one set aside before is removed. Returns the new path; empty when nothing was there or
     // it could not be renamed (errorString()).
@@ -97,7 +98,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QFile m_file;
     TJournalReading m_lastRun;
-    std::vector<TDataGroup> m_lastRunUnsaved;
+    std::vector<TJournalGroup> m_lastRunUnsaved;
     bool m_active = false;
     QString m_error;
     std::string m_pending;      // entries not written yet

@@ -942,7 +942,7 @@ void TfrmMain::StartJournal(BufferJournal &journal)
                    "a new journal was started.")
                         .arg(QDir::toNativeSeparators(lastPath), QDir::toNativeSeparators(aside)));
     }
-    const std::vector<TDataGroup> unsaved = journal.lastRunUnsaved();
+    const std::vector<TJournalGroup> unsaved = journal.lastRunUnsaved();
     if (!unsaved.empty()) {
         const auto answer
                 = m_dialogs.message(this, DialogHost::Icon::Question, tr("Confirm"),
@@ -962,14 +962,17 @@ void TfrmMain::StartJournal(BufferJournal &journal)
     m_journal = &journal;
 }
 
-void TfrmMain::restoreGroups(const std::vector<TDataGroup> &groups)
+void TfrmMain::restoreGroups(const std::vector<TJournalGroup> &groups)
 {
-    for (const TDataGroup &group : groups) {
+    for (const TJournalGroup &group : groups) {
         TDataGroup *slot = AppendGroup(m_state);
         if (!slot)
             break;
-        *slot = group;
+        *slot = group.Data;
         slot->State = 1;
+        // What was recorded beside it comes back too: a downloaded group's record number in
+        // the instrument's file is stored with it when it is saved.
+        m_state.GroupInfo[m_state.GroupCount] = group.Info;
     }
     if (m_state.GroupCount == 0)
         return;

@@ -159,7 +159,7 @@ private:
     // Tells once, outside the call under way, that the journal stopped working.
     void checkJournal();
     void warnJournal(const QString &reason);
-    void restoreGroups(const std::vector<TDataGroup> &groups);
+    void restoreGroups(const std::vector<TJournalGroup> &groups);
 
     // What the window remembers between runs.
     void applyRememberedLimits();
