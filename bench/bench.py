@@ -15,6 +15,8 @@ The benchmarks:
             each beside the sqlite3 command running the same statements
   export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
             export of 1500 groups, the time to its first row and to its end
+  linklog   the window's ring of the last 2000 frames, fed the frames of a 1500-record
+            download (from quorval-cli download --log-link), beside that download's CPU time
 """
 
 import argparse
@@ -44,6 +46,7 @@ class Programs:
         self.chart = os.path.join(build, "bench-chart-window")
         self.groups = os.path.join(build, "bench-groups")
         self.database = os.path.join(build, "bench-database")
+        self.linklog = os.path.join(build, "bench-linklog")
 
 
 class Results:
@@ -129,11 +132,14 @@ class Simulator:
                 "received_chars": int(words[4]), "received_frames": int(words[5])}
 
 
-def download_once(programs, tmp, records, paced):
+def download_once(programs, tmp, records, paced, log_link=None):
     sim = Simulator(programs, tmp, records, paced)
     out = os.path.join(tmp, "download.csv")
+    argv = [programs.cli, "download", "--port", sim.port, "--out", out]
+    if log_link:
+        argv += ["--log-link", log_link]
     try:
-        wall, _, cpu, rss = run_child([programs.cli, "download", "--port", sim.port, "--out", out])
+        wall, _, cpu, rss = run_child(argv)
     finally:
         line = sim.stop()
     with open(out) as f:
@@ -179,6 +185,22 @@ def bench_download(programs, tmp, results, paced_records, repeats):
                 f"{per_record:.4f} ms", "<= 0.2 ms", per_record <= 0.2)
     results.add("download unpaced: CPU per extra record",
                 f"start-up taken off (1500 records less 1)", f"{marginal:.4f} ms")
+
+
+def bench_linklog(programs, tmp, results, repeats):
+    print("The window's ring of the last 2000 frames during a download (1500 records of 32 "
+          "values, unpaced)", flush=True)
+    log = os.path.join(tmp, "download-link.log")
+    download_once(programs, tmp, 1500, paced=False, log_link=log)
+    cpu = statistics.median(download_once(programs, tmp, 1500, paced=False)[1]
+                            for _ in range(repeats)) * 1000
+    f = run_figures([programs.linklog, log], os.environ.copy())
+    for name, key in (("link log ring, first download", "fresh_ring_ms"),
+                      ("link log ring, later downloads", "full_ring_ms")):
+        share = f[key] / cpu * 100
+        results.add(name,
+                    f"{f[key]:.2f} ms for {int(f['frames'])} frames vs {cpu:.0f} ms download CPU",
+                    f"{share:.3f} %", "< 1 %", share < 1.0)
 
 
 def bench_startup(programs, tmp, results, repeats):
@@ -384,7 +406,7 @@ def bench_export(programs, tmp, results, groups, values):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database,export",
+    parser.add_argument("--only", default="download,startup,groups,database,export,linklog",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -414,6 +436,8 @@ def main():
             bench_database(programs, tmp, results, args.stored, args.sqlite3)
         if "export" in only:
             bench_export(programs, tmp, results, args.export_groups, args.export_values)
+        if "linklog" in only:
+            bench_linklog(programs, tmp, results, args.repeats)
     missed = results.missed()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
     return 1 if missed and args.check else 0
