@@ -12,7 +12,8 @@ The benchmarks:
             text and an empty bar chart
   groups    1500 groups of 32 values shown in turn in the main window (offscreen)
   database  saving 1500 groups, the browser over 100,000 stored groups, loading one group,
-            each beside the sqlite3 command running the same statements
+            each beside the sqlite3 command running the same statements; the browser's
+            filters over those groups, each given a part, lot, location, operator and note
   export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
             export of 1500 groups, the time to its first row and to its end
   linklog   the window's ring of the last 2000 frames, fed the frames of a 1500-record
@@ -302,6 +303,19 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f"{f['resave_later_ms']:.1f} ms (the first, with the damage check: "
                 f"{f['resave_first_ms']:.0f} ms)", "", "<= 50 ms",
                 f["resave_later_ms"] <= 50.0)
+    cases = [k[len("filter_"):-len("_all_ms")] for k in f
+             if k.startswith("filter_") and k.endswith("_all_ms")]
+    for case in cases:
+        results.add(f"database: filter {case.replace('_', ' ')}",
+                    f"{f[f'filter_{case}_ms']:.1f} ms ({f[f'filter_{case}_cpu_ms']:.1f} ms CPU) to "
+                    f"its first {int(f[f'filter_{case}_shown'])} rows; all "
+                    f"{int(f[f'filter_{case}_rows'])} listed in {f[f'filter_{case}_all_ms']:.1f} ms")
+    # The time the operator waits is the target; the processor time beside it tells the
+    # program's own work from a machine busy with other work.
+    results.add(f"database: filtering {stored} groups",
+                f"{f['filter_worst_ms']:.1f} ms ({f['filter_worst_cpu_ms']:.1f} ms CPU), the slowest "
+                f"of {len(cases)} filters (median of 7); load average {os.getloadavg()[0]:.1f}",
+                "", "<= 50 ms", f["filter_worst_ms"] <= 50.0)
 
 
 def make_export_database(path, groups, values):

@@ -7,9 +7,14 @@
 //   load     one group read back (the group row and its values), the browser's Load Data
 //   resave   groups saved into that large file through the store of one run: the first save
 //            checks the file for damage, the later ones do not
+//   filter   the browser over that file, every group given a part, lot, location, operator
+//            and note: the time from a filter set to the grid's model holding the rows it takes,
+//            for a table of filters (text, dates, probe, material and scale), the listing
+//            alone of every row each takes beside it
 //
-// Usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]
-//        (run with QT_QPA_PLATFORM=offscreen; DIR is emptied of the files it makes)
+// Usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH] [--filter-only 1]
+//        (run with QT_QPA_PLATFORM=offscreen; DIR is emptied of the files it makes;
+//        --filter-only 1 makes the large file and runs the filter step alone)
 
 #include "SampleGroups.h"
 
@@ -19,10 +24,14 @@
 #include <MeasurementDb.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTextStream>
@@ -34,6 +43,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -87,6 +98,15 @@ private:
 double ms(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The processor time this thread has used, in ms: what the work itself costs, whatever else
+// the machine runs.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The groups saved.
@@ -410,12 +430,182 @@ void benchSaveIntoLargeFile(const QString &file)
     std::printf("resave_first_ms %.2f\nresave_later_ms %.2f\n", firstMs, median(laterMs));
 }
 
+// ---- filtering
+
+constexpr int kFilterRuns = 7;
+
+// Gives every stored group its identification, as a lab would have saved it: 500 parts, 1000
+// lots, 4 locations, 12 operators (one with an umlaut, which the text filter has to find
+// without regard to its case), a note on every tenth group. The table is the program's own,
+// added by the first save of the resave step.
+void identifyStoredGroups(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
+{
+    const QString scriptPath = dir.filePath(QStringLiteral("identify.sql"));
+    writeFile(
+            scriptPath,
+            QStringLiteral(
+                    "BEGIN;\n"
+                    "INSERT OR IGNORE INTO [GroupInfo] ([GID],[Part],[Lot],[Location],[Operator],"
+                    "[Note],[SavedAt],[Record])\n"
+                    "  SELECT [GID], printf('%04d-B', [GID] % 500), printf('H%04d', [GID] % "
+                    "1000),\n"
+                    "  'Hall ' || ([GID] % 4 + 1),\n"
+                    "  CASE WHEN [GID] % 12 = 0 THEN 'K. Müller' ELSE 'Operator ' || ([GID] % 12) "
+                    "END,\n"
+                    "  CASE WHEN [GID] % 10 = 0 THEN 'Rechecked after grinding, 3 mm taken off' "
+                    "END,\n"
+                    "  '2026-01-01T08:00:00Z', NULL FROM [Group];\n"
+                    "COMMIT;\n"));
+    const double madeMs = sqlite3.run(file, scriptPath);
+    std::printf("filter_identified_ms %.0f\n", madeMs);
+}
+
+struct FilterCase
+{
+    const char *name;
+    QString text;       // the text filter; empty: none
+    QDate since, until; // the dates; invalid: none
+    int probe = -1, material = -1, scale = -1;
+};
+
+struct Taken
+{
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+};
+
+// Sets the case's filters on the browser, the timed one last: each change lists anew at once.
+// The time from the last change to its rows in the grid's model.
+Taken applyFilter(TfrmTHDB &browser, const FilterCase &c)
+{
+    auto *text = browser.findChild<QLineEdit *>(QStringLiteral("edtText"));
+    auto *dates = browser.findChild<QCheckBox *>(QStringLiteral("chkDates"));
+    auto *since = browser.findChild<QDateEdit *>(QStringLiteral("dtpSince"));
+    auto *until = browser.findChild<QDateEdit *>(QStringLiteral("dtpUntil"));
+    auto *probe = browser.findChild<QComboBox *>(QStringLiteral("cbProbe"));
+    auto *material = browser.findChild<QComboBox *>(QStringLiteral("cbMaterial"));
+    auto *scale = browser.findChild<QComboBox *>(QStringLiteral("cbScale"));
+    if (!text || !dates || !since || !until || !probe || !material || !scale)
+        die(QStringLiteral("the browser's filters were not found"));
+    QElapsedTimer clock;
+    Taken taken;
+    auto timed = [&](auto &&change) {
+        const double cpu = threadCpuMs();
+        clock.start();
+        change();
+        taken = {ms(clock), threadCpuMs() - cpu};
+    };
+    // Back to no filter, untimed.
+    dates->setChecked(false);
+    text->clear();
+    probe->setCurrentIndex(0);
+    material->setCurrentIndex(0);
+    scale->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    if (c.since.isValid()) {
+        since->setDate(c.since);
+        until->setDate(c.until);
+    }
+    if (c.probe >= 0)
+        timed([&] { probe->setCurrentIndex(probe->findData(c.probe)); });
+    if (c.material >= 0)
+        timed([&] { material->setCurrentIndex(material->findData(c.material)); });
+    if (c.scale >= 0)
+        timed([&] { scale->setCurrentIndex(scale->findData(c.scale)); });
+    if (c.since.isValid())
+        timed([&] { dates->setChecked(true); });
+    if (!c.text.isEmpty())
+        timed([&] { text->setText(c.text); });
+    return taken;
+}
+
+// The same filter through the store alone, every row it takes listed: the rows and the time.
+double listAll(MeasurementDb &db, const FilterCase &c, int &rows)
+{
+    GroupFilter filter;
+    filter.Text = c.text;
+    filter.Since = c.since;
+    filter.Until = c.until;
+    filter.Probe = c.probe;
+    if (c.material >= 0)
+        filter.Materials = {c.material};
+    filter.Scale = c.scale;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 position = kFirstListPosition;
+    bool atEnd = false;
+    rows = 0;
+    while (!atEnd) {
+        QList<StoredGroup> piece;
+        if (!db.listGroups(filter, piece, position, 16384, atEnd))
+            die(db.errorText());
+        rows += int(piece.size());
+    }
+    return ms(clock);
+}
+
+void benchFilter(const QDir &dir, const QString &file, const Sqlite3 &sqlite3)
+{
+    identifyStoredGroups(dir, file, sqlite3);
+    // The stored dates run from 2020-01-01, 40 groups a day. The rows are read in their own
+    // order, so a filter that takes few rows or none reads every row before it answers.
+    const FilterCase cases[] = {
+            {"text_lot", QStringLiteral("h0231"), {}, {}},
+            {"text_umlaut", QStringLiteral("MÜLLER"), {}, {}},
+            {"text_none", QStringLiteral("no such part"), {}, {}},
+            {"text_wildcards", QStringLiteral("50%_'"), {}, {}},
+            {"dates_last_month", {}, QDate(2026, 10, 1), QDate(2026, 10, 31)},
+            {"dates_none", {}, QDate(2019, 1, 1), QDate(2019, 12, 31)},
+            {"probe_material_scale", {}, {}, {}, 6, 19, 7},
+            {"everything", QStringLiteral("hall 2"), QDate(2026, 1, 1), QDate(2026, 12, 31), 2, 4,
+             1},
+    };
+    SilentHost host;
+    MainState state;
+    InitMainState(state);
+    MeasurementDb store(file);
+    TfrmTHDB browser(host, state, store, nullptr);
+    browser.show();
+    QCoreApplication::processEvents();
+    auto *grid = browser.findChild<QTableView *>(QStringLiteral("grdGroup"));
+    MeasurementDb db(file);
+    if (db.open() != MeasurementDb::OpenResult::Opened)
+        die(db.errorText());
+    double worst = 0.0;
+    double worstCpu = 0.0;
+    for (const FilterCase &c : cases) {
+        std::vector<double> answerMs;
+        std::vector<double> cpuMs;
+        std::vector<double> allMs;
+        int shown = 0;
+        int rows = 0;
+        for (int run = 0; run < kFilterRuns; ++run) {
+            const Taken taken = applyFilter(browser, c);
+            answerMs.push_back(taken.wallMs);
+            cpuMs.push_back(taken.cpuMs);
+            shown = grid->model()->rowCount();
+            allMs.push_back(listAll(db, c, rows));
+        }
+        if (host.messages > 0)
+            die(QStringLiteral("the browser told of a failure while filtering"));
+        worst = std::max(worst, median(answerMs));
+        worstCpu = std::max(worstCpu, median(cpuMs));
+        std::printf("filter_%s_ms %.2f\nfilter_%s_cpu_ms %.2f\nfilter_%s_shown %d\n"
+                    "filter_%s_all_ms %.2f\nfilter_%s_rows %d\n",
+                    c.name, median(answerMs), c.name, median(cpuMs), c.name, shown, c.name,
+                    median(allMs), c.name, rows);
+    }
+    browser.done(QDialog::Rejected);
+    std::printf("filter_worst_ms %.2f\nfilter_worst_cpu_ms %.2f\n", worst, worstCpu);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QString dirPath;
     int stored = 100000;
+    bool filterOnly = false;
     Sqlite3 sqlite3 {QStringLiteral("sqlite3")};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--dir") == 0)
@@ -424,6 +614,8 @@ int main(int argc, char *argv[])
             stored = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--sqlite3") == 0)
             sqlite3.program = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--filter-only") == 0)
+            filterOnly = std::atoi(argv[i + 1]) != 0;
     }
     if (dirPath.isEmpty()) {
         std::fprintf(stderr, "usage: bench-database --dir DIR [--stored N] [--sqlite3 PATH]\n");
@@ -434,10 +626,15 @@ int main(int argc, char *argv[])
     if (!dir.mkpath(QStringLiteral(".")))
         die(QStringLiteral("cannot make %1").arg(dirPath));
 
-    benchSave(dir, sqlite3);
+    if (!filterOnly)
+        benchSave(dir, sqlite3);
     const QString file = makeStoredFile(dir, stored, sqlite3);
-    benchBrowse(dir, file, sqlite3);
-    benchLoad(dir, file, stored, sqlite3);
+    if (!filterOnly) {
+        benchBrowse(dir, file, sqlite3);
+        benchLoad(dir, file, stored, sqlite3);
+    }
+    // The first save adds GroupInfo to the file, as it does to any file of an earlier version.
     benchSaveIntoLargeFile(file);
+    benchFilter(dir, file, sqlite3);
     return 0;
 }

@@ -134,6 +134,10 @@ private slots:
     void exportWritesByWhatOutNames_data();
     void exportWritesByWhatOutNames();
     void exportWritesTheFirstRowsBeforeTheLastAreRead();
+    void refusesRecordOptionsThatDoNotFitNamingTheOption_data();
+    void refusesRecordOptionsThatDoNotFitNamingTheOption();
+    void exportTakesTheGroupsTheFiltersName_data();
+    void exportTakesTheGroupsTheFiltersName();
 };
 
 void TestCli::tellsWrongUsageWithStatus2_data()
@@ -650,6 +654,213 @@ void TestCli::exportWritesTheFirstRowsBeforeTheLastAreRead()
     for (const QByteArray &piece : out.writes)
         QVERIFY(piece.size() <= 128 * 1024);
     QCOMPARE(out.writes.join(), expected);
+}
+
+void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("option");
+    // download --save against a port that is never opened: the options are checked first.
+    const QStringList save {"download", "--port", "/dev/null", "--save"};
+    const QString line64(64, 'x');
+    QTest::newRow("part of 65 characters")
+            << save + QStringList {"--part", line64 + "x"} << "--part";
+    QTest::newRow("lot of 65 characters") << save + QStringList {"--lot", line64 + "x"} << "--lot";
+    QTest::newRow("location of 65 characters")
+            << save + QStringList {"--location", line64 + "x"} << "--location";
+    QTest::newRow("operator of 65 characters")
+            << save + QStringList {"--operator", line64 + "x"} << "--operator";
+    // Counted as the dialog counts them: 65 letters of two bytes each.
+    QTest::newRow("part of 65 letters of two bytes")
+            << save + QStringList {"--part", QString(65, QChar(0xFC))} << "--part";
+    QTest::newRow("note of 501 characters")
+            << save + QStringList {"--note", QString(500, 'n') + "\n"} << "--note";
+    QTest::newRow("line break in the part") << save + QStringList {"--part", "4711\nB"} << "--part";
+    QTest::newRow("carriage return in the lot")
+            << save + QStringList {"--lot", "H2231\r"} << "--lot";
+    QTest::newRow("tab in the operator")
+            << save + QStringList {"--operator", "K.\tMiller"} << "--operator";
+    QTest::newRow("escape sequence in the location")
+            << save + QStringList {"--location", "\x1b[31mHall 2"} << "--location";
+    QTest::newRow("delete character in the part") << save
+                                                             + QStringList {"--part", "47\x7f"
+                                                                                      "11"}
+                                                  << "--part";
+    QTest::newRow("bell in the note")
+            << save + QStringList {"--note", "first\nsecond\a"} << "--note";
+    QTest::newRow("identification without --save")
+            << QStringList {"download", "--port", "/dev/null", "--part", "4711-B"} << "--save";
+    QTest::newRow("database without --save")
+            << QStringList {"download", "--port", "/dev/null", "--db", "other.mdb"} << "--save";
+
+    QTest::newRow("since without dashes")
+            << QStringList {"export", "--since", "20260105"} << "--since";
+    QTest::newRow("since without leading zeros")
+            << QStringList {"export", "--since", "2026-1-5"} << "--since";
+    QTest::newRow("until as a local date")
+            << QStringList {"export", "--until", "05.01.2026"} << "--until";
+    QTest::newRow("until on a day that does not exist")
+            << QStringList {"export", "--until", "2026-02-29"} << "--until";
+    QTest::newRow("since with a time of day")
+            << QStringList {"export", "--since", "2026-01-05T08:00"} << "--since";
+    QTest::newRow("until empty") << QStringList {"export", "--until", ""} << "--until";
+    QTest::newRow("since after until")
+            << QStringList {"export", "--since", "2026-01-06", "--until", "2026-01-05"}
+            << "--since";
+    QTest::newRow("unknown probe") << QStringList {"export", "--probe", "Q"} << "--probe";
+    QTest::newRow("probe code 7") << QStringList {"export", "--probe", "7"} << "--probe";
+    QTest::newRow("unknown material")
+            << QStringList {"export", "--material", "Brass"} << "--material";
+    QTest::newRow("material code 10") << QStringList {"export", "--material", "10"} << "--material";
+    QTest::newRow("unknown scale") << QStringList {"export", "--scale", "HK"} << "--scale";
+    QTest::newRow("scale code 8") << QStringList {"export", "--scale", "8"} << "--scale";
+    QTest::newRow("line break in the text")
+            << QStringList {"export", "--text", "H22\n31"} << "--text";
+}
+
+void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QV.mdb");
+    if (!arguments.contains("--db"))
+        arguments << "--db" << path;
+    const Run r = run(arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("quorval-cli: %1: ").arg(arguments.first())),
+             qPrintable(r.err));
+    QVERIFY2(r.err.section('\n', 0, 0).contains(option), qPrintable(r.err));
+    // Refused before anything was opened: no database made, no port touched.
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists("other.mdb"));
+}
+
+namespace {
+
+// The GIDs an export's CSV holds, in the order of their rows.
+QList<int> exportedGroups(const QString &csv)
+{
+    QList<int> gids;
+    QStringList lines = csv.split(QStringLiteral("\r\n"));
+    if (lines.isEmpty() || lines.takeFirst() != QString::fromStdString(CsvHeaderRow()).trimmed())
+        return {-1};
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const int gid = line.section(',', 0, 0).toInt();
+        if (gids.isEmpty() || gids.last() != gid)
+            gids << gid;
+    }
+    return gids;
+}
+
+} // namespace
+
+void TestCli::exportTakesTheGroupsTheFiltersName_data()
+{
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QList<int>>("gids");
+    QTest::newRow("none") << QStringList {} << QList<int> {1, 2, 3, 4, 5};
+    QTest::newRow("since, inclusive")
+            << QStringList {"--since", "2026-03-15"} << QList<int> {2, 3, 4};
+    QTest::newRow("until, inclusive")
+            << QStringList {"--until", "2026-03-15"} << QList<int> {1, 2, 5};
+    QTest::newRow("one day") << QStringList {"--since", "2026-03-31", "--until", "2026-03-31"}
+                             << QList<int> {3};
+    QTest::newRow("a month") << QStringList {"--since", "2026-03-01", "--until", "2026-03-31"}
+                             << QList<int> {1, 2, 3};
+    QTest::newRow("days with no group")
+            << QStringList {"--since", "2026-03-02", "--until", "2026-03-14"} << QList<int> {};
+    QTest::newRow("probe by name") << QStringList {"--probe", "D"} << QList<int> {1, 3, 5};
+    QTest::newRow("probe by number") << QStringList {"--probe", "4"} << QList<int> {2};
+    QTest::newRow("material of one list")
+            << QStringList {"--material", "Steel"} << QList<int> {1, 5};
+    QTest::newRow("material by number") << QStringList {"--material", "3"} << QList<int> {3};
+    QTest::newRow("material in both lists")
+            << QStringList {"--material", "STAIN. Steel"} << QList<int> {2, 4};
+    QTest::newRow("material in both lists, narrowed by the scale")
+            << QStringList {"--material", "STAIN. Steel", "--scale", "HB"} << QList<int> {2};
+    QTest::newRow("strength material") << QStringList {"--material", "Cr"} << QList<int> {};
+    QTest::newRow("scale by name") << QStringList {"--scale", "HV"} << QList<int> {1, 5};
+    QTest::newRow("tensile strength") << QStringList {"--scale", "sb"} << QList<int> {4};
+    QTest::newRow("text in another case") << QStringList {"--text", "h2231"} << QList<int> {1};
+    QTest::newRow("text in two groups' fields")
+            << QStringList {"--text", "H223"} << QList<int> {1, 3};
+    QTest::newRow("text with a letter in another case")
+            << QStringList {"--text", "MÜLLER"} << QList<int> {1};
+    QTest::newRow("text in the location") << QStringList {"--text", "hall"} << QList<int> {2};
+    QTest::newRow("a percent sign, literally") << QStringList {"--text", "%"} << QList<int> {1};
+    QTest::newRow("an underscore, literally") << QStringList {"--text", "_"} << QList<int> {4};
+    QTest::newRow("A_B, not AxB") << QStringList {"--text", "A_B"} << QList<int> {4};
+    QTest::newRow("a quote") << QStringList {"--text", "'"} << QList<int> {4};
+    QTest::newRow("a backslash") << QStringList {"--text", "\\"} << QList<int> {3};
+    QTest::newRow("SQL in the text") << QStringList {"--text", "' or 1=1 --"} << QList<int> {};
+    QTest::newRow("text found nowhere") << QStringList {"--text", "4712"} << QList<int> {};
+    QTest::newRow("every filter at once")
+            << QStringList {"--since", "2026-03-01", "--until",    "2026-03-31",
+                            "--probe", "D",          "--material", "Steel",
+                            "--scale", "HV",         "--text",     "müller"}
+            << QList<int> {1};
+    QTest::newRow("every filter, one failing")
+            << QStringList {"--since", "2026-03-01", "--until",    "2026-03-31",
+                            "--probe", "D",          "--material", "Steel",
+                            "--scale", "HB",         "--text",     "müller"}
+            << QList<int> {};
+}
+
+void TestCli::exportTakesTheGroupsTheFiltersName()
+{
+    QFETCH(QStringList, filters);
+    QFETCH(QList<int>, gids);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QV.mdb");
+    struct Stored
+    {
+        QDate date;
+        uint8_t dev, mode, mat, hs;
+        TGroupInfo info;
+    };
+    auto info = [](const char *part, const char *lot, const char *location, const char *who,
+                   const char *note) {
+        TGroupInfo i;
+        i.Part = part;
+        i.Lot = lot;
+        i.Location = location;
+        i.Operator = who;
+        i.Note = note;
+        return i;
+    };
+    // Groups 1 to 5, saved in this order.
+    const Stored groups[] = {
+            {QDate(2026, 3, 1), 0, 0, 0, 1,
+             info("4711-B", "H2231", "", "K. Müller", "100% checked")},
+            {QDate(2026, 3, 15), 4, 0, 2, 2, info("AxB", "", "Hall 2", "R. Ode", "")},
+            {QDate(2026, 3, 31), 0, 0, 3, 3, info("", "H2232", "", "", "C:\\lab\\3")},
+            {QDate(2026, 4, 1), 1, 1, 9, 7, info("A_B", "", "", "", "it's fine")},
+            {QDate(2026, 2, 28), 0, 0, 0, 1, TGroupInfo {}},
+    };
+    {
+        MeasurementDb db(path);
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+        for (const Stored &stored : groups) {
+            TTestSetting s = setting(stored.mode, stored.dev, stored.mat, stored.hs);
+            s.Num = 2;
+            s.Time = DateToDays(stored.date.year(), stored.date.month(), stored.date.day());
+            TDataGroup g;
+            g.Count = 2;
+            g.Values[1] = 450.0f;
+            g.Values[2] = 460.0f;
+            SaveReceipt receipt;
+            QCOMPARE(db.saveGroup(s, g, 2, stored.info, DuplicateCheck::None, &receipt),
+                     MeasurementDb::SaveResult::Saved);
+        }
+    }
+    const Run r = run(QStringList {"export", "--db", path} + filters);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(exportedGroups(r.out), gids);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

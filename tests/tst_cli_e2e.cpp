@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +143,8 @@ private slots:
     void downloadTellsAFullDiskNamingTheFile();
     void outputFileIsLeftAsItWasWhenNoFileHeaderArrives_data();
     void outputFileIsLeftAsItWasWhenNoFileHeaderArrives();
+    void downloadSaveStoresEachGroupOnceAndTellsTheSkipped();
+    void downloadSaveStopsAtAFailedSaveAndTellsHowManyWereSaved();
 };
 
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
@@ -537,6 +541,105 @@ void TestCliE2e::outputFileIsLeftAsItWasWhenNoFileHeaderArrives()
     // Nothing left beside it.
     QCOMPARE(QDir(sim.dir.path()).entryList({"groups.csv*"}, QDir::Files | QDir::Hidden),
              QStringList {"groups.csv"});
+}
+
+void TestCliE2e::downloadSaveStoresEachGroupOnceAndTellsTheSkipped()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QV.mdb");
+    // The instrument keeps its file: the second pull brings the first 20 groups again and 5
+    // measured since. The fields given are as long as they may be.
+    const QString part(64, 'P');
+    const QString note(500, 'n');
+    {
+        Sim sim({"--records", "20", "--seed", "17"});
+        const CliRun r
+                = runCli({"download", "--port", sim.portPath, "--save", "--db", db, "--part",
+                          "4711-B", "--lot", "H2231", "--operator", "K. Müller", kReplyInterval});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("20 groups saved into ") && r.err.contains(", 0 stored already"),
+                 qPrintable(r.err));
+        QCOMPARE(groupNumbers(rows(r.out)), oneTo(20));
+    }
+    {
+        Sim sim({"--records", "25", "--seed", "17"});
+        const CliRun r = runCli({"download", "--port", sim.portPath, "--save", "--db", db, "--part",
+                                 part, "--note", note, kReplyInterval});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("5 groups saved into ") && r.err.contains(", 20 stored already"),
+                 qPrintable(r.err));
+        // The whole file is written, every group with the identification given.
+        const QList<QStringList> table = rows(r.out);
+        QCOMPARE(groupNumbers(table), oneTo(25));
+        for (const QStringList &f : table)
+            QCOMPARE(f.mid(13), (QStringList {part, "", "", "", note}));
+        QCOMPARE(sim.log().last(), kDisconnectRequest);
+    }
+    // Stored once each: the 20 of the first pull with its identification, the 5 new ones with
+    // the second's.
+    const CliRun stored = runCli({"export", "--db", db});
+    QCOMPARE(stored.status, 0);
+    const QList<QStringList> table = rows(stored.out);
+    QCOMPARE(groupNumbers(table), oneTo(25));
+    const QList<DumpedGroup> dumped = DumpSimulatedFile({"--records", "25", "--seed", "17"});
+    QCOMPARE(dumped.size(), 25);
+    int row = 0;
+    for (int g = 0; g < dumped.size(); ++g) {
+        for (int k = 1; k <= dumped[g].Count; ++k, ++row) {
+            const QStringList &f = table[row];
+            QCOMPARE(f[0].toInt(), g + 1);
+            QCOMPARE(f[7], QStringLiteral("%1.%2")
+                                   .arg(dumped[g].Tenths[k - 1] / 10)
+                                   .arg(dumped[g].Tenths[k - 1] % 10));
+            const QStringList first {"4711-B", "H2231", "", "K. Müller", ""};
+            const QStringList second {part, "", "", "", note};
+            QCOMPARE(f.mid(13), g < 20 ? first : second);
+        }
+    }
+    QCOMPARE(row, table.size());
+}
+
+void TestCliE2e::downloadSaveStopsAtAFailedSaveAndTellsHowManyWereSaved()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QV.mdb");
+    {
+        // Made by the program, with its first two groups.
+        Sim sim({"--records", "2", "--seed", "17"});
+        const CliRun r = runCli({"download", "--port", sim.portPath, "--save", "--db", db, "--out",
+                                 "/dev/null", kReplyInterval});
+        QCOMPARE(r.status, 0);
+    }
+    {
+        // From the fifth group stored on, the file takes no more (as a full disk would).
+        QSqlDatabase sql = QSqlDatabase::addDatabase("QSQLITE", "fault");
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec("CREATE TRIGGER [FullAfterFour] BEFORE INSERT ON [Group] WHEN (SELECT "
+                       "count(*) FROM [Group]) >= 4 BEGIN SELECT RAISE(ABORT, 'the disk is "
+                       "full'); END"));
+        q.finish();
+        sql.close();
+    }
+    QSqlDatabase::removeDatabase("fault");
+    Sim sim({"--records", "20", "--seed", "17"});
+    const QString out = dir.filePath("groups.csv");
+    const CliRun r = runCli({"download", "--port", sim.portPath, "--save", "--db", db, "--out", out,
+                             kReplyInterval});
+    QCOMPARE(r.status, 1);
+    // Groups 1 and 2 stored already, 3 and 4 saved, 5 failed: the saving stopped there.
+    QVERIFY2(r.err.contains("saving group 5 into ") && r.err.contains("the disk is full"),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains("2 of 20 groups saved, 2 stored already and skipped"),
+             qPrintable(r.err));
+    // The CSV is complete all the same.
+    QFile csv(out);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(groupNumbers(rows(csv.readAll())), oneTo(20));
+    const CliRun stored = runCli({"export", "--db", db});
+    QCOMPARE(stored.status, 0);
+    QCOMPARE(groupNumbers(rows(stored.out)), oneTo(4));
 }
 
 QTEST_GUILESS_MAIN(TestCliE2e)
