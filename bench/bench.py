@@ -22,6 +22,8 @@ The benchmarks:
   postgres  the shared database on a PostgreSQL 15 server of the run's own
             (scripts/pg-test-server.sh): saving one group beside psql running the same
             statements in one transaction, the browser over 100,000 groups to its first rows
+  linklog   the window's ring of the last 2000 frames, fed the frames of a 1500-record
+            download (from quorval-cli download --log-link), beside that download's CPU time
 """
 
 import argparse
@@ -53,6 +55,7 @@ class Programs:
         self.database = os.path.join(build, "bench-database")
         self.lot = os.path.join(build, "bench-lot")
         self.postgres = os.path.join(build, "bench-postgres")
+        self.linklog = os.path.join(build, "bench-linklog")
 
 
 class Results:
@@ -138,11 +141,14 @@ class Simulator:
                 "received_chars": int(words[4]), "received_frames": int(words[5])}
 
 
-def download_once(programs, tmp, records, paced):
+def download_once(programs, tmp, records, paced, log_link=None):
     sim = Simulator(programs, tmp, records, paced)
     out = os.path.join(tmp, "download.csv")
+    argv = [programs.cli, "download", "--port", sim.port, "--out", out]
+    if log_link:
+        argv += ["--log-link", log_link]
     try:
-        wall, _, cpu, rss = run_child([programs.cli, "download", "--port", sim.port, "--out", out])
+        wall, _, cpu, rss = run_child(argv)
     finally:
         line = sim.stop()
     with open(out) as f:
@@ -188,6 +194,22 @@ def bench_download(programs, tmp, results, paced_records, repeats):
                 f"{per_record:.4f} ms", "<= 0.2 ms", per_record <= 0.2)
     results.add("download unpaced: CPU per extra record",
                 f"start-up taken off (1500 records less 1)", f"{marginal:.4f} ms")
+
+
+def bench_linklog(programs, tmp, results, repeats):
+    print("The window's ring of the last 2000 frames during a download (1500 records of 32 "
+          "values, unpaced)", flush=True)
+    log = os.path.join(tmp, "download-link.log")
+    download_once(programs, tmp, 1500, paced=False, log_link=log)
+    cpu = statistics.median(download_once(programs, tmp, 1500, paced=False)[1]
+                            for _ in range(repeats)) * 1000
+    f = run_figures([programs.linklog, log], os.environ.copy())
+    for name, key in (("link log ring, first download", "fresh_ring_ms"),
+                      ("link log ring, later downloads", "full_ring_ms")):
+        share = f[key] / cpu * 100
+        results.add(name,
+                    f"{f[key]:.2f} ms for {int(f['frames'])} frames vs {cpu:.0f} ms download CPU",
+                    f"{share:.3f} %", "< 1 %", share < 1.0)
 
 
 def bench_startup(programs, tmp, results, repeats):
@@ -464,7 +486,7 @@ def bench_lot(programs, tmp, results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database,export,lot,postgres",
+    parser.add_argument("--only", default="download,startup,groups,database,export,lot,postgres,linklog",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -498,6 +520,8 @@ def main():
             bench_lot(programs, tmp, results)
         if "postgres" in only:
             bench_postgres(programs, tmp, results, args.stored)
+        if "linklog" in only:
+            bench_linklog(programs, tmp, results, args.repeats)
     missed = results.missed()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
     return 1 if missed and args.check else 0

@@ -3,11 +3,13 @@
 #include "DemoInstrument.h"
 #include "FirstPaint.h"
 
+#include <BufferJournal.h>
 #include <CurveFile.h>
 #include <CurveSet.h>
 #include <DatabaseDialog.h>
 #include <DatabaseLocation.h>
 #include <DialogHost.h>
+#include <LinkLogFile.h>
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
@@ -19,7 +21,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -34,6 +35,7 @@ struct Options
     bool quitAfterFirstPaint = false;
     QString curves;   // the curve file of --curves; empty: the per-user one
     QString database; // the location of --db; empty: the one remembered, else QV.mdb
+    QString linkLog;  // the file of --log-link; empty: none
 };
 
 void setApplicationNames()
@@ -82,10 +84,17 @@ Options parseOptions(int argc, char *argv[])
                             "Default: the one chosen with File > Database..., else QV.mdb in "
                             "the current directory."),
             QStringLiteral("location"));
+    const QCommandLineOption logLink(
+            QStringLiteral("log-link"),
+            QCoreApplication::translate("main", "Write every frame sent to and received from "
+                                                "the instrument, with its time and task, and the "
+                                                "port's errors into <file>."),
+            QStringLiteral("file"));
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(curves);
     parser.addOption(database);
+    parser.addOption(logLink);
     // Options the window system reads itself; accepted here so they pass through.
     for (const char *name : {"platform", "style", "stylesheet", "display", "geometry"}) {
         QCommandLineOption windowSystem(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -108,8 +117,8 @@ Options parseOptions(int argc, char *argv[])
         QCoreApplication core(argc, argv);
         parser.process(core);
     }
-    return {parser.isSet(demo), parser.values(port), parser.isSet(quitAfterFirstPaint),
-            parser.value(curves), parser.value(database)};
+    return {parser.isSet(demo),   parser.values(port),    parser.isSet(quitAfterFirstPaint),
+            parser.value(curves), parser.value(database), parser.value(logLink)};
 }
 
 } // namespace
@@ -120,6 +129,19 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setApplicationNames();
+
+    // --log-link: every frame of the run into a file, as it comes.
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!options.linkLog.isEmpty()) {
+        linkLog = std::make_unique<LinkLogFile>(options.linkLog);
+        if (!linkLog->open()) {
+            QTextStream(stderr) << QCoreApplication::translate("main",
+                                                               "Cannot write the link log %1: %2")
+                                           .arg(options.linkLog, linkLog->errorString())
+                                << '\n';
+            return 1;
+        }
+    }
 
     QStringList extraPorts = options.ports;
     DemoInstrument instrument;
@@ -160,9 +182,13 @@ int main(int argc, char *argv[])
         chosen = CreateStoreAt(settings.text(QLatin1String(kDatabaseLocationKey)), dbError);
     }
     StoreSwitch store(chosen ? std::move(chosen) : std::make_unique<MeasurementDb>());
+    // The journal of the buffer, in the user's data folder; started once the window shows.
+    BufferJournal journal(DataFolder());
     TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
     frmMain.setStoreSwitch(&store);
     frmMain.setExtraPorts(extraPorts);
+    if (linkLog)
+        frmMain.addLinkLog(linkLog.get());
     connectLink(serial, frmMain.link(), &frmMain);
     QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,
                      &TfrmMain::showReceiveActivity);
@@ -171,17 +197,17 @@ int main(int argc, char *argv[])
     // The connecting notice and the download notice live hidden from now until the end.
     frmMain.CreateNotices();
 
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        frmMain.move(desk.center() - frmMain.rect().center());
-    }
+    // Where it was last closed, or centred on the desktop.
+    frmMain.placeOnScreen();
     QuitAfterFirstPaint quitAfterFirstPaint;
     if (options.quitAfterFirstPaint)
         frmMain.installEventFilter(&quitAfterFirstPaint);
     frmMain.show();
-    // The curve file's faults are told once, over the window, when the program has started.
-    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, curveMessages] {
+    // The curve file's faults are told once, over the window, when the program has started;
+    // then the journal starts, offering back what the last run left unsaved.
+    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, &journal, curveMessages] {
         ShowCurveFileMessages(dialogs, &frmMain, curveMessages);
+        frmMain.StartJournal(journal);
     });
     return app.exec();
 }

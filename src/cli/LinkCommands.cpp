@@ -7,7 +7,10 @@
 #include "StandardStreams.h"
 
 #include <CsvExport.h>
+#include <LinkLogFile.h>
 #include <MeasurementDb.h>
+
+#include <memory>
 
 namespace {
 
@@ -16,8 +19,8 @@ constexpr int kMaxReplyIntervalMs = 60000;
 QString downloadHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 download --port PORT [--out FILE] [--save [--db LOCATION] "
-                   "[IDENTIFICATION]]\n"
+                   "Usage: %1 download --port PORT [--out FILE] [--log-link FILE]\n"
+                   "       [--save [--db LOCATION] [IDENTIFICATION]]\n"
                    "\n"
                    "Connects to the instrument, downloads the file of measurement groups stored\n"
                    "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row "
@@ -30,6 +33,9 @@ QString downloadHelp()
                    "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
                    "                is replaced once it is complete, a device, a FIFO or a\n"
                    "                terminal written directly, a folder refused\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  --save        once the file is downloaded in full and written, save its\n"
                    "                groups into the measurement database; a group stored\n"
                    "                already from the same record of the instrument's file (the\n"
@@ -54,7 +60,7 @@ QString downloadHelp()
 QString liveHelp()
 {
     return QStringLiteral(
-                   "Usage: %1 live --port PORT [--out FILE] [--count N]\n"
+                   "Usage: %1 live --port PORT [--out FILE] [--count N] [--log-link FILE]\n"
                    "\n"
                    "Connects to the instrument, reads its test conditions, switches live\n"
                    "transmission on and writes every group the operator completes on the\n"
@@ -72,15 +78,20 @@ QString liveHelp()
                    "                output: a device, a FIFO or a terminal is written directly,\n"
                    "                a folder refused\n"
                    "  --count N     stop after N groups\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName);
 }
 
-// The options every command on the link takes: --port, --out and the hidden reply interval.
+// The options every command on the link takes: --port, --out, --log-link and the hidden reply
+// interval.
 struct LinkOptions
 {
     QString port;
     QString out;
+    QString logLink;
     std::optional<std::chrono::milliseconds> replyInterval;
 };
 
@@ -88,6 +99,7 @@ void addLinkOptions(QCommandLineParser &p)
 {
     p.addOption(QCommandLineOption("port", QString(), "PORT"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    p.addOption(QCommandLineOption("log-link", QString(), "FILE"));
     QCommandLineOption interval(kReplyIntervalOption, QString(), "MS");
     interval.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(interval);
@@ -104,6 +116,7 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     if (options.port.isEmpty())
         return line.usageError(io, QStringLiteral("--port is missing"));
     options.out = p.value("out");
+    options.logLink = p.value("log-link");
     if (p.isSet(kReplyIntervalOption)) {
         const auto ms = ParseWholeNumber(p.value(kReplyIntervalOption), 1, kMaxReplyIntervalMs);
         if (!ms)
@@ -357,6 +370,20 @@ private:
     int m_written = 0;
 };
 
+// The link log of --log-link, opened before the instrument is asked for anything; nothing
+// without the option. False after telling why the file cannot be written.
+bool openLinkLog(CliIo &io, const LinkOptions &options, std::unique_ptr<LinkLogFile> &log)
+{
+    if (options.logLink.isEmpty())
+        return true;
+    log = std::make_unique<LinkLogFile>(options.logLink);
+    if (log->open())
+        return true;
+    PrintError(io, QStringLiteral("cannot write the link log %1: %2")
+                           .arg(options.logLink, log->errorString()));
+    return false;
+}
+
 } // namespace
 
 int RunDownload(const QStringList &arguments, CliIo &io)
@@ -381,7 +408,11 @@ int RunDownload(const QStringList &arguments, CliIo &io)
                 io, QStringLiteral("--db and the identification of the groups need --save"));
 
     BrokenPipeGuard brokenPipe;
-    // The output and the database are checked before the instrument is asked for anything.
+    // The output, the link log and the database are checked before the instrument is asked
+    // for anything.
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
     DatabaseLocation location;
     std::unique_ptr<MeasurementStore> db;
     if (save) {
@@ -409,6 +440,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     if (!out.open())
         return kExitFailure;
     DownloadSession session(io, options, out, identification);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     // Ended before the file header arrived (no instrument, no answer, interrupted): a file
     // that was there is left as it was; a stream still gets the CSV's header row.
@@ -449,10 +481,14 @@ int RunLive(const QStringList &arguments, CliIo &io)
     }
 
     BrokenPipeGuard brokenPipe;
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
     Output out(io, options.out, Output::Mode::AsItGoes);
     if (!out.open() || !out.write(CsvHeaderRow()))
         return kExitFailure;
     LiveSession session(io, options, out, count);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     if (!out.close())
         status = kExitFailure;

@@ -4,6 +4,7 @@
 #include <OutputFile.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -32,25 +33,31 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
     return false;
 }
 
-void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
+QString ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent,
+                        const QString &folder)
 {
     if (state.GroupCount == 0) {
         host.message(parent, DialogHost::Icon::Information, tr("Export CSV"),
                      tr("There are no groups in the buffer to export."));
-        return;
+        return {};
     }
-    QFileDialog dialog(parent, tr("Export groups as CSV"), QString(), tr("CSV files (*.csv)"));
+    // A remembered folder that is gone leaves the dialog where it starts by itself.
+    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+    QFileDialog dialog(parent, tr("Export groups as CSV"), start, tr("CSV files (*.csv)"));
     dialog.setObjectName(QStringLiteral("dlgExportCsv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(tr("Quorval groups.csv"));
     if (host.exec(dialog) != QDialog::Accepted)
-        return;
+        return {};
     const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
-        return;
+        return {};
     QString error;
-    if (!WriteBufferCsv(state, path, &error))
+    if (!WriteBufferCsv(state, path, &error)) {
         host.message(parent, DialogHost::Icon::Error, tr("ERROR"), error);
+        return {};
+    }
+    return path;
 }
