@@ -392,8 +392,8 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
                           .arg(QDir::toNativeSeparators(path));
         return OpenResult::Failed;
     }
-    // A file of zero bytes is what an interrupted creation leaves: it holds nothing yet and
-    // is set up like a missing one.
+    // A file of zero bytes is what an interrupted creation leaves before SQLite writes a page:
+    // it holds nothing yet and is set up like a missing one.
     const bool existed = info.exists() && info.size() > 0;
     if (existed) {
         QFile file(path);
@@ -419,9 +419,22 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
     }
     // A locked file or one that is no database opens without complaint: the first statement
     // tells.
-    const bool ready = existed ? checkTables() : createTables();
+    // A file that holds no table at all is what a creation cut short leaves (a crash or a
+    // power cut after SQLite began writing the new file: the first statement rolls its journal
+    // back to nothing): it is set up like a missing one, never refused.
+    bool created = !existed;
+    bool ready = false;
+    if (existed && !readOnly) {
+        bool blank = false;
+        if (holdsNoTable(blank)) {
+            created = blank;
+            ready = blank ? createTables() : checkTables();
+        }
+    } else {
+        ready = existed ? checkTables() : createTables();
+    }
     bool damaged = false;
-    if (ready && existed && check == IntegrityCheck::OnOpen)
+    if (ready && !created && check == IntegrityCheck::OnOpen)
         damaged = !checkIntact();
     if (!ready || damaged) {
         QString error = m_error;
@@ -443,7 +456,7 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
     m_open = true;
     m_access = access;
     m_reopen = false;
-    m_intact = !existed || check == IntegrityCheck::OnOpen;
+    m_intact = created || check == IntegrityCheck::OnOpen;
 #ifdef Q_OS_UNIX
     struct stat opened;
     if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
@@ -451,7 +464,17 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
         m_inode = quint64(opened.st_ino);
     }
 #endif
-    return existed ? OpenResult::Opened : OpenResult::Created;
+    return created ? OpenResult::Created : OpenResult::Opened;
+}
+
+bool MeasurementDb::holdsNoTable(bool &blank)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) || !q.next())
+        return failWith(q.lastError());
+    blank = q.value(0).toInt() == 0;
+    return true;
 }
 
 bool MeasurementDb::createTables()

@@ -95,6 +95,8 @@ private:
     bool fail(const QString &text);
     bool failWith(const class QSqlError &error);
     bool createTables();
+    // Whether the open file holds no table, index or view at all.
+    bool holdsNoTable(bool &blank);
     bool checkTables();
     bool checkIntact();
     bool ensureIntact();
