@@ -583,9 +583,7 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
 MeasurementDb::SaveResult MeasurementDb::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
 {
     return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
-                group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
-                                      : DuplicateCheck::SameGroup,
-                true, receipt);
+                copyCheck(group), true, receipt);
 }
 
 MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const TDataGroup &values,

@@ -211,6 +211,13 @@ public:
     // again: Duplicate. At most 32 values are stored.
     virtual SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) = 0;
 
+    // The duplicate rule a copied group is held to.
+    static DuplicateCheck copyCheck(const LoadedGroup &group)
+    {
+        return group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
+                                     : DuplicateCheck::SameGroup;
+    }
+
     // A server that asks for a password when neither PGPASSWORD nor ~/.pgpass gives one: true
     // after an open that failed for want of it (or whose password given by setPassword was
     // refused). The window then asks the operator and hands it to setPassword, which keeps it

@@ -704,9 +704,7 @@ PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
 PostgresStore::SaveResult PostgresStore::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
 {
     return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
-                group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
-                                      : DuplicateCheck::SameGroup,
-                true, receipt);
+                copyCheck(group), true, receipt);
 }
 
 PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const TDataGroup &values,
