@@ -19,6 +19,11 @@ The benchmarks:
   lot       the lot report of 1500 groups of 32 values to PDF, in the program and by
             quorval-cli report from a database; the statistics view over them up to its
             first paint
+  postgres  the shared database on a PostgreSQL 15 server of the run's own
+            (scripts/pg-test-server.sh): saving one group beside psql running the same
+            statements in one transaction, the browser over 100,000 groups to its first rows
+  linklog   the window's ring of the last 2000 frames, fed the frames of a 1500-record
+            download (from quorval-cli download --log-link), beside that download's CPU time
 """
 
 import argparse
@@ -49,6 +54,8 @@ class Programs:
         self.groups = os.path.join(build, "bench-groups")
         self.database = os.path.join(build, "bench-database")
         self.lot = os.path.join(build, "bench-lot")
+        self.postgres = os.path.join(build, "bench-postgres")
+        self.linklog = os.path.join(build, "bench-linklog")
 
 
 class Results:
@@ -134,11 +141,14 @@ class Simulator:
                 "received_chars": int(words[4]), "received_frames": int(words[5])}
 
 
-def download_once(programs, tmp, records, paced):
+def download_once(programs, tmp, records, paced, log_link=None):
     sim = Simulator(programs, tmp, records, paced)
     out = os.path.join(tmp, "download.csv")
+    argv = [programs.cli, "download", "--port", sim.port, "--out", out]
+    if log_link:
+        argv += ["--log-link", log_link]
     try:
-        wall, _, cpu, rss = run_child([programs.cli, "download", "--port", sim.port, "--out", out])
+        wall, _, cpu, rss = run_child(argv)
     finally:
         line = sim.stop()
     with open(out) as f:
@@ -184,6 +194,22 @@ def bench_download(programs, tmp, results, paced_records, repeats):
                 f"{per_record:.4f} ms", "<= 0.2 ms", per_record <= 0.2)
     results.add("download unpaced: CPU per extra record",
                 f"start-up taken off (1500 records less 1)", f"{marginal:.4f} ms")
+
+
+def bench_linklog(programs, tmp, results, repeats):
+    print("The window's ring of the last 2000 frames during a download (1500 records of 32 "
+          "values, unpaced)", flush=True)
+    log = os.path.join(tmp, "download-link.log")
+    download_once(programs, tmp, 1500, paced=False, log_link=log)
+    cpu = statistics.median(download_once(programs, tmp, 1500, paced=False)[1]
+                            for _ in range(repeats)) * 1000
+    f = run_figures([programs.linklog, log], os.environ.copy())
+    for name, key in (("link log ring, first download", "fresh_ring_ms"),
+                      ("link log ring, later downloads", "full_ring_ms")):
+        share = f[key] / cpu * 100
+        results.add(name,
+                    f"{f[key]:.2f} ms for {int(f['frames'])} frames vs {cpu:.0f} ms download CPU",
+                    f"{share:.3f} %", "< 1 %", share < 1.0)
 
 
 def bench_startup(programs, tmp, results, repeats):
@@ -298,6 +324,34 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f"{f['filter_worst_ms']:.1f} ms ({f['filter_worst_cpu_ms']:.1f} ms CPU), the slowest "
                 f"of {len(cases)} filters (median of 7); load average {os.getloadavg()[0]:.1f}",
                 "", "<= 50 ms", f["filter_worst_ms"] <= 50.0)
+
+
+def bench_postgres(programs, tmp, results, stored):
+    print(f"The shared database on a PostgreSQL server (browser over {stored} groups), beside "
+          f"psql", flush=True)
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    script = os.path.join(root, "scripts", "pg-test-server.sh")
+    server = os.path.join(tmp, "quorval-pg-bench")
+    env = dict(os.environ, QUORVAL_PG_USER="quorval", QUORVAL_PG_PASSWORD="quorval-bench",
+               QUORVAL_PG_DATABASE="quorval", QUORVAL_PG_FSYNC="on")
+    if os.geteuid() == 0:
+        os.chmod(tmp, 0o755)  # the server runs as nobody under root
+    subprocess.run([script, "init", server], env=env, check=True, stdout=subprocess.DEVNULL)
+    try:
+        gui = env_for_gui(tmp)
+        gui["PGPASSWORD"] = env["QUORVAL_PG_PASSWORD"]
+        f = run_figures([programs.postgres, "--url",
+                         f"postgresql://quorval@/quorval?host={server}", "--dir",
+                         os.path.join(tmp, "pg"), "--stored", str(stored)], gui)
+    finally:
+        subprocess.run([script, "remove", server], env=env, stdout=subprocess.DEVNULL)
+    ratio = f["save_ratio"]
+    results.add("postgres: save one group",
+                f"{f['save_program_ms']:.2f} ms vs psql {f['save_psql_ms']:.2f} ms "
+                f"(median of 5 rounds)", f"{ratio:.3f} x", "<= 1.2 x", ratio <= 1.2)
+    results.add("postgres: browser open to first rows",
+                f"{f['browse_open_ms']:.1f} ms ({int(f['browse_first_rows'])} rows of "
+                f"{int(f['browse_stored'])})", "", "<= 150 ms", f["browse_open_ms"] <= 150.0)
 
 
 def make_export_database(path, groups, values):
@@ -432,7 +486,7 @@ def bench_lot(programs, tmp, results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database,export,lot",
+    parser.add_argument("--only", default="download,startup,groups,database,export,lot,postgres,linklog",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -464,6 +518,10 @@ def main():
             bench_export(programs, tmp, results, args.export_groups, args.export_values)
         if "lot" in only:
             bench_lot(programs, tmp, results)
+        if "postgres" in only:
+            bench_postgres(programs, tmp, results, args.stored)
+        if "linklog" in only:
+            bench_linklog(programs, tmp, results, args.repeats)
     missed = results.missed()
     print("All targets met." if not missed else "Targets missed: " + ", ".join(missed))
     return 1 if missed and args.check else 0

@@ -7,6 +7,7 @@ import os
 import sqlite3
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -194,6 +195,60 @@ def curve_files():
 FOUND = {"fuzz_db": ["damaged-freelist-and-index", "rows-out-of-order"]}
 
 
+JOURNAL_HEADER = b"Quorval journal 1\n"
+
+
+def journal_entry(payload):
+    """One journal entry: its length, the entry, a CRC-32 of both (little-endian)."""
+    body = struct.pack("<H", len(payload)) + payload
+    return body + struct.pack("<I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def journal_group(position, values, state=1, codes=(0, 0, 5, 0, 0, 1, 1), date=45000.0,
+                  record=0, texts=("", "", "", "", "", "")):
+    """A group entry: the group, its record number, then Part, Lot, Location, Operator, Note
+    and SavedAt, each as its length and its UTF-8 bytes."""
+    payload = struct.pack("<BHBB", 1, position, state, len(values)) + bytes(codes)
+    payload += struct.pack("<d", date) + b"".join(struct.pack("<f", v) for v in values)
+    payload += struct.pack("<H", record)
+    for text in texts:
+        data = text.encode("utf-8")
+        payload += struct.pack("<H", len(data)) + data
+    return journal_entry(payload)
+
+
+def journal_saved(position):
+    return journal_entry(struct.pack("<BH", 2, position))
+
+
+def journal_cleared():
+    return journal_entry(bytes([3]))
+
+
+def journals():
+    live = b"".join(journal_group(n, [400.0 + n, 401.5, 402.25]) for n in range(1, 6))
+    write("fuzz_journal", "empty", b"")
+    write("fuzz_journal", "header", JOURNAL_HEADER)
+    write("fuzz_journal", "live", JOURNAL_HEADER + live)
+    write("fuzz_journal", "saved-and-cleared",
+          JOURNAL_HEADER + live + journal_saved(2) + journal_saved(9) + journal_cleared()
+          + journal_group(1, [555.5] * 32, codes=(6, 5, 32, 1, 9, 7, 3)))
+    write("fuzz_journal", "loaded", JOURNAL_HEADER + journal_group(1, [500.0], state=2)
+          + journal_group(2, [], state=1))
+    write("fuzz_journal", "identified",
+          JOURNAL_HEADER + journal_group(1, [500.0, 501.0], state=2, record=17,
+                                         texts=("Welle \u00f6", "L-7", "Halle 3", "K. M\u00fcller",
+                                                "first line\nsecond \u20ac",
+                                                "2026-12-13T06:30:00Z"))
+          + journal_group(2, [410.0], record=18)
+          + journal_group(3, [420.0], texts=("", "", "", "", "n" * 1500, "")))
+    write("fuzz_journal", "torn-tail", (JOURNAL_HEADER + live)[:-7])
+    write("fuzz_journal", "zeroed-tail", JOURNAL_HEADER + live + bytes(300))
+    write("fuzz_journal", "out-of-place", JOURNAL_HEADER + journal_group(3, [400.0])
+          + journal_group(1, [410.0]) + journal_group(1, [420.0]))
+    write("fuzz_journal", "not-a-journal", b"group,reading,date\r\n1,1,2024-01-02\r\n")
+
+
 def main():
     for target in os.listdir(CORPUS) if os.path.isdir(CORPUS) else []:
         for name in os.listdir(os.path.join(CORPUS, target)):
@@ -203,6 +258,7 @@ def main():
     links()
     databases()
     curve_files()
+    journals()
     return 0
 
 

@@ -10,7 +10,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_frame fuzz_link fuzz_db fuzz_curves)
+    targets=(fuzz_frame fuzz_link fuzz_db fuzz_curves fuzz_journal)
 fi
 
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null

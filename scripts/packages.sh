@@ -12,6 +12,8 @@ QUORVAL_PACKAGES=(
     qt6-l10n-tools qt6-tools-dev # lupdate, lrelease and their CMake support (translations)
     qt6-translations-l10n        # Qt's own words in Chinese (qtbase_zh_CN)
     fonts-wqy-microhei           # Chinese characters in the window and the report
+    libqt6sql6-psql   # Qt's PostgreSQL driver, for the shared database
+    postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -124,6 +125,7 @@ class TestCliE2e : public QObject
 private slots:
     void downloadsTheFileWithTheInstrumentsValuesCodesAndDates();
     void writesTheGroupsBeforeAPulledCableAndFails();
+    void logsEveryFrameWithItsTaskAndThePortsLoss();
     void capturesLiveGroupsThenStopsAndDisconnects();
     void stopsAndDisconnectsOnSigint();
     void failsWhenNoInstrumentAnswers();
@@ -203,6 +205,53 @@ void TestCliE2e::writesTheGroupsBeforeAPulledCableAndFails()
     QFile out(sim.outPath());
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(groupNumbers(rows(out.readAll())), oneTo(11));
+}
+
+void TestCliE2e::logsEveryFrameWithItsTaskAndThePortsLoss()
+{
+    // The connect reply, the file header and records 1 and 2 come; then the cable is pulled.
+    Sim sim({"--records", "5", "--hangup-after", "4"});
+    const QString logPath = sim.dir.filePath(QStringLiteral("link.log"));
+    const CliRun r = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(),
+                             "--log-link", logPath, kReplyInterval});
+    QCOMPARE(r.status, 1);
+    QFile file(logPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // Every line: the time to the millisecond, the task, the event and its frame or words.
+    const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{"
+                                                 "3}\\S* (ct\\w+) +([a-z-]+)(?: +(.*))?$"));
+    QStringList sent;
+    QStringList events;
+    for (const QString &text : lines) {
+        const QRegularExpressionMatch m = line.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        events << m.captured(2) + QLatin1Char(' ') + m.captured(1);
+        if (m.captured(2) == QLatin1String("sent") || m.captured(2) == QLatin1String("resent"))
+            sent << m.captured(3);
+    }
+    // What the instrument received is what the log says was sent, in order; the request for
+    // record 3 went out as the line went away.
+    const QStringList received = sim.log();
+    QCOMPARE(sent.mid(0, received.size()), received);
+    QCOMPARE(sent.last(), QStringLiteral(":5106010300F0"));
+    const qsizetype opened = events.indexOf(QStringLiteral("opened ctIdle"));
+    QVERIFY(opened >= 0);
+    QCOMPARE(events.mid(opened, 4), QStringList({"opened ctIdle", "sent ctConnect",
+                                                 "received ctConnect", "sent ctDownload"}));
+    QCOMPARE(events.count(QStringLiteral("received ctDownload")), 3);
+    QVERIFY2(events.contains(QStringLiteral("lost ctDownload")), qPrintable(lines.join('\n')));
+    QCOMPARE(events.last(), QStringLiteral("closed ctIdle"));
+
+    // A log that cannot be written stops the command before the instrument is asked.
+    Sim quiet({"--records", "5"});
+    const CliRun refused = runCli({"download", "--port", quiet.portPath, "--log-link",
+                                   quiet.dir.filePath(QStringLiteral("no/such/folder/link.log")),
+                                   kReplyInterval});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("cannot write the link log")),
+             qPrintable(refused.err));
+    QVERIFY(quiet.log().isEmpty());
 }
 
 void TestCliE2e::capturesLiveGroupsThenStopsAndDisconnects()

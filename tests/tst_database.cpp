@@ -70,6 +70,7 @@ private slots:
     void anAccessFileIsReportedAndLeftUnchanged();
     void aFileThatIsNoDatabaseIsReportedAndLeftUnchanged();
     void aMissingTableIsReported();
+    void anEmptyFileIsSetUpLikeAMissingOne_data();
     void anEmptyFileIsSetUpLikeAMissingOne();
     void groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound();
     void codesThatAreNoNumbersAreReadAsNoCode();
@@ -438,15 +439,50 @@ void TestDatabase::aMissingTableIsReported()
              QStringList({"Group"}));
 }
 
+void TestDatabase::anEmptyFileIsSetUpLikeAMissingOne_data()
+{
+    QTest::addColumn<QString>("kind");
+    // A creation cut short before SQLite wrote a page.
+    QTest::newRow("0 bytes") << "empty";
+    // Cut short once SQLite had begun writing the new file's pages: the file holds pages and a
+    // hot journal that rolls it back to nothing.
+    QTest::newRow("a creation to roll back") << "hot";
+    // A database of no tables at all.
+    QTest::newRow("no table") << "blank";
+}
+
 void TestDatabase::anEmptyFileIsSetUpLikeAMissingOne()
 {
-    {
+    QFETCH(QString, kind);
+    if (kind == "empty") {
         QFile file(path());
         QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == "hot") {
+        const QString fresh = m_dir->filePath("fresh.mdb");
+        Probe probe(fresh);
+        QVERIFY(probe.exec("PRAGMA cache_size=1") && probe.exec("BEGIN"));
+        QVERIFY(probe.exec("create table [Group] ([GID] integer primary key, [Dir] integer, "
+                           "[Num] integer, [Mat] integer, [HS] integer, [Dev] integer, "
+                           "[Time] text)"));
+        QVERIFY(probe.exec("create table Data ([GID] integer, [DID] integer, [Data] real)"));
+        // More than the cache holds: pages go to the file before the creation is committed.
+        QVERIFY(probe.exec("with recursive n(k) as (select 1 union all select k + 1 from n "
+                           "where k < 2000) insert into Data select 1, k, randomblob(400) "
+                           "from n"));
+        QVERIFY(QFile::exists(fresh + "-journal"));
+        QVERIFY(QFile::copy(fresh, path()) && QFile::copy(fresh + "-journal", path() + "-journal"));
+        probe.exec("ROLLBACK");
+        QVERIFY(QFileInfo(path()).size() > 0);
+    } else {
+        Probe probe(path());
+        QVERIFY(probe.exec("create table scratch (x)") && probe.exec("drop table scratch"));
     }
     MeasurementDb db(path());
     QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
     QCOMPARE(save(db, {400.0f}), 1);
+    Probe probe(path());
+    QCOMPARE(probe.rows(QStringLiteral("select [GID],[Data] from [data]")),
+             QStringList {QStringLiteral("1|400")});
 }
 
 void TestDatabase::groupNumbersBeyondIntAreNeitherCutDownNorWrappedRound()

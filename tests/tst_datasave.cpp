@@ -150,7 +150,8 @@ void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow()
     m_state->CurData.Setting.Dev = 2;
     FakeDialogHost host;
     TfrmDataSave dialog(host, *m_state, *m_store);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Data"));
+    // The caption names the database the group goes into.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Data - ") + m_store->location());
     QCOMPARE(labelText(dialog, "Label1"), QStringLiteral("Current data in buffer:"));
     QCOMPARE(labelText(dialog, "Label2"), QStringLiteral("Save the data into database"));
     QCOMPARE(labelText(dialog, "lblDir"), QStringLiteral("Impact Dir: Horizon"));

@@ -184,7 +184,9 @@ void TestDbBrowser::anEmptyTableKeepsLoadAndDeleteDisabled()
     prepare({});
     FakeDialogHost host;
     TfrmTHDB browser(host, *m_state, *m_store);
-    QCOMPARE(browser.windowTitle(), QStringLiteral("Measurement database"));
+    // The caption names the database the browser shows.
+    QCOMPARE(browser.windowTitle(),
+             QStringLiteral("Measurement database - ") + m_store->location());
     QCOMPARE(grid(browser)->model()->rowCount(), 0);
     QVERIFY(!button(browser, "btnLoad")->isEnabled());
     QVERIFY(!button(browser, "btnDelete")->isEnabled());

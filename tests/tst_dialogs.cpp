@@ -6,6 +6,7 @@
 #include <CurvesDialog.h>
 #include <DataSaveDialog.h>
 #include <DatabaseBrowser.h>
+#include <DatabaseDialog.h>
 #include <DialogHost.h>
 #include <DownNotice.h>
 #include <LabHeaderDialog.h>
@@ -216,7 +217,7 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole_data()
     for (const char *name :
          {"port dialog", "port dialog without ports", "connecting notice", "download notice",
           "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view", "lab header", "statistics"})
+          "database browser", "curves view", "lab header", "statistics", "database", "password"})
         QTest::addRow("%s, zh_CN", name) << QString::fromLatin1(name) << QString() << 0 << true;
 }
 
@@ -320,6 +321,15 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
                     group->Values[std::size_t(v)] = 480.0f + float(10 * k + v);
             }
             return std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
+        };
+    } else if (dialog == QLatin1String("database")) {
+        makers << [] {
+            return std::make_unique<TfrmDatabase>(QStringLiteral("QV.mdb"));
+        };
+    } else if (dialog == QLatin1String("password")) {
+        makers << [] {
+            return std::make_unique<TfrmPassword>(QStringLiteral("postgresql://lab@db/quorval"),
+                                                  true);
         };
     }
     QVERIFY(!makers.isEmpty());

@@ -934,9 +934,10 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     }
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
                                                 "PDF... [Ctrl+Shift+P] Lot report... Lab "
-                                                "header... Quit [Ctrl+Q]"),
+                                                "header... Database... Quit [Ctrl+Q]"),
                                  QStringLiteral("View: Curves... Statistics..."),
-                                 QStringLiteral("Help: Keyboard shortcuts [F1] About Language")}));
+                                 QStringLiteral("Help: Keyboard shortcuts [F1] Save link log... "
+                                                "[Ctrl+L] About Language")}));
 
     // Keyboard shortcuts lists every key of the menus.
     f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();
@@ -944,7 +945,7 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Keyboard shortcuts"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+P: Save report as PDF\nCtrl+Q: "
-                            "Quit\nF1: Keyboard shortcuts"));
+                            "Quit\nF1: Keyboard shortcuts\nCtrl+L: Save link log"));
 
     // About names the program, its version and what it is.
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));

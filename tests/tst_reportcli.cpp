@@ -185,6 +185,9 @@ void TestReportCli::badInputIsToldWithItsStatus_data()
     QTest::newRow("an --out in a folder that is not there")
             << QStringList {"--out", "/nonexistent/folder/lot.pdf"} << 1
             << "quorval-cli: cannot write /nonexistent/folder/lot.pdf: ";
+    QTest::newRow("a password in the database's URL")
+            << QStringList {"--db", "postgresql://lab:secret@db.example/quorval"} << 2
+            << "quorval-cli: report: A password does not belong in the database location";
     QTest::newRow("no --out") << QStringList {"--out", ""} << 2
                               << "quorval-cli: report: --out FILE is needed";
 }

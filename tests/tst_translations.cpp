@@ -10,6 +10,7 @@
 #include <CurvesDialog.h>
 #include <DataSaveDialog.h>
 #include <DatabaseBrowser.h>
+#include <DatabaseDialog.h>
 #include <DownNotice.h>
 #include <LabHeaderDialog.h>
 #include <Language.h>
@@ -38,6 +39,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -128,6 +130,16 @@ QString runTool(const QString &program, const QStringList &arguments, int *statu
     return QString::fromUtf8(process.readAll());
 }
 
+// A standard button of a button box (OK, Cancel): Qt's own words, which qtbase_zh_CN
+// translates, not the program's.
+bool isStandardButton(const QAbstractButton *button)
+{
+    const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget());
+    return box
+           && box->standardButton(const_cast<QAbstractButton *>(button))
+                      != QDialogButtonBox::NoButton;
+}
+
 // The texts a person reads in `root`: labels, buttons and their hints, group titles, the
 // caption, the menus and the status bar.
 QStringList visibleTexts(QWidget &root)
@@ -139,7 +151,7 @@ QStringList visibleTexts(QWidget &root)
         if (const auto *label = qobject_cast<const QLabel *>(w))
             texts << label->text();
         else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-            texts << button->text();
+            texts << (isStandardButton(button) ? QString() : button->text());
         else if (const auto *box = qobject_cast<const QGroupBox *>(w))
             texts << box->title();
         texts << w->toolTip();
@@ -389,7 +401,7 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation_data()
     for (const char *name :
          {"port dialog", "port dialog without ports", "connecting notice", "download notice",
           "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view"})
+          "database browser", "curves view", "lab header", "statistics", "database", "password"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -440,6 +452,10 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
         shown = std::make_unique<TfrmLabHeader>(host, LabHeader());
     } else if (dialog == QLatin1String("statistics")) {
         shown = std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
+    } else if (dialog == QLatin1String("database")) {
+        shown = std::make_unique<TfrmDatabase>(QStringLiteral("QV.mdb"));
+    } else if (dialog == QLatin1String("password")) {
+        shown = std::make_unique<TfrmPassword>(QStringLiteral("postgresql://lab@db/quorval"), true);
     }
     QVERIFY(shown);
     shown->show();

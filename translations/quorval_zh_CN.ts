@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BufferJournal</name>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>无法写入文件夹 %1</translation>
+    </message>
+    <message>
+        <source>every journal in %1 is in use</source>
+        <translation>%1 中的所有日志都在使用中</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be renamed: %2</source>
+        <translation>无法重命名 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>--curves needs the name of a curve file</source>
@@ -217,48 +244,6 @@ Options:
 </translation>
     </message>
     <message>
-        <source>Usage: %1 export [--db FILE] [--out FILE] [FILTERS]
-
-Writes every group stored in the measurement database, or those the filters
-take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
-number in the database (GID), in the order of those numbers, as they are
-read, each with the part, lot, location, operator and note stored with it.
-The database is only read: it is never created, changed or rolled back. A
-group that cannot be read (a number that is not whole or that two groups
-share, a date or a value that is not one) is named on standard error and
-left out; the others are written and the exit status is 1.
-
-Options:
-  --db FILE     the database file (default: %2 in the current directory)
-  --out FILE    write the CSV into FILE instead of standard output: a file
-                is replaced once it is complete, a device, a FIFO or a
-                terminal written directly; never the database itself
-  -h, --help    show this help
-
-Filters (a group is written when it meets every filter given; dates both
-inclusive; an unknown probe, material or scale or a date that is no ISO
-date exits with status 2):
-%3</source>
-        <translation>用法：%1 export [--db FILE] [--out FILE] [筛选条件]
-
-将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
-（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
-按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
-数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
-或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
-其余测量组照常输出，退出状态为 1。
-
-选项：
-  --db FILE     数据库文件（默认：当前目录下的 %2）
-  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
-                设备、FIFO 或终端直接写入；绝不写入数据库本身
-  -h, --help    显示本帮助
-
-筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
-未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
-%3</translation>
-    </message>
-    <message>
         <source>cannot read %1: %2</source>
         <translation>无法读取 %1：%2</translation>
     </message>
@@ -277,97 +262,6 @@ date exits with status 2):
     <message>
         <source>%1 group(s) left out; the other %2 are written</source>
         <translation>略去 %1 个测量组；其余 %2 个已输出</translation>
-    </message>
-    <message>
-        <source>Usage: %1 download --port PORT [--out FILE] [--save [--db FILE] [IDENTIFICATION]]
-
-Connects to the instrument, downloads the file of measurement groups stored
-in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row per
-reading. When standard error is a terminal it shows the records done and the
-estimated time left; a full file takes minutes at 9600 baud.
-
-Options:
-  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
-  --out FILE    write the CSV into FILE instead of standard output: a file
-                is replaced once it is complete, a device, a FIFO or a
-                terminal written directly, a folder refused
-  --save        once the file is downloaded in full and written, save its
-                groups into the measurement database; a group stored
-                already from the same record of the instrument&apos;s file (the
-                same probe, direction, material, scale, date and readings)
-                is skipped, and the count of groups saved and skipped is
-                told
-  --db FILE     the database --save saves into (default: %2 in the current
-                directory; created when missing)
-%3  -h, --help    show this help
-
-When the download fails, the groups received so far are written, the reason
-goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,
-SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was
-received (no instrument, no file header), a FILE that was there is left as
-it was. A save that fails stops the saving (the CSV is complete), tells how
-many groups were saved and exits with status 1.
-</source>
-        <translation>用法：%1 download --port PORT [--out FILE] [--save [--db FILE] [标识]]
-
-连接仪器，下载其中保存的测量组文件，断开连接，并将测量组输出为 CSV
-（RFC 4180，UTF-8），每个读数一行。标准错误输出为终端时，显示已完成的
-记录数和预计剩余时间；在 9600 波特下，完整的文件需要数分钟。
-
-选项：
-  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
-  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
-                设备、FIFO 或终端直接写入，文件夹被拒绝
-  --save        文件完整下载并输出后，将其中的测量组保存到测量数据库；
-                已从仪器文件的同一记录保存过的测量组（冲击装置、冲击方向、
-                材料、硬度制、日期和读数均相同）被跳过，并给出保存和跳过的
-                测量组数
-  --db FILE     --save 保存到的数据库（默认：当前目录下的 %2；
-                不存在时创建）
-%3  -h, --help    显示本帮助
-
-下载失败时，输出已收到的测量组，原因写入标准错误输出，退出状态为 1；
-不保存任何内容。Ctrl-C、SIGTERM、SIGHUP 和 SIGQUIT 同样结束下载。
-什么也没收到时（没有仪器、没有文件头），原有的 FILE 保持不变。保存失败时
-停止保存（CSV 是完整的），给出已保存的测量组数，并以状态 1 退出。
-</translation>
-    </message>
-    <message>
-        <source>Usage: %1 live --port PORT [--out FILE] [--count N]
-
-Connects to the instrument, reads its test conditions, switches live
-transmission on and writes every group the operator completes on the
-instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those
-test conditions and today&apos;s date. Stops after N groups, or on Ctrl-C,
-SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and
-disconnects before it exits. A second Ctrl-C disconnects at once without
-waiting for the answers.
-The exit status is 0 when live transmission was switched off and the
-dialogue ended properly, 1 when anything failed.
-
-Options:
-  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
-  --out FILE    write the CSV into FILE as it comes instead of standard
-                output: a device, a FIFO or a terminal is written directly,
-                a folder refused
-  --count N     stop after N groups
-  -h, --help    show this help
-</source>
-        <translation>用法：%1 live --port PORT [--out FILE] [--count N]
-
-连接仪器，读取其测试条件，打开实时传输，操作员在仪器上每完成一个测量组，
-就立即将其输出为 CSV（RFC 4180，UTF-8），并标上这些测试条件和当天的日期。
-收到 N 个测量组后，或收到 Ctrl-C、SIGTERM、SIGHUP 或 SIGQUIT 时停止，
-退出前总是关闭实时传输并断开连接。再按一次 Ctrl-C 立即断开，不再等待应答。
-实时传输已关闭且通讯正常结束时退出状态为 0，有任何失败时为 1。
-
-选项：
-  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
-  --out FILE    将 CSV 随到随写入 FILE 而不是标准输出：设备、FIFO 或终端
-                直接写入，文件夹被拒绝
-  --count N     收到 N 个测量组后停止
-  -h, --help    显示本帮助
-</translation>
     </message>
     <message>
         <source>--port is missing</source>
@@ -580,116 +474,6 @@ Options:
 </translation>
     </message>
     <message>
-        <source>Usage: %1 COMMAND [OPTIONS]
-
-The command-line companion of Quorval, for the K4417 rebound hardness tester.
-
-Commands:
-  ports     list the serial ports of this system
-  convert   convert HL readings with the program&apos;s conversion curves
-  download  download the instrument&apos;s measurement file as CSV
-  live      capture groups as CSV while testing
-  export    write the groups stored in the database as CSV
-  report    write the lot report of the groups stored in the database as PDF
-  curves    list the conversion curves and where they come from, or check a
-            curve file
-
-Options:
-  --curves FILE  convert with the curve file FILE instead of the per-user
-                 one (%2); may stand anywhere on the line
-  --lang CODE    speak the language CODE: en (English) or zh_CN
-                 (Simplified Chinese) instead of the system&apos;s
-  --names CODE   name the probe, direction, material and scale in the CSV
-                 in en (the default) or zh_CN; the header stays English
-  -h, --help     show this help
-  --version      show the program&apos;s version
-
-Run &apos;%1 COMMAND --help&apos; for the options of a command.
-Exit status: 0 success, 1 failure, 2 wrong usage.
-</source>
-        <translation>用法：%1 命令 [选项]
-
-Quorval 的命令行程序，用于 K4417 里氏硬度计。
-
-命令：
-  ports     列出本系统的串口
-  convert   用本程序的换算曲线换算 HL 读数
-  download  下载仪器中的测量文件，输出为 CSV
-  live      测试时实时接收测量组，输出为 CSV
-  export    将数据库中保存的测量组输出为 CSV
-  report    将数据库中保存的测量组的批次报告输出为 PDF
-  curves    列出换算曲线及其来源，或检查曲线文件
-
-选项：
-  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
-                 （%2）；可放在命令行的任意位置
-  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
-                 而不用系统的语言
-  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
-                 en（默认）或 zh_CN；表头始终为英文
-  -h, --help     显示本帮助
-  --version      显示程序版本
-
-运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
-退出状态：0 成功，1 失败，2 用法错误。
-</translation>
-    </message>
-    <message>
-        <source>Usage: %1 report [--db FILE] [FILTERS] [--limits LOWER,UPPER]
-                  [--title TEXT] --out FILE
-
-Writes the lot report of the groups stored in the measurement database, or
-of those the filters take, as an A4 PDF file: the lab&apos;s header (kept by the
-window in %2), what every group shares, per scale the lot&apos;s statistics, the
-verdict against the limits, the conversion used, a histogram and a run chart,
-then every group with its readings; &quot;Page x of y&quot; on every page, a group
-never split across two pages. No display is needed. The database is only
-read. A group that cannot be read is named on standard error and left out;
-the others are reported and the exit status is 1. No group selected: nothing
-is written and the exit status is 1. A logo file that is missing or not an
-image gives the report without a logo and one warning.
-
-Options:
-  --db FILE     the database file (default: %3 in the current directory)
-  --limits LOWER,UPPER
-                hold the readings against these limits, in the units of the
-                scale the groups are in; refused (exit status 2) when the
-                groups selected are in more than one scale
-  --title TEXT  the report&apos;s title (default: the lab header&apos;s, else &quot;Lot
-                Report&quot;)
-  --out FILE    write the PDF into FILE, replaced once it is complete; &quot;-&quot;
-                is standard output
-  -h, --help    show this help
-
-Filters (a group is reported when it meets every filter given; dates both
-inclusive; an unknown probe, material or scale or a date that is no ISO
-date exits with status 2):
-%4</source>
-        <translation>用法：%1 report [--db FILE] [筛选条件] [--limits LOWER,UPPER]
-                 [--title TEXT] --out FILE
-
-将测量数据库中保存的测量组（或符合筛选条件的测量组）的批次报告输出为 A4 PDF
-文件：实验室抬头（由窗口保存在 %2 中）、各测量组的共同条件、按硬度制分列的
-批次统计、对照限值的判定、所用的换算、直方图和趋势图，然后是每个测量组及其
-读数；每页都有“第 x 页，共 y 页”，一个测量组不会跨两页。不需要显示器。数据库
-只被读取。无法读取的测量组在标准错误输出中注明并被略去；其余测量组照常输出，
-退出状态为 1。没有选中任何测量组：不输出任何内容，退出状态为 1。徽标文件
-不存在或不是图像时，报告不带徽标，并给出一条警告。
-
-选项：
-  --db FILE     数据库文件（默认：当前目录下的 %3）
-  --limits LOWER,UPPER
-                用这两个限值衡量读数，单位为测量组所用硬度制的单位；选中的
-                测量组属于多个硬度制时拒绝执行（退出状态 2）
-  --title TEXT  报告的标题（默认：实验室抬头中的标题，否则为“批次报告”）
-  --out FILE    将 PDF 写入 FILE，写完后替换；“-”表示标准输出
-  -h, --help    显示本帮助
-
-筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；未知的冲击
-装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
-%4</translation>
-    </message>
-    <message>
         <source>--out FILE is needed: where the PDF goes</source>
         <translation>需要 --out FILE：PDF 的输出位置</translation>
     </message>
@@ -736,6 +520,377 @@ date exits with status 2):
     <message>
         <source>%1 group(s) left out; the other %2 are reported</source>
         <translation>略去 %1 个测量组；其余 %2 个已报告</translation>
+    </message>
+    <message>
+        <source>Usage: %1 COMMAND [OPTIONS]
+
+The command-line companion of Quorval, for the K4417 rebound hardness tester.
+
+Commands:
+  ports     list the serial ports of this system
+  convert   convert HL readings with the program&apos;s conversion curves
+  download  download the instrument&apos;s measurement file as CSV
+  live      capture groups as CSV while testing
+  export    write the groups stored in the database as CSV
+  report    write the lot report of the groups stored in the database as PDF
+  copy      copy the groups of one database into another (a file or a
+            PostgreSQL server)
+  curves    list the conversion curves and where they come from, or check a
+            curve file
+
+Options:
+  --curves FILE  convert with the curve file FILE instead of the per-user
+                 one (%2); may stand anywhere on the line
+  --lang CODE    speak the language CODE: en (English) or zh_CN
+                 (Simplified Chinese) instead of the system&apos;s
+  --names CODE   name the probe, direction, material and scale in the CSV
+                 in en (the default) or zh_CN; the header stays English
+  -h, --help     show this help
+  --version      show the program&apos;s version
+
+Run &apos;%1 COMMAND --help&apos; for the options of a command.
+Exit status: 0 success, 1 failure, 2 wrong usage.
+</source>
+        <translation>用法：%1 命令 [选项]
+
+Quorval 的命令行程序，用于 K4417 里氏硬度计。
+
+命令：
+  ports     列出本系统的串口
+  convert   用本程序的换算曲线换算 HL 读数
+  download  下载仪器中的测量文件，输出为 CSV
+  live      测试时实时接收测量组，输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV
+  report    将数据库中保存的测量组的批次报告输出为 PDF
+  copy      将一个数据库的测量组复制到另一个数据库（文件或
+            PostgreSQL 服务器）
+  curves    列出换算曲线及其来源，或检查曲线文件
+
+选项：
+  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
+                 （%2）；可放在命令行的任意位置
+  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
+                 而不用系统的语言
+  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
+                 en（默认）或 zh_CN；表头始终为英文
+  -h, --help     显示本帮助
+  --version      显示程序版本
+
+运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
+退出状态：0 成功，1 失败，2 用法错误。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 copy --from LOCATION --to LOCATION
+
+Copies every group of one measurement database into another: a station&apos;s
+QV.mdb into the lab&apos;s server, or back. Each copied group gets the next
+number of the target and keeps its part, lot, location, operator, note,
+record number and the time it was first saved at. A group stored in the
+target already (the same probe, direction, material, scale, date and
+readings, and the same record number where it has one) is skipped; the
+counts of groups copied and skipped are told on standard error.
+
+Each group is copied in a transaction of its own, which looks for it in the
+target and stores it under the target&apos;s lock: a copy that is interrupted
+leaves whole groups only and can be run again, and two copies at once never
+store a group twice. The source is only read. A group that cannot be read
+is named and left out, and the exit status is 1; a save that fails stops
+the copy with status 1.
+
+Options:
+  --from LOCATION  the database the groups come from
+  --to LOCATION    the database they are copied into (a missing file, or a
+                   server database without the tables, is set up)
+  -h, --help       show this help
+
+%2</source>
+        <translation>用法：%1 copy --from LOCATION --to LOCATION
+
+将一个测量数据库的所有测量组复制到另一个数据库：从工位的 QV.mdb 复制到实验室
+的服务器，或反向复制。每个复制的测量组取得目标数据库的下一个编号，并保留其
+零件、批号、位置、操作员、备注、记录号和首次保存的时间。目标数据库中已保存的
+测量组（冲击装置、冲击方向、材料、硬度制、日期和读数均相同，有记录号的记录号
+也相同）被跳过；复制和跳过的测量组数写入标准错误输出。
+
+每个测量组在各自的事务中复制：先在目标数据库中查找，再在目标数据库的锁下保存；
+中断的复制只留下完整的测量组，可以重新运行，两个同时进行的复制也绝不会把一个
+测量组保存两次。源数据库只被读取。无法读取的测量组被注明并略去，退出状态为 1；
+保存失败时停止复制，退出状态为 1。
+
+选项：
+  --from LOCATION  测量组所在的数据库
+  --to LOCATION    复制到的数据库（不存在的文件，或没有表的服务器数据库，
+                   会被建立）
+  -h, --help       显示本帮助
+
+%2</translation>
+    </message>
+    <message>
+        <source>copy needs both --from and --to</source>
+        <translation>copy 需要同时给出 --from 和 --to</translation>
+    </message>
+    <message>
+        <source>--from and --to name the same database</source>
+        <translation>--from 和 --to 指向同一个数据库</translation>
+    </message>
+    <message>
+        <source>%1 had no measurement tables; they have been created</source>
+        <translation>%1 中没有测量数据表；已创建</translation>
+    </message>
+    <message>
+        <source>cannot copy into %1: %2</source>
+        <translation>无法复制到 %1：%2</translation>
+    </message>
+    <message>
+        <source>group %1 holds %2 values; the first %3 are copied</source>
+        <translation>测量组 %1 有 %2 个数值；只复制前 %3 个</translation>
+    </message>
+    <message>
+        <source>copying group %1 into %2 failed: %3</source>
+        <translation>将测量组 %1 复制到 %2 失败：%3</translation>
+    </message>
+    <message>
+        <source>group %1 is not copied: %2</source>
+        <translation>测量组 %1 未复制：%2</translation>
+    </message>
+    <message>
+        <source>%1 groups copied from %2 into %3, %4 stored already and skipped, %5 left out</source>
+        <translation>从 %2 复制了 %1 个测量组到 %3，%4 个已保存过，已跳过，%5 个被略去</translation>
+    </message>
+    <message>
+        <source>%1 groups copied from %2 into %3, %4 stored already and skipped</source>
+        <translation>从 %2 复制了 %1 个测量组到 %3，%4 个已保存过，已跳过</translation>
+    </message>
+    <message>
+        <source>  %1 the database: a file (default: %2 in the current
+                directory) or a server&apos;s postgresql:// URL
+</source>
+        <translation>  %1 数据库：文件（默认：当前目录下的 %2）
+                或服务器的 postgresql:// URL
+</translation>
+    </message>
+    <message>
+        <source>A database location is a file path or a PostgreSQL server&apos;s URL:
+  postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=MODE]
+  postgresql://USER@/DBNAME?host=/FOLDER     (the server&apos;s Unix socket)
+The password never goes into the URL: it is taken from the environment
+variable PGPASSWORD or from the file ~/.pgpass. No command asks for it.
+</source>
+        <translation>数据库位置是文件路径或 PostgreSQL 服务器的 URL：
+  postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=MODE]
+  postgresql://USER@/DBNAME?host=/FOLDER     （服务器的 Unix 套接字）
+密码绝不写入 URL：它取自环境变量 PGPASSWORD 或文件 ~/.pgpass。
+任何命令都不会询问密码。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 export [--db LOCATION] [--out FILE] [FILTERS]
+
+Writes every group stored in the measurement database, or those the filters
+take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
+number in the database (GID), in the order of those numbers, as they are
+read, each with the part, lot, location, operator and note stored with it.
+The database is only read: it is never created, changed or rolled back. A
+group that cannot be read (a number that is not whole or that two groups
+share, a date or a value that is not one) is named on standard error and
+left out; the others are written and the exit status is 1.
+
+Options:
+%2  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly; never the database itself
+  -h, --help    show this help
+
+Filters (a group is written when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%3
+%4</source>
+        <translation>用法：%1 export [--db LOCATION] [--out FILE] [筛选条件]
+
+将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
+（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
+按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
+数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
+或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
+其余测量组照常输出，退出状态为 1。
+
+选项：
+%2  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入；绝不写入数据库本身
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
+未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%3
+%4</translation>
+    </message>
+    <message>
+        <source>Usage: %1 download --port PORT [--out FILE] [--log-link FILE]
+       [--save [--db LOCATION] [IDENTIFICATION]]
+
+Connects to the instrument, downloads the file of measurement groups stored
+in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row per
+reading. When standard error is a terminal it shows the records done and the
+estimated time left; a full file takes minutes at 9600 baud.
+
+Options:
+  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
+  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly, a folder refused
+  --log-link FILE
+                write every frame sent and received, with its time and task,
+                and the port&apos;s errors into FILE, for a support request
+  --save        once the file is downloaded in full and written, save its
+                groups into the measurement database; a group stored
+                already from the same record of the instrument&apos;s file (the
+                same probe, direction, material, scale, date and readings)
+                is skipped, and the count of groups saved and skipped is
+                told
+  --db LOCATION the database --save saves into: a file (default: %2 in
+                the current directory; created when missing) or a server&apos;s
+                postgresql:// URL (see &apos;%1 copy --help&apos;)
+%3  -h, --help    show this help
+
+When the download fails, the groups received so far are written, the reason
+goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,
+SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was
+received (no instrument, no file header), a FILE that was there is left as
+it was. A save that fails stops the saving (the CSV is complete), tells how
+many groups were saved and exits with status 1.
+</source>
+        <translation>用法：%1 download --port PORT [--out FILE] [--log-link FILE]
+      [--save [--db LOCATION] [标识]]
+
+连接仪器，下载其中保存的测量组文件，断开连接，并将测量组输出为 CSV
+（RFC 4180，UTF-8），每个读数一行。标准错误输出为终端时，显示已完成的
+记录数和预计剩余时间；在 9600 波特下，完整的文件需要数分钟。
+
+选项：
+  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
+  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入，文件夹被拒绝
+  --log-link FILE
+                将收发的每一帧及其时间和任务、以及串口的错误写入 FILE，
+                用于技术支持
+  --save        文件完整下载并输出后，将其中的测量组保存到测量数据库；
+                已从仪器文件的同一记录保存过的测量组（冲击装置、冲击方向、
+                材料、硬度制、日期和读数均相同）被跳过，并给出保存和跳过的
+                测量组数
+  --db LOCATION --save 保存到的数据库：文件（默认：当前目录下的 %2；
+                不存在时创建）或服务器的 postgresql:// URL
+                （见 &apos;%1 copy --help&apos;）
+%3  -h, --help    显示本帮助
+
+下载失败时，输出已收到的测量组，原因写入标准错误输出，退出状态为 1；
+不保存任何内容。Ctrl-C、SIGTERM、SIGHUP 和 SIGQUIT 同样结束下载。
+什么也没收到时（没有仪器、没有文件头），原有的 FILE 保持不变。保存失败时
+停止保存（CSV 是完整的），给出已保存的测量组数，并以状态 1 退出。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 live --port PORT [--out FILE] [--count N] [--log-link FILE]
+
+Connects to the instrument, reads its test conditions, switches live
+transmission on and writes every group the operator completes on the
+instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those
+test conditions and today&apos;s date. Stops after N groups, or on Ctrl-C,
+SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and
+disconnects before it exits. A second Ctrl-C disconnects at once without
+waiting for the answers.
+The exit status is 0 when live transmission was switched off and the
+dialogue ended properly, 1 when anything failed.
+
+Options:
+  --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
+  --out FILE    write the CSV into FILE as it comes instead of standard
+                output: a device, a FIFO or a terminal is written directly,
+                a folder refused
+  --count N     stop after N groups
+  --log-link FILE
+                write every frame sent and received, with its time and task,
+                and the port&apos;s errors into FILE, for a support request
+  -h, --help    show this help
+</source>
+        <translation>用法：%1 live --port PORT [--out FILE] [--count N] [--log-link FILE]
+
+连接仪器，读取其测试条件，打开实时传输，操作员在仪器上每完成一个测量组，
+就立即将其输出为 CSV（RFC 4180，UTF-8），并标上这些测试条件和当天的日期。
+收到 N 个测量组后，或收到 Ctrl-C、SIGTERM、SIGHUP 或 SIGQUIT 时停止，
+退出前总是关闭实时传输并断开连接。再按一次 Ctrl-C 立即断开，不再等待应答。
+实时传输已关闭且通讯正常结束时退出状态为 0，有任何失败时为 1。
+
+选项：
+  --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
+  --out FILE    将 CSV 随到随写入 FILE 而不是标准输出：设备、FIFO 或终端
+                直接写入，文件夹被拒绝
+  --count N     收到 N 个测量组后停止
+  --log-link FILE
+                将收发的每一帧及其时间和任务、以及串口的错误写入 FILE，
+                用于技术支持
+  -h, --help    显示本帮助
+</translation>
+    </message>
+    <message>
+        <source>cannot write the link log %1: %2</source>
+        <translation>无法写入通讯日志 %1：%2</translation>
+    </message>
+    <message>
+        <source>Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER]
+                  [--title TEXT] --out FILE
+
+Writes the lot report of the groups stored in the measurement database, or
+of those the filters take, as an A4 PDF file: the lab&apos;s header (kept by the
+window in %2), what every group shares, per scale the lot&apos;s statistics, the
+verdict against the limits, the conversion used, a histogram and a run chart,
+then every group with its readings; &quot;Page x of y&quot; on every page, a group
+never split across two pages. No display is needed. The database is only
+read. A group that cannot be read is named on standard error and left out;
+the others are reported and the exit status is 1. No group selected: nothing
+is written and the exit status is 1. A logo file that is missing or not an
+image gives the report without a logo and one warning.
+
+Options:
+%3  --limits LOWER,UPPER
+                hold the readings against these limits, in the units of the
+                scale the groups are in; refused (exit status 2) when the
+                groups selected are in more than one scale
+  --title TEXT  the report&apos;s title (default: the lab header&apos;s, else &quot;Lot
+                Report&quot;)
+  --out FILE    write the PDF into FILE, replaced once it is complete; &quot;-&quot;
+                is standard output
+  -h, --help    show this help
+
+Filters (a group is reported when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%4
+%5</source>
+        <translation>用法：%1 report [--db LOCATION] [筛选条件] [--limits LOWER,UPPER]
+                 [--title TEXT] --out FILE
+
+将测量数据库中保存的测量组（或符合筛选条件的测量组）的批次报告输出为 A4 PDF
+文件：实验室抬头（由窗口保存在 %2 中）、各测量组的共同条件、按硬度制分列的
+批次统计、对照限值的判定、所用的换算、直方图和趋势图，然后是每个测量组及其
+读数；每页都有“第 x 页，共 y 页”，一个测量组不会跨两页。不需要显示器。数据库
+只被读取。无法读取的测量组在标准错误输出中注明并被略去；其余测量组照常输出，
+退出状态为 1。没有选中任何测量组：不输出任何内容，退出状态为 1。徽标文件
+不存在或不是图像时，报告不带徽标，并给出一条警告。
+
+选项：
+%3  --limits LOWER,UPPER
+                用这两个限值衡量读数，单位为测量组所用硬度制的单位；选中的
+                测量组属于多个硬度制时拒绝执行（退出状态 2）
+  --title TEXT  报告的标题（默认：实验室抬头中的标题，否则为“批次报告”）
+  --out FILE    将 PDF 写入 FILE，写完后替换；“-”表示标准输出
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；未知的冲击
+装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%4
+%5</translation>
     </message>
 </context>
 <context>
@@ -1105,6 +1260,69 @@ date exits with status 2):
     </message>
 </context>
 <context>
+    <name>DatabaseLocation</name>
+    <message>
+        <source>the local server</source>
+        <translation>本机服务器</translation>
+    </message>
+    <message>
+        <source>A password does not belong in the database location, where it would be stored and shown. Put it into the environment variable PGPASSWORD or into the file ~/.pgpass (one line: host:port:database:user:password, readable by you alone; on Windows %APPDATA%\postgresql\pgpass.conf); the window also asks for it when the server wants one.</source>
+        <translation>密码不应写在数据库位置中，否则会被保存和显示。请将其放入环境变量 PGPASSWORD 或文件 ~/.pgpass（一行：host:port:database:user:password，仅本人可读；Windows 上为 %APPDATA%\postgresql\pgpass.conf）；服务器需要密码时，窗口也会询问。</translation>
+    </message>
+    <message>
+        <source>No database location is given: name a file, or a server as postgresql://USER@HOST/DATABASE.</source>
+        <translation>未给出数据库位置：请指定文件，或以 postgresql://USER@HOST/DATABASE 指定服务器。</translation>
+    </message>
+    <message>
+        <source>The database location %1 is neither a file nor a PostgreSQL server (postgresql://USER@HOST/DATABASE).</source>
+        <translation>数据库位置 %1 既不是文件，也不是 PostgreSQL 服务器（postgresql://USER@HOST/DATABASE）。</translation>
+    </message>
+    <message>
+        <source>The database location %1 holds a &quot;#&quot;, which has no meaning there.</source>
+        <translation>数据库位置 %1 中含有“#”，它在此处没有意义。</translation>
+    </message>
+    <message>
+        <source>The database location %1 names more than one server: give one.</source>
+        <translation>数据库位置 %1 指定了多个服务器：请只给出一个。</translation>
+    </message>
+    <message>
+        <source>The server address in %1 lacks its closing &quot;]&quot;.</source>
+        <translation>%1 中的服务器地址缺少结尾的“]”。</translation>
+    </message>
+    <message>
+        <source>The server address in %1 cannot be read.</source>
+        <translation>无法读取 %1 中的服务器地址。</translation>
+    </message>
+    <message>
+        <source>The port &quot;%1&quot; in %2 is not a port number (1 to 65535).</source>
+        <translation>%2 中的端口“%1”不是端口号（1 至 65535）。</translation>
+    </message>
+    <message>
+        <source>The database location %1 names no database: write it after the server, as in postgresql://USER@HOST/DATABASE.</source>
+        <translation>数据库位置 %1 未指定数据库：请写在服务器之后，如 postgresql://USER@HOST/DATABASE。</translation>
+    </message>
+    <message>
+        <source>The setting %1 in %2 holds a &quot;;&quot; or a control character.</source>
+        <translation>%2 中的设置 %1 含有“;”或控制字符。</translation>
+    </message>
+    <message>
+        <source>The database location %1 names its server twice.</source>
+        <translation>数据库位置 %1 两次指定了服务器。</translation>
+    </message>
+    <message>
+        <source>The database location %1 gives its port twice.</source>
+        <translation>数据库位置 %1 两次给出了端口。</translation>
+    </message>
+    <message>
+        <source>The sslmode &quot;%1&quot; in %2 is not one of %3.</source>
+        <translation>%2 中的 sslmode“%1”不是 %3 之一。</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; in %2 is not one the program passes on; it takes host, port, %3.</source>
+        <translation>%2 中的设置“%1”不是本程序会传递的设置；可用的有 host、port、%3。</translation>
+    </message>
+</context>
+<context>
     <name>DemoInstrument</name>
     <message>
         <source>The simulated instrument (%1) was not found.</source>
@@ -1264,6 +1482,31 @@ date exits with status 2):
     <message>
         <source>  Downloading instrument measurement data files...</source>
         <translation>  正在下载仪器测量数据文件...</translation>
+    </message>
+</context>
+<context>
+    <name>LinkLogCommand</name>
+    <message>
+        <source>Save link log</source>
+        <translation>保存通讯日志</translation>
+    </message>
+    <message>
+        <source>Log files (*.log);;All files (*)</source>
+        <translation>日志文件 (*.log);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Quorval link log.log</source>
+        <translation>Quorval 通讯日志.log</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The link log could not be written to %1.
+%2</source>
+        <translation>无法将通讯日志写入 %1。
+%2</translation>
     </message>
 </context>
 <context>
@@ -1670,6 +1913,125 @@ Please try again</source>
     </message>
 </context>
 <context>
+    <name>PostgresStore</name>
+    <message>
+        <source>database &quot;%1&quot; on the server %2</source>
+        <translation>服务器 %2 上的数据库“%1”</translation>
+    </message>
+    <message>
+        <source>the default role</source>
+        <translation>默认角色</translation>
+    </message>
+    <message>
+        <source>The connection to the database server %1 was lost: %2</source>
+        <translation>与数据库服务器 %1 的连接已断开：%2</translation>
+    </message>
+    <message>
+        <source>The role %1 may not do this in the %2: %3</source>
+        <translation>角色 %1 无权在%2中执行此操作：%3</translation>
+    </message>
+    <message>
+        <source>The %1 reported an error: %2</source>
+        <translation>%1报告了错误：%2</translation>
+    </message>
+    <message>
+        <source>The database server %1 asks for the password of %2, and none is available. Put it into the environment variable PGPASSWORD or into the file ~/.pgpass (one line: host:port:database:user:password, readable by you alone; on Windows %APPDATA%\postgresql\pgpass.conf).</source>
+        <translation>数据库服务器 %1 要求 %2 的密码，但没有可用的密码。请将其放入环境变量 PGPASSWORD 或文件 ~/.pgpass（一行：host:port:database:user:password，仅本人可读；Windows 上为 %APPDATA%\postgresql\pgpass.conf）。</translation>
+    </message>
+    <message>
+        <source>The database server %1 refused the login of %2: authentication failed (%3).</source>
+        <translation>数据库服务器 %1 拒绝了 %2 的登录：身份验证失败（%3）。</translation>
+    </message>
+    <message>
+        <source>The database server %1 has no database &quot;%2&quot; (%3).</source>
+        <translation>数据库服务器 %1 上没有数据库“%2”（%3）。</translation>
+    </message>
+    <message>
+        <source>The database server %1 does not let %2 use the database &quot;%3&quot;: a privilege is missing (%4).</source>
+        <translation>数据库服务器 %1 不允许 %2 使用数据库“%3”：缺少权限（%4）。</translation>
+    </message>
+    <message>
+        <source>The database server %1 cannot be reached (%2).</source>
+        <translation>无法连接到数据库服务器 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>The database server %1 refused the connection (%2).</source>
+        <translation>数据库服务器 %1 拒绝了连接（%2）。</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s PostgreSQL driver is not installed (Debian package libqt6sql6-psql), so the database server %1 cannot be used.</source>
+        <translation>未安装 Qt 的 PostgreSQL 驱动（Debian 软件包 libqt6sql6-psql），因此无法使用数据库服务器 %1。</translation>
+    </message>
+    <message>
+        <source>The %1 has the table &quot;%2&quot; but no table &quot;%3&quot;: it holds something else, or was set up only in part.</source>
+        <translation>%1中有表“%2”但没有表“%3”：它存放的是别的内容，或只建立了一部分。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in the %2 is not a table.</source>
+        <translation>%2中的“%1”不是表。</translation>
+    </message>
+    <message>
+        <source>The table &quot;%1&quot; of the %2 has another shape: it has no column &quot;%3&quot;.</source>
+        <translation>%2的表“%1”结构不同：它没有列“%3”。</translation>
+    </message>
+    <message>
+        <source>The table &quot;%1&quot; of the %2 has another shape: its column &quot;%3&quot; is %4, not %5.</source>
+        <translation>%2的表“%1”结构不同：其列“%3”为 %4，而不是 %5。</translation>
+    </message>
+    <message>
+        <source>The table &quot;%1&quot; of the %2 has another shape: its column &quot;GID&quot; is not its primary key.</source>
+        <translation>%2的表“%1”结构不同：其列“GID”不是主键。</translation>
+    </message>
+    <message>
+        <source>The role %1 lacks the %2 privilege on the table &quot;%3&quot; of the %4. An administrator grants it once: GRANT SELECT, INSERT, DELETE ON &quot;Group&quot;, &quot;Data&quot;, &quot;GroupInfo&quot; TO %1;</source>
+        <translation>角色 %1 缺少%4的表“%3”的 %2 权限。请管理员授予一次：GRANT SELECT, INSERT, DELETE ON &quot;Group&quot;, &quot;Data&quot;, &quot;GroupInfo&quot; TO %1;</translation>
+    </message>
+    <message>
+        <source>The %1 has no schema to keep the tables in (its search_path names none that exists).</source>
+        <translation>%1中没有可存放表的模式（其 search_path 中的模式都不存在）。</translation>
+    </message>
+    <message>
+        <source>The %1 has no measurement tables yet, and the role %2 may not create them: it lacks the CREATE privilege on the schema &quot;%3&quot;. An administrator creates them once with the statements the README lists under &quot;Shared database&quot;.</source>
+        <translation>%1中还没有测量数据表，而角色 %2 无权创建：它缺少模式“%3”的 CREATE 权限。请管理员用 README 中“Shared database”一节列出的语句创建一次。</translation>
+    </message>
+    <message>
+        <source>The %1 holds no measurement tables (&quot;Group&quot;, &quot;Data&quot; and &quot;GroupInfo&quot;).</source>
+        <translation>%1中没有测量数据表（“Group”、“Data”和“GroupInfo”）。</translation>
+    </message>
+    <message>
+        <source>The measurement database is not open.</source>
+        <translation>测量数据库未打开。</translation>
+    </message>
+    <message>
+        <source>The database holds no free group number.</source>
+        <translation>数据库中已没有可用的测量组编号。</translation>
+    </message>
+    <message>
+        <source>A statement of the save wrote no row.</source>
+        <translation>保存时有一条语句未写入任何行。</translation>
+    </message>
+    <message>
+        <source>This group has no date.</source>
+        <translation>该测量组没有日期。</translation>
+    </message>
+    <message>
+        <source>Value %1 of this group is not a number.</source>
+        <translation>该测量组的第 %1 个数值不是数字。</translation>
+    </message>
+    <message>
+        <source>The group is no longer in the database.</source>
+        <translation>该测量组已不在数据库中。</translation>
+    </message>
+    <message>
+        <source>it has no date</source>
+        <translation>它没有日期</translation>
+    </message>
+    <message>
+        <source>value %1 is not a number</source>
+        <translation>第 %1 个数值不是数字</translation>
+    </message>
+</context>
+<context>
     <name>QPrintPreviewDialog</name>
     <message>
         <source>Print Preview</source>
@@ -2001,6 +2363,29 @@ Please try again</source>
     </message>
 </context>
 <context>
+    <name>TfrmDatabase</name>
+    <message>
+        <source>Database</source>
+        <translation>数据库</translation>
+    </message>
+    <message>
+        <source>&amp;Local file:</source>
+        <translation>本地文件(&amp;L)：</translation>
+    </message>
+    <message>
+        <source>&amp;Server (PostgreSQL):</source>
+        <translation>服务器(&amp;S)（PostgreSQL）：</translation>
+    </message>
+    <message>
+        <source>The password of a server never goes into its URL: it comes from PGPASSWORD or ~/.pgpass, or the program asks for it once a run and keeps it only in memory.</source>
+        <translation>服务器的密码绝不写入其 URL：它取自 PGPASSWORD 或 ~/.pgpass，或由程序每次运行时询问一次，并只保存在内存中。</translation>
+    </message>
+    <message>
+        <source>A server is named by its URL: postgresql://USER@HOST[:PORT]/DATABASE.</source>
+        <translation>服务器用其 URL 指定：postgresql://USER@HOST[:PORT]/DATABASE。</translation>
+    </message>
+</context>
+<context>
     <name>TfrmDownNotice</name>
     <message>
         <source>Attention please</source>
@@ -2329,6 +2714,52 @@ Are you sure to exit?</source>
         <source>&amp;Statistics...</source>
         <translation>统计(&amp;S)...</translation>
     </message>
+    <message>
+        <source>  The test conditions were written to the instrument</source>
+        <translation>  测试条件已写入仪器</translation>
+    </message>
+    <message>
+        <source>&amp;Database...</source>
+        <translation>数据库(&amp;D)...</translation>
+    </message>
+    <message>
+        <source>Save &amp;link log...</source>
+        <translation>保存通讯日志(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>  The report was written to %1</source>
+        <translation>  报告已写入 %1</translation>
+    </message>
+    <message>
+        <source>  The groups were written to %1</source>
+        <translation>  测量组已写入 %1</translation>
+    </message>
+    <message>
+        <source>  The link log was written to %1</source>
+        <translation>  通讯日志已写入 %1</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Journal</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>%1 is not a journal of this program. It was set aside as %2, and a new journal was started.</source>
+        <translation>%1 不是本程序的日志。已将其另存为 %2，并开始了新的日志。</translation>
+    </message>
+    <message>
+        <source>%1 groups from the last run were not saved. Restore them?</source>
+        <translation>上次运行中有 %1 个测量组未保存。要恢复它们吗？</translation>
+    </message>
+    <message>
+        <source>Groups cannot be kept in the journal: %1.
+Groups not saved to the database will be lost if the program ends unexpectedly.</source>
+        <translation>无法在日志中保存测量组：%1。
+程序意外结束时，未保存到数据库的测量组将会丢失。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>
@@ -2375,6 +2806,21 @@ Are you sure to exit?</source>
     <message>
         <source>Curves...</source>
         <translation>换算曲线...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPassword</name>
+    <message>
+        <source>Database password</source>
+        <translation>数据库密码</translation>
+    </message>
+    <message>
+        <source>The server refused the password.</source>
+        <translation>服务器拒绝了该密码。</translation>
+    </message>
+    <message>
+        <source>The database %1 asks for a password. It is kept in memory for this run only.</source>
+        <translation>数据库 %1 要求输入密码。密码只在本次运行中保存在内存里。</translation>
     </message>
 </context>
 <context>
@@ -2583,6 +3029,18 @@ downloads the instrument&apos;s file or receives groups live, shows, saves and p
     <message>
         <source>Run in the language &lt;code&gt;: en (English) or zh_CN (Simplified Chinese), instead of the one of Help &gt; Language or of the system.</source>
         <translation>使用语言 &lt;code&gt; 运行：en（英语）或 zh_CN（简体中文），而不用“帮助 &gt; 语言”中设置的语言或系统的语言。</translation>
+    </message>
+    <message>
+        <source>Keep the groups in &lt;location&gt; for this run: a database file, or a PostgreSQL server&apos;s URL postgresql://USER@HOST[:PORT]/DBNAME (the password from PGPASSWORD or ~/.pgpass, or asked for once). Default: the one chosen with File &gt; Database..., else QV.mdb in the current directory.</source>
+        <translation>本次运行将测量组保存在 &lt;location&gt;：数据库文件，或 PostgreSQL 服务器的 URL postgresql://USER@HOST[:PORT]/DBNAME（密码取自 PGPASSWORD 或 ~/.pgpass，或询问一次）。默认：用“文件 &gt; 数据库...”选择的数据库，否则为当前目录下的 QV.mdb。</translation>
+    </message>
+    <message>
+        <source>Write every frame sent to and received from the instrument, with its time and task, and the port&apos;s errors into &lt;file&gt;.</source>
+        <translation>将与仪器收发的每一帧及其时间和任务、以及串口的错误写入 &lt;file&gt;。</translation>
+    </message>
+    <message>
+        <source>Cannot write the link log %1: %2</source>
+        <translation>无法写入通讯日志 %1：%2</translation>
     </message>
 </context>
 </TS>

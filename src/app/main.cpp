@@ -3,22 +3,26 @@
 #include "DemoInstrument.h"
 #include "FirstPaint.h"
 
+#include <BufferJournal.h>
 #include <CurveFile.h>
 #include <CurveSet.h>
+#include <DatabaseDialog.h>
+#include <DatabaseLocation.h>
 #include <DialogHost.h>
 #include <Language.h>
 #include <LanguageMenu.h>
+#include <LinkLogFile.h>
 #include <LinkWiring.h>
 #include <MainState.h>
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <StoreSwitch.h>
 #include <UserFiles.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -31,7 +35,9 @@ struct Options
     bool demo = false;
     QStringList ports;
     bool quitAfterFirstPaint = false;
-    QString curves; // the curve file of --curves; empty: the per-user one
+    QString curves;   // the curve file of --curves; empty: the per-user one
+    QString database; // the location of --db; empty: the one remembered, else QV.mdb
+    QString linkLog;  // the file of --log-link; empty: none
     bool langGiven = false;
     QString lang; // the value of --lang
 };
@@ -78,6 +84,21 @@ void addOptions(QCommandLineParser &parser)
                                                 "the per-user curves.csv."),
             QStringLiteral("file")));
     parser.addOption(QCommandLineOption(
+            QStringLiteral("db"),
+            QCoreApplication::translate(
+                    "main", "Keep the groups in <location> for this run: a database file, or "
+                            "a PostgreSQL server's URL postgresql://USER@HOST[:PORT]/DBNAME "
+                            "(the password from PGPASSWORD or ~/.pgpass, or asked for once). "
+                            "Default: the one chosen with File > Database..., else QV.mdb in "
+                            "the current directory."),
+            QStringLiteral("location")));
+    parser.addOption(QCommandLineOption(
+            QStringLiteral("log-link"),
+            QCoreApplication::translate("main", "Write every frame sent to and received from "
+                                                "the instrument, with its time and task, and the "
+                                                "port's errors into <file>."),
+            QStringLiteral("file")));
+    parser.addOption(QCommandLineOption(
             QStringLiteral("lang"),
             QCoreApplication::translate("main", "Run in the language <code>: en (English) or "
                                                 "zh_CN (Simplified Chinese), instead of the "
@@ -114,6 +135,8 @@ Options parseOptions(int argc, char *argv[])
                      parser.values(QStringLiteral("port")),
                      parser.isSet(QStringLiteral("quit-after-first-paint")),
                      parser.value(QStringLiteral("curves")),
+                     parser.value(QStringLiteral("db")),
+                     parser.value(QStringLiteral("log-link")),
                      parser.isSet(QStringLiteral("lang")),
                      parser.value(QStringLiteral("lang"))};
     if (printsAndEnds) {
@@ -142,6 +165,19 @@ int main(int argc, char *argv[])
     InstallTranslators(app, language.Language);
     UseLanguageForDates(language.Language);
 
+    // --log-link: every frame of the run into a file, as it comes.
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!options.linkLog.isEmpty()) {
+        linkLog = std::make_unique<LinkLogFile>(options.linkLog);
+        if (!linkLog->open()) {
+            QTextStream(stderr) << QCoreApplication::translate("main",
+                                                               "Cannot write the link log %1: %2")
+                                           .arg(options.linkLog, linkLog->errorString())
+                                << '\n';
+            return 1;
+        }
+    }
+
     QStringList extraPorts = options.ports;
     DemoInstrument instrument;
     if (options.demo) {
@@ -163,11 +199,29 @@ int main(int argc, char *argv[])
     state->Curves = &curves;
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
-    // The measurement database of the run: "QV.mdb" in the current directory, opened when a
-    // group is first saved or the browser first opens.
-    MeasurementDb store;
+    // The measurement database of the run: the one --db names, else the one chosen with File >
+    // Database... in an earlier run, else "QV.mdb" in the current directory; opened when a
+    // group is first saved or the browser first opens. A faulty --db ends the program; a
+    // remembered location that no longer reads well gives way to the local file.
+    QString dbError;
+    std::unique_ptr<MeasurementStore> chosen;
+    if (!options.database.isEmpty()) {
+        chosen = CreateStoreAt(options.database, dbError);
+        if (!chosen) {
+            QTextStream(stderr) << "--db: " << dbError << '\n';
+            return 2;
+        }
+    } else {
+        chosen = CreateStoreAt(settings.text(QLatin1String(kDatabaseLocationKey)), dbError);
+    }
+    StoreSwitch store(chosen ? std::move(chosen) : std::make_unique<MeasurementDb>());
+    // The journal of the buffer, in the user's data folder; started once the window shows.
+    BufferJournal journal(DataFolder());
     TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
+    frmMain.setStoreSwitch(&store);
     frmMain.setExtraPorts(extraPorts);
+    if (linkLog)
+        frmMain.addLinkLog(linkLog.get());
     connectLink(serial, frmMain.link(), &frmMain);
     QObject::connect(&serial, &SerialPortAdapter::rxActivity, &frmMain,
                      &TfrmMain::showReceiveActivity);
@@ -176,19 +230,19 @@ int main(int argc, char *argv[])
     // The connecting notice and the download notice live hidden from now until the end.
     frmMain.CreateNotices();
 
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        frmMain.move(desk.center() - frmMain.rect().center());
-    }
+    // Where it was last closed, or centred on the desktop.
+    frmMain.placeOnScreen();
     QuitAfterFirstPaint quitAfterFirstPaint;
     if (options.quitAfterFirstPaint)
         frmMain.installEventFilter(&quitAfterFirstPaint);
     frmMain.show();
-    // The curve file's faults are told once, over the window, when the program has started.
-    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, curveMessages, language] {
+    // The curve file's faults are told once, over the window, when the program has started;
+    // then the journal starts, offering back what the last run left unsaved.
+    QTimer::singleShot(0, &frmMain, [&dialogs, &frmMain, &journal, curveMessages, language] {
         if (language.UnknownCode)
             ShowUnknownLanguage(dialogs, &frmMain, *language.UnknownCode);
         ShowCurveFileMessages(dialogs, &frmMain, curveMessages);
+        frmMain.StartJournal(journal);
     });
     return app.exec();
 }

@@ -24,6 +24,8 @@ QString helpText()
                    "  live      capture groups as CSV while testing\n"
                    "  export    write the groups stored in the database as CSV\n"
                    "  report    write the lot report of the groups stored in the database as PDF\n"
+                   "  copy      copy the groups of one database into another (a file or a\n"
+                   "            PostgreSQL server)\n"
                    "  curves    list the conversion curves and where they come from, or check a\n"
                    "            curve file\n"
                    "\n"
@@ -162,6 +164,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
         return RunLive(rest, io);
     if (command == QLatin1String("export"))
         return RunExport(rest, io);
+    if (command == QLatin1String("copy"))
+        return RunCopy(rest, io);
     if (command == QLatin1String("curves"))
         return RunCurves(rest, io);
     if (command == QLatin1String("report"))

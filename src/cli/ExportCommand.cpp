@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DatabaseOption.h"
 #include "Output.h"
 #include "RecordOptions.h"
 
@@ -12,7 +13,7 @@ namespace {
 QString exportHelp()
 {
     return CliText::tr(
-                   "Usage: %1 export [--db FILE] [--out FILE] [FILTERS]\n"
+                   "Usage: %1 export [--db LOCATION] [--out FILE] [FILTERS]\n"
                    "\n"
                    "Writes every group stored in the measurement database, or those the filters\n"
                    "take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group's\n"
@@ -24,7 +25,7 @@ QString exportHelp()
                    "left out; the others are written and the exit status is 1.\n"
                    "\n"
                    "Options:\n"
-                   "  --db FILE     the database file (default: %2 in the current directory)\n"
+                   "%2"
                    "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
                    "                is replaced once it is complete, a device, a FIFO or a\n"
                    "                terminal written directly; never the database itself\n"
@@ -33,8 +34,10 @@ QString exportHelp()
                    "Filters (a group is written when it meets every filter given; dates both\n"
                    "inclusive; an unknown probe, material or scale or a date that is no ISO\n"
                    "date exits with status 2):\n"
-                   "%3")
-            .arg(kProgramName, kDatabaseFileName, FilterOptionsHelp());
+                   "%3"
+                   "\n"
+                   "%4")
+            .arg(kProgramName, DatabaseOptionHelp(), FilterOptionsHelp(), DatabaseLocationHelp());
 }
 
 } // namespace
@@ -43,7 +46,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
 {
     CommandLine line(QStringLiteral("export"), exportHelp());
     QCommandLineParser &p = line.parser();
-    p.addOption(QCommandLineOption("db", QString(), "FILE"));
+    p.addOption(QCommandLineOption("db", QString(), "LOCATION"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
     AddFilterOptions(p);
     if (const auto done = line.parse(arguments, io))
@@ -54,18 +57,22 @@ int RunExport(const QStringList &arguments, CliIo &io)
     GroupFilter filter;
     if (const auto done = ReadFilterOptions(line, io, filter))
         return *done;
-    const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
+    DatabaseLocation location;
+    std::optional<int> refused;
+    const auto store = StoreForOption(line, io, p.value("db"), location, refused);
+    if (!store)
+        return *refused;
+    MeasurementStore &db = *store;
+    const QString path = location.text();
     const QString outPath = p.value("out");
 
-    // Only read: the file is never created, changed or rolled back. The damage check runs
-    // once the groups are out, so that the first rows come at once whatever the file's size.
-    MeasurementDb db(path);
-    if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
-        != MeasurementDb::OpenResult::Opened) {
+    // Only read: the database is never created, changed or rolled back. A file's damage check
+    // runs once the groups are out, so that the first rows come at once whatever its size.
+    if (db.openToRead() != MeasurementStore::OpenResult::Opened) {
         PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
         return kExitFailure;
     }
-    if (!outPath.isEmpty() && outPath != QLatin1String("-") && IsSameFile(outPath, path)) {
+    if (IsDatabaseFile(location, outPath)) {
         PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
         return kExitFailure;
     }

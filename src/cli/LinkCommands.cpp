@@ -1,12 +1,16 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DatabaseOption.h"
 #include "LinkSession.h"
 #include "Output.h"
 #include "RecordOptions.h"
 #include "StandardStreams.h"
 
 #include <CsvExport.h>
+#include <LinkLogFile.h>
 #include <MeasurementDb.h>
+
+#include <memory>
 
 namespace {
 
@@ -15,8 +19,8 @@ constexpr int kMaxReplyIntervalMs = 60000;
 QString downloadHelp()
 {
     return CliText::tr(
-                   "Usage: %1 download --port PORT [--out FILE] [--save [--db FILE] "
-                   "[IDENTIFICATION]]\n"
+                   "Usage: %1 download --port PORT [--out FILE] [--log-link FILE]\n"
+                   "       [--save [--db LOCATION] [IDENTIFICATION]]\n"
                    "\n"
                    "Connects to the instrument, downloads the file of measurement groups stored\n"
                    "in it, disconnects and writes the groups as CSV (RFC 4180, UTF-8), one row "
@@ -29,14 +33,18 @@ QString downloadHelp()
                    "  --out FILE    write the CSV into FILE instead of standard output: a file\n"
                    "                is replaced once it is complete, a device, a FIFO or a\n"
                    "                terminal written directly, a folder refused\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  --save        once the file is downloaded in full and written, save its\n"
                    "                groups into the measurement database; a group stored\n"
                    "                already from the same record of the instrument's file (the\n"
                    "                same probe, direction, material, scale, date and readings)\n"
                    "                is skipped, and the count of groups saved and skipped is\n"
                    "                told\n"
-                   "  --db FILE     the database --save saves into (default: %2 in the current\n"
-                   "                directory; created when missing)\n"
+                   "  --db LOCATION the database --save saves into: a file (default: %2 in\n"
+                   "                the current directory; created when missing) or a server's\n"
+                   "                postgresql:// URL (see '%1 copy --help')\n"
                    "%3"
                    "  -h, --help    show this help\n"
                    "\n"
@@ -52,7 +60,7 @@ QString downloadHelp()
 QString liveHelp()
 {
     return CliText::tr(
-                   "Usage: %1 live --port PORT [--out FILE] [--count N]\n"
+                   "Usage: %1 live --port PORT [--out FILE] [--count N] [--log-link FILE]\n"
                    "\n"
                    "Connects to the instrument, reads its test conditions, switches live\n"
                    "transmission on and writes every group the operator completes on the\n"
@@ -70,15 +78,20 @@ QString liveHelp()
                    "                output: a device, a FIFO or a terminal is written directly,\n"
                    "                a folder refused\n"
                    "  --count N     stop after N groups\n"
+                   "  --log-link FILE\n"
+                   "                write every frame sent and received, with its time and task,\n"
+                   "                and the port's errors into FILE, for a support request\n"
                    "  -h, --help    show this help\n")
             .arg(kProgramName);
 }
 
-// The options every command on the link takes: --port, --out and the hidden reply interval.
+// The options every command on the link takes: --port, --out, --log-link and the hidden reply
+// interval.
 struct LinkOptions
 {
     QString port;
     QString out;
+    QString logLink;
     std::optional<std::chrono::milliseconds> replyInterval;
 };
 
@@ -86,6 +99,7 @@ void addLinkOptions(QCommandLineParser &p)
 {
     p.addOption(QCommandLineOption("port", QString(), "PORT"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
+    p.addOption(QCommandLineOption("log-link", QString(), "FILE"));
     QCommandLineOption interval(kReplyIntervalOption, QString(), "MS");
     interval.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(interval);
@@ -101,6 +115,7 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
     if (options.port.isEmpty())
         return line.usageError(io, CliText::tr("--port is missing"));
     options.out = p.value("out");
+    options.logLink = p.value("log-link");
     if (p.isSet(kReplyIntervalOption)) {
         const auto ms = ParseWholeNumber(p.value(kReplyIntervalOption), 1, kMaxReplyIntervalMs);
         if (!ms)
@@ -221,7 +236,7 @@ private:
 // Saves the groups of a complete download into db, skipping those stored already from the same
 // record of the instrument's file; tells how many were saved and skipped. False when a save
 // failed: the saving stops there.
-bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session)
+bool saveDownloaded(CliIo &io, MeasurementStore &db, const DownloadSession &session)
 {
     const MainState &state = session.buffer();
     int saved = 0;
@@ -238,7 +253,7 @@ bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session
         } else {
             PrintError(io, CliText::tr("saving group %1 into %2 failed: %3")
                                    .arg(k)
-                                   .arg(db.filePath(), db.errorText()));
+                                   .arg(db.location(), db.errorText()));
             PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
                                    .arg(saved)
                                    .arg(state.GroupCount)
@@ -248,7 +263,7 @@ bool saveDownloaded(CliIo &io, MeasurementDb &db, const DownloadSession &session
     }
     PrintError(io, CliText::tr("%1 groups saved into %2, %3 stored already and skipped")
                            .arg(saved)
-                           .arg(db.filePath())
+                           .arg(db.location())
                            .arg(skipped));
     return true;
 }
@@ -352,6 +367,20 @@ private:
     int m_written = 0;
 };
 
+// The link log of --log-link, opened before the instrument is asked for anything; nothing
+// without the option. False after telling why the file cannot be written.
+bool openLinkLog(CliIo &io, const LinkOptions &options, std::unique_ptr<LinkLogFile> &log)
+{
+    if (options.logLink.isEmpty())
+        return true;
+    log = std::make_unique<LinkLogFile>(options.logLink);
+    if (log->open())
+        return true;
+    PrintError(io, CliText::tr("cannot write the link log %1: %2")
+                           .arg(options.logLink, log->errorString()));
+    return false;
+}
+
 } // namespace
 
 int RunDownload(const QStringList &arguments, CliIo &io)
@@ -359,7 +388,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     CommandLine line(QStringLiteral("download"), downloadHelp());
     addLinkOptions(line.parser());
     line.parser().addOption(QCommandLineOption("save"));
-    line.parser().addOption(QCommandLineOption("db", QString(), "FILE"));
+    line.parser().addOption(QCommandLineOption("db", QString(), "LOCATION"));
     AddIdentificationOptions(line.parser());
     if (const auto done = line.parse(arguments, io))
         return *done;
@@ -376,23 +405,29 @@ int RunDownload(const QStringList &arguments, CliIo &io)
                 io, CliText::tr("--db and the identification of the groups need --save"));
 
     BrokenPipeGuard brokenPipe;
-    // The output and the database are checked before the instrument is asked for anything.
-    const QString dbPath
-            = line.parser().isSet("db") ? line.parser().value("db") : QString(kDatabaseFileName);
-    std::unique_ptr<MeasurementDb> db;
+    // The output, the link log and the database are checked before the instrument is asked
+    // for anything.
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
+    DatabaseLocation location;
+    std::unique_ptr<MeasurementStore> db;
     if (save) {
-        db = std::make_unique<MeasurementDb>(dbPath);
+        std::optional<int> refused;
+        db = StoreForOption(line, io, line.parser().value("db"), location, refused);
+        if (!db)
+            return *refused;
+        const QString dbPath = location.text();
         const auto opened = db->open();
         if (opened == MeasurementStore::OpenResult::Created)
             PrintError(io, CliText::tr("no measurement database was found; a new one has "
                                        "been created: %1")
-                                   .arg(db->filePath()));
+                                   .arg(db->location()));
         else if (opened != MeasurementStore::OpenResult::Opened) {
             PrintError(io, CliText::tr("cannot save into %1: %2").arg(dbPath, db->errorText()));
             return kExitFailure;
         }
-        if (!options.out.isEmpty() && options.out != QLatin1String("-")
-            && IsSameFile(options.out, dbPath)) {
+        if (IsDatabaseFile(location, options.out)) {
             PrintError(
                     io,
                     CliText::tr("cannot write %1: it is the database saved into").arg(options.out));
@@ -403,6 +438,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     if (!out.open())
         return kExitFailure;
     DownloadSession session(io, options, out, identification);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     // Ended before the file header arrived (no instrument, no answer, interrupted): a file
     // that was there is left as it was; a stream still gets the CSV's header row.
@@ -443,10 +479,14 @@ int RunLive(const QStringList &arguments, CliIo &io)
     }
 
     BrokenPipeGuard brokenPipe;
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
     Output out(io, options.out, Output::Mode::AsItGoes);
     if (!out.open() || !out.write(CsvHeaderRow()))
         return kExitFailure;
     LiveSession session(io, options, out, count);
+    session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     if (!out.close())
         status = kExitFailure;

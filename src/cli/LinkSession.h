@@ -35,6 +35,9 @@ public:
     // returns the exit status.
     int run(const QString &portName);
 
+    // Where every frame of the session is recorded (--log-link); none by default.
+    void setLinkLog(LinkLog *log) { m_link->SetLinkLog(log); }
+
 protected:
     enum class Phase { Connecting, Working, Stopping, Disconnecting, Done };
 

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DatabaseOption.h"
 #include "Output.h"
 #include "RecordOptions.h"
 
@@ -23,7 +24,7 @@ namespace {
 QString reportHelp()
 {
     return CliText::tr(
-                   "Usage: %1 report [--db FILE] [FILTERS] [--limits LOWER,UPPER]\n"
+                   "Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER]\n"
                    "                  [--title TEXT] --out FILE\n"
                    "\n"
                    "Writes the lot report of the groups stored in the measurement database, or\n"
@@ -38,7 +39,7 @@ QString reportHelp()
                    "image gives the report without a logo and one warning.\n"
                    "\n"
                    "Options:\n"
-                   "  --db FILE     the database file (default: %3 in the current directory)\n"
+                   "%3"
                    "  --limits LOWER,UPPER\n"
                    "                hold the readings against these limits, in the units of the\n"
                    "                scale the groups are in; refused (exit status 2) when the\n"
@@ -52,8 +53,11 @@ QString reportHelp()
                    "Filters (a group is reported when it meets every filter given; dates both\n"
                    "inclusive; an unknown probe, material or scale or a date that is no ISO\n"
                    "date exits with status 2):\n"
-                   "%4")
-            .arg(kProgramName, SettingsFilePath(), kDatabaseFileName, FilterOptionsHelp());
+                   "%4"
+                   "\n"
+                   "%5")
+            .arg(kProgramName, SettingsFilePath(), DatabaseOptionHelp(), FilterOptionsHelp(),
+                 DatabaseLocationHelp());
 }
 
 // "LOWER,UPPER": two finite numbers, the lower not above the upper, each within what a
@@ -103,7 +107,7 @@ int RunReport(const QStringList &arguments, CliIo &io)
 {
     CommandLine line(QStringLiteral("report"), reportHelp());
     QCommandLineParser &p = line.parser();
-    p.addOption(QCommandLineOption("db", QString(), "FILE"));
+    p.addOption(QCommandLineOption("db", QString(), "LOCATION"));
     p.addOption(QCommandLineOption("out", QString(), "FILE"));
     p.addOption(QCommandLineOption("limits", QString(), "LOWER,UPPER"));
     p.addOption(QCommandLineOption("title", QString(), "TEXT"));
@@ -137,16 +141,20 @@ int RunReport(const QStringList &arguments, CliIo &io)
         PrintError(io, CliText::tr("the report needs Qt's GUI library, which is not running"));
         return kExitFailure;
     }
-    const QString path = p.isSet("db") ? p.value("db") : QString(kDatabaseFileName);
+    DatabaseLocation location;
+    std::optional<int> refused;
+    const auto store = StoreForOption(line, io, p.value("db"), location, refused);
+    if (!store)
+        return *refused;
+    MeasurementStore &db = *store;
+    const QString path = location.text();
     const QString outPath = p.value("out");
 
-    MeasurementDb db(path);
-    if (db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly)
-        != MeasurementDb::OpenResult::Opened) {
+    if (db.openToRead() != MeasurementStore::OpenResult::Opened) {
         PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
         return kExitFailure;
     }
-    if (outPath != QLatin1String("-") && IsSameFile(outPath, path)) {
+    if (IsDatabaseFile(location, outPath)) {
         PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
         return kExitFailure;
     }

@@ -1,4 +1,5 @@
 #include "MeasurementDb.h"
+#include "StoredRecord.h"
 
 #include <Conversion.h>
 #include <DateTime.h>
@@ -35,13 +36,6 @@ QString nextConnectionName()
     return QStringLiteral("QV.mdb#%1").arg(++counter);
 }
 
-// A stored code as the record's byte; anything outside 0..255 becomes 255, a code that no
-// name table holds, rather than wrapping onto a valid one.
-uint8_t toCode(int value)
-{
-    return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : uint8_t(255);
-}
-
 QDate toDate(double days)
 {
     const TCalendarDate d = DaysToDate(days);
@@ -53,28 +47,6 @@ QDate parseStoredDate(const QString &text)
 {
     return QDate::fromString(text.left(10), Qt::ISODate);
 }
-
-// A reading as stored: a number rounded to two decimals, independent of the regional
-// settings.
-double storedValue(float value)
-{
-    return std::round(static_cast<double>(value) * 100.0) / 100.0;
-}
-
-// A stored integer as an int. Text that is no number, an empty field, or a number beyond
-// int come back as invalid: QVariant::toInt would cut 4294967297 down to 1 and call it good,
-// naming another group or a valid code.
-int storedInt(const QVariant &value, int invalid)
-{
-    bool ok = false;
-    const qlonglong v = value.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return invalid;
-    return static_cast<int>(v);
-}
-
-// A code no name table holds: read as the record's byte 255.
-constexpr int kUnreadableCode = -1;
 
 // Whether a row's GID is one this program can name: a group numbered beyond int (written by
 // another tool) can be neither loaded nor deleted by number, and is left out of the list.
@@ -100,7 +72,7 @@ TGroupInfo readInfo(const QSqlQuery &q, int first)
     info.Operator = text(3);
     info.Note = text(4);
     info.SavedAt = text(5);
-    const int record = storedInt(q.value(first + 6), 0);
+    const int record = StoredInt(q.value(first + 6), 0);
     info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
     return info;
 }
@@ -126,23 +98,17 @@ QString groupQuery(bool withInfo)
 StoredGroup readGroupRow(const QSqlQuery &q, bool withInfo)
 {
     StoredGroup row;
-    row.GID = storedInt(q.value(0), 0);
-    row.Dir = storedInt(q.value(1), kUnreadableCode);
-    row.Num = storedInt(q.value(2), kUnreadableCode);
-    row.Mat = storedInt(q.value(3), kUnreadableCode);
-    row.HS = storedInt(q.value(4), kUnreadableCode);
-    row.Dev = storedInt(q.value(5), kUnreadableCode);
+    row.GID = StoredInt(q.value(0), 0);
+    row.Dir = StoredInt(q.value(1), kUnreadableCode);
+    row.Num = StoredInt(q.value(2), kUnreadableCode);
+    row.Mat = StoredInt(q.value(3), kUnreadableCode);
+    row.HS = StoredInt(q.value(4), kUnreadableCode);
+    row.Dev = StoredInt(q.value(5), kUnreadableCode);
     row.TimeText = q.value(6).toString();
     row.Date = parseStoredDate(row.TimeText);
     if (withInfo)
         row.Info = readInfo(q, kFirstInfoColumn);
     return row;
-}
-
-// The material as the Group table stores it: 10 x Mode + Mat.
-int storedMaterial(const TTestSetting &setting)
-{
-    return 10 * int(setting.Mode) + int(setting.Mat);
 }
 
 // An identification field as stored: NULL when nothing was given.
@@ -151,29 +117,6 @@ QVariant storedText(const std::string &text)
     if (text.empty())
         return QVariant(QMetaType::fromType<QString>());
     return QString::fromStdString(text);
-}
-
-// The LIKE pattern that finds a text inside a field: %, _ and the escape character are
-// escaped, so nothing in the text is a wildcard. LIKE leaves the case of the letters A to Z
-// aside but compares every other letter as it is: a letter with another case (ü, Ü) stands as
-// _ there, and the rows found are checked again (FilterClause::Recheck).
-QString likePattern(const QString &text, bool &recheck)
-{
-    recheck = false;
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
-            pattern += QLatin1Char('\\');
-            pattern += c;
-        } else if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c)) {
-            pattern += QLatin1Char('_');
-            recheck = true;
-        } else {
-            pattern += c;
-        }
-    }
-    pattern += QLatin1Char('%');
-    return pattern;
 }
 
 // The conditions of a filter on the Group row g and its GroupInfo row i, each beginning with
@@ -191,14 +134,7 @@ struct FilterClause
     // Whether a row the statement gave is taken.
     bool takes(const TGroupInfo &info) const
     {
-        if (Recheck.isEmpty())
-            return true;
-        for (const std::string *field :
-             {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note}) {
-            if (QString::fromStdString(*field).contains(Recheck, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
+        return Recheck.isEmpty() || InfoHoldsText(info, Recheck);
     }
 };
 
@@ -239,10 +175,15 @@ FilterClause filterClause(const GroupFilter &filter, bool withInfo)
             return c;
         }
         bool recheck = false;
-        const QString pattern = likePattern(filter.Text, recheck);
+        const QString pattern = TextPattern(filter.Text, recheck);
+        // SQLite's LIKE runs about a quarter slower with an escape character: it is named only
+        // when the pattern holds one.
+        const bool escaped = pattern.contains(QLatin1Char('\\'));
         QStringList found;
         for (const char *field : {"Part", "Lot", "Location", "Operator", "Note"}) {
-            found << QStringLiteral("i.[%1] like ? escape '\\'").arg(QLatin1String(field));
+            found << (escaped ? QStringLiteral("i.[%1] like ? escape '\\'")
+                              : QStringLiteral("i.[%1] like ?"))
+                             .arg(QLatin1String(field));
             c.Values << pattern;
         }
         c.Sql += QStringLiteral(" and (%1)").arg(found.join(QStringLiteral(" or ")));
@@ -264,28 +205,6 @@ QString shownText(const QString &text)
             shown += c;
     }
     return shown;
-}
-
-// The record a group row gives, without its values: State 2, codes as bytes, Mode 1 and
-// Mat - 10 for tensile strength (HS 7).
-TDataGroup recordOf(const StoredGroup &row)
-{
-    TDataGroup record;
-    record.State = 2;
-    TTestSetting &s = record.Setting;
-    s.Dir = toCode(row.Dir);
-    s.Num = toCode(row.Num);
-    s.HS = toCode(row.HS);
-    s.Dev = toCode(row.Dev);
-    if (row.HS == kStrengthScale) {
-        s.Mode = 1;
-        s.Mat = toCode(row.Mat - 10);
-    } else {
-        s.Mode = 0;
-        s.Mat = toCode(row.Mat);
-    }
-    s.Time = DateToDays(row.Date.year(), row.Date.month(), row.Date.day());
-    return record;
 }
 
 } // namespace
@@ -392,8 +311,8 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
                           .arg(QDir::toNativeSeparators(path));
         return OpenResult::Failed;
     }
-    // A file of zero bytes is what an interrupted creation leaves: it holds nothing yet and
-    // is set up like a missing one.
+    // A file of zero bytes is what an interrupted creation leaves before SQLite writes a page:
+    // it holds nothing yet and is set up like a missing one.
     const bool existed = info.exists() && info.size() > 0;
     if (existed) {
         QFile file(path);
@@ -419,9 +338,22 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
     }
     // A locked file or one that is no database opens without complaint: the first statement
     // tells.
-    const bool ready = existed ? checkTables() : createTables();
+    // A file that holds no table at all is what a creation cut short leaves (a crash or a
+    // power cut after SQLite began writing the new file: the first statement rolls its journal
+    // back to nothing): it is set up like a missing one, never refused.
+    bool created = !existed;
+    bool ready = false;
+    if (existed && !readOnly) {
+        bool blank = false;
+        if (holdsNoTable(blank)) {
+            created = blank;
+            ready = blank ? createTables() : checkTables();
+        }
+    } else {
+        ready = existed ? checkTables() : createTables();
+    }
     bool damaged = false;
-    if (ready && existed && check == IntegrityCheck::OnOpen)
+    if (ready && !created && check == IntegrityCheck::OnOpen)
         damaged = !checkIntact();
     if (!ready || damaged) {
         QString error = m_error;
@@ -443,7 +375,7 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
     m_open = true;
     m_access = access;
     m_reopen = false;
-    m_intact = !existed || check == IntegrityCheck::OnOpen;
+    m_intact = created || check == IntegrityCheck::OnOpen;
 #ifdef Q_OS_UNIX
     struct stat opened;
     if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
@@ -451,7 +383,17 @@ MeasurementDb::OpenResult MeasurementDb::open(IntegrityCheck check, Access acces
         m_inode = quint64(opened.st_ino);
     }
 #endif
-    return existed ? OpenResult::Opened : OpenResult::Created;
+    return created ? OpenResult::Created : OpenResult::Opened;
+}
+
+bool MeasurementDb::holdsNoTable(bool &blank)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) || !q.next())
+        return failWith(q.lastError());
+    blank = q.value(0).toInt() == 0;
+    return true;
 }
 
 bool MeasurementDb::createTables()
@@ -580,13 +522,13 @@ bool MeasurementDb::queryDuplicate(const TTestSetting &setting, const TDataGroup
         q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
         q.addBindValue(int(setting.Dev));
         q.addBindValue(int(setting.Dir));
-        q.addBindValue(storedMaterial(setting));
+        q.addBindValue(StoredMaterial(setting));
         q.addBindValue(int(setting.HS));
         if (!q.exec())
             return failWith(q.lastError());
         while (q.next()) {
             if (hasAddressableGid(q))
-                candidates << storedInt(q.value(0), 0);
+                candidates << StoredInt(q.value(0), 0);
         }
         if (q.lastError().isValid())
             return failWith(q.lastError());
@@ -607,7 +549,7 @@ bool MeasurementDb::queryDuplicate(const TTestSetting &setting, const TDataGroup
             const double stored = q.value(0).toDouble(&ok);
             same = ok && k <= count
                    && std::llround(stored * 100.0)
-                              == std::llround(storedValue(values.Values[std::size_t(k)]) * 100.0);
+                              == std::llround(StoredValue(values.Values[std::size_t(k)]) * 100.0);
         }
         if (q.lastError().isValid())
             return failWith(q.lastError());
@@ -640,6 +582,20 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
                                                    const TGroupInfo &info, DuplicateCheck check,
                                                    SaveReceipt *receipt)
 {
+    return save(setting, values, count, info, check, false, receipt);
+}
+
+MeasurementDb::SaveResult MeasurementDb::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
+{
+    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
+                copyCheck(group), true, receipt);
+}
+
+MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const TDataGroup &values,
+                                              int count, const TGroupInfo &info,
+                                              DuplicateCheck check, bool keepSavedAt,
+                                              SaveReceipt *receipt)
+{
     if (!m_open) {
         fail(tr("The measurement database is not open."));
         return SaveResult::Failed;
@@ -647,7 +603,8 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
     if (!ensureIntact())
         return SaveResult::Failed;
     count = std::clamp(count, 0, kMaxValues);
-    const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString savedAt = keepSavedAt ? QString::fromStdString(info.SavedAt)
+                                        : QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     // BEGIN IMMEDIATE takes the write lock before the duplicate query and before the highest
     // GID is read, so two programs saving at once never give out the same number nor store
     // the same group twice.
@@ -694,7 +651,7 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             q.addBindValue(newGid);
             q.addBindValue(int(setting.Dir));
             q.addBindValue(int(setting.Num));
-            q.addBindValue(storedMaterial(setting));
+            q.addBindValue(StoredMaterial(setting));
             q.addBindValue(int(setting.HS));
             q.addBindValue(int(setting.Dev));
             q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
@@ -711,7 +668,7 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             for (int k = 1; k <= count; ++k) {
                 q.bindValue(0, newGid);
                 q.bindValue(1, k);
-                q.bindValue(2, storedValue(values.Values[static_cast<std::size_t>(k)]));
+                q.bindValue(2, StoredValue(values.Values[static_cast<std::size_t>(k)]));
                 if (!q.exec())
                     return failWith(q.lastError());
                 if (q.numRowsAffected() != 1) {
@@ -731,7 +688,8 @@ MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
             for (const std::string *field :
                  {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
                 q.addBindValue(storedText(*field));
-            q.addBindValue(savedAt);
+            q.addBindValue(savedAt.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(savedAt));
             q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
             if (!q.exec())
                 return failWith(q.lastError());
@@ -877,7 +835,7 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
             return fail(
                     tr("The stored date \"%1\" of this group is not a date.").arg(row.TimeText));
         TDataGroup &record = loaded.Record;
-        record = recordOf(row);
+        record = RecordOfStoredGroup(row);
         loaded.Info = row.Info;
 
         QSqlQuery q(m_db);
@@ -1008,17 +966,17 @@ bool MeasurementDb::readAllGroups(const GroupFilter &filter,
             return r;
         r.Fault.GID = QString::number(r.Group.GID);
         StoredGroup row;
-        row.Dir = storedInt(q.value(2), kUnreadableCode);
-        row.Num = storedInt(q.value(3), kUnreadableCode);
-        row.Mat = storedInt(q.value(4), kUnreadableCode);
-        row.HS = storedInt(q.value(5), kUnreadableCode);
-        row.Dev = storedInt(q.value(6), kUnreadableCode);
+        row.Dir = StoredInt(q.value(2), kUnreadableCode);
+        row.Num = StoredInt(q.value(3), kUnreadableCode);
+        row.Mat = StoredInt(q.value(4), kUnreadableCode);
+        row.HS = StoredInt(q.value(5), kUnreadableCode);
+        row.Dev = StoredInt(q.value(6), kUnreadableCode);
         row.TimeText = q.value(7).toString();
         row.Date = parseStoredDate(row.TimeText);
         if (!row.Date.isValid())
             r.Fault.Reason = tr("its date \"%1\" is not a date").arg(shownText(row.TimeText));
         else
-            r.Group.Group.Record = recordOf(row);
+            r.Group.Group.Record = RecordOfStoredGroup(row);
         if (withInfo)
             r.Group.Group.Info = readInfo(q, 11);
         return r;

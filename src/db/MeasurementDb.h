@@ -16,21 +16,6 @@ inline constexpr char kDatabaseFileName[] = "QV.mdb";
 // of Qt's 5 seconds.
 inline constexpr int kBusyTimeoutMs = 300;
 
-// A group as the export reads it: its own number, which another tool may have put beyond int,
-// and the record.
-struct ExportedGroup
-{
-    qint64 GID = 0;
-    LoadedGroup Group;
-};
-
-// A group the export cannot read, and why.
-struct UnreadableGroup
-{
-    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
-    QString Reason; // "its number is not a whole number"
-};
-
 // The local measurement file "QV.mdb" (SQLite through QtSql): creates the file with its
 // tables when it is missing. The connection stays open between operations; before each use
 // the store makes sure the file at its path is still the one it opened (a file deleted or
@@ -71,6 +56,7 @@ public:
                          SaveReceipt *receipt) override;
     bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
                        int &gid) override;
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
 
     // All rows of the Group table, in the order the table yields them.
     bool listGroups(QList<StoredGroup> &rows);
@@ -93,21 +79,24 @@ public:
     // apart), a date or a value that cannot be read. `each` returning false stops the reading.
     // Once all is read, the damage check runs if it has not yet. Returns false, with the
     // reason in errorText(), when the reading failed or the file is damaged.
-    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
-                       const std::function<void(const UnreadableGroup &)> &unreadable)
-    {
-        return readAllGroups(GroupFilter {}, each, unreadable);
-    }
+    using MeasurementStore::readAllGroups;
     // The same for the groups that filter takes, each with what GroupInfo records beside it.
     bool readAllGroups(const GroupFilter &filter,
                        const std::function<bool(const ExportedGroup &)> &each,
-                       const std::function<void(const UnreadableGroup &)> &unreadable);
+                       const std::function<void(const UnreadableGroup &)> &unreadable) override;
+    // Only read, the damage check left to readAllGroups.
+    OpenResult openToRead() override
+    {
+        return open(IntegrityCheck::BeforeFirstUse, Access::ReadOnly);
+    }
 
 private:
     bool exec(const QString &statement);
     bool fail(const QString &text);
     bool failWith(const class QSqlError &error);
     bool createTables();
+    // Whether the open file holds no table, index or view at all.
+    bool holdsNoTable(bool &blank);
     bool checkTables();
     bool checkIntact();
     bool ensureIntact();
@@ -118,6 +107,10 @@ private:
     // Adds GroupInfo and the index GroupByTime where they are missing; inside a transaction.
     bool ensureInfoTable();
     // The duplicate query on this connection, inside the caller's transaction.
+    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
+    SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
+                    const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
+                    SaveReceipt *receipt);
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
                         int record, int &gid);
 

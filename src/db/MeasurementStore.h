@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <limits>
 
 // Where a listing in pieces begins: below every row's position.
@@ -35,6 +36,21 @@ struct LoadedGroup
     TDataGroup Record;
     TGroupInfo Info;
     int StoredValues = 0;
+};
+
+// A group as a reading of the whole store gives it: its own number, which another tool may
+// have put beyond int in a file, and the record.
+struct ExportedGroup
+{
+    qint64 GID = 0;
+    LoadedGroup Group;
+};
+
+// A group a reading of the whole store cannot give, and why.
+struct UnreadableGroup
+{
+    QString GID;    // the number as stored: 1.5, "abc" (text, control characters as \xNN), NULL
+    QString Reason; // "its number is not a whole number"
 };
 
 // Which stored groups a listing or an export takes. Every condition given must hold; an empty
@@ -167,4 +183,45 @@ public:
 
     // Deletes the group row, its values and its GroupInfo row together.
     virtual bool deleteGroup(int gid) = 0;
+
+    // Opens the store only to read it (the export, the source of a copy): it is never
+    // created, changed or rolled back, and a store without its tables is Failed.
+    virtual OpenResult openToRead() = 0;
+    // Every group with its values, in GID order, read in one pass without holding more than a
+    // few groups in memory: `each` gets every group that can be read (as loadGroup reads it,
+    // with its own number), `unreadable` every one that cannot, with the reason. `each`
+    // returning false stops the reading. Returns false, with the reason in errorText(), when
+    // the reading failed.
+    // Only the groups that filter takes are handed on, each with what GroupInfo records
+    // beside it.
+    virtual bool readAllGroups(const GroupFilter &filter,
+                               const std::function<bool(const ExportedGroup &)> &each,
+                               const std::function<void(const UnreadableGroup &)> &unreadable)
+            = 0;
+    bool readAllGroups(const std::function<bool(const ExportedGroup &)> &each,
+                       const std::function<void(const UnreadableGroup &)> &unreadable)
+    {
+        return readAllGroups(GroupFilter {}, each, unreadable);
+    }
+
+    // Stores a group read from another store (a copy between databases) as the next GID, with
+    // its GroupInfo row as it was: SavedAt and Record are kept, not renewed. The same group
+    // stored already (DuplicateCheck::SameGroupAndRecord for a group with a record number,
+    // SameGroup otherwise), looked for inside the save's locked transaction, is not stored
+    // again: Duplicate. At most 32 values are stored.
+    virtual SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) = 0;
+
+    // The duplicate rule a copied group is held to.
+    static DuplicateCheck copyCheck(const LoadedGroup &group)
+    {
+        return group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
+                                     : DuplicateCheck::SameGroup;
+    }
+
+    // A server that asks for a password when neither PGPASSWORD nor ~/.pgpass gives one: true
+    // after an open that failed for want of it (or whose password given by setPassword was
+    // refused). The window then asks the operator and hands it to setPassword, which keeps it
+    // in memory for the run: it is never stored, printed or logged. A file needs none.
+    virtual bool needsPassword() const { return false; }
+    virtual void setPassword(const QString &password) { (void)password; }
 };

@@ -60,6 +60,12 @@ void LinkController::FlushNotices()
     }
 }
 
+void LinkController::Log(TLinkEvent event, std::string_view text)
+{
+    if (m_log)
+        m_log->Record(event, m_comm.Task, text);
+}
+
 // ---- Port
 
 void LinkController::ResetLink()
@@ -85,10 +91,12 @@ bool LinkController::OpenPort(const std::string &name)
             reason += kSerialAccessHint;
         }
 #endif
+        Log(TLinkEvent::OpenFailed, name + ": " + result.Reason);
         Notify(Notice::PortOpenFailed, name, reason);
         return false;
     }
     m_comm.PortOpen = true;
+    Log(TLinkEvent::Opened, name);
     return true;
 }
 
@@ -99,6 +107,7 @@ void LinkController::ClosePort()
     m_comm.PortOpen = false;
     m_timer.Disarm();
     m_port.Close();
+    Log(TLinkEvent::Closed);
 }
 
 // ---- Sending
@@ -112,16 +121,22 @@ bool LinkController::SendMessage(const TCommMessage &msg)
     const uint8_t n = EncodeFrame(msg, m_comm.LastFrame.data());
     m_comm.LastFrameLen = n;
     // When the output buffer is full the frame waits for the timer's resend.
-    if (m_port.OutputFree() >= n)
-        m_port.Write(std::string_view(m_comm.LastFrame.data(), n));
+    if (m_port.OutputFree() >= n) {
+        const std::string_view frame(m_comm.LastFrame.data(), n);
+        m_port.Write(frame);
+        Log(TLinkEvent::Sent, frame);
+    }
     m_timer.Arm();
     return true;
 }
 
 void LinkController::ResendLast()
 {
-    if (m_comm.PortOpen && m_port.OutputFree() >= m_comm.LastFrameLen)
-        m_port.Write(std::string_view(m_comm.LastFrame.data(), m_comm.LastFrameLen));
+    if (m_comm.PortOpen && m_port.OutputFree() >= m_comm.LastFrameLen) {
+        const std::string_view frame(m_comm.LastFrame.data(), m_comm.LastFrameLen);
+        m_port.Write(frame);
+        Log(TLinkEvent::Resent, frame);
+    }
     m_timer.Arm();
 }
 
@@ -398,6 +413,7 @@ void LinkController::KeepReceivedRecords()
 void LinkController::FrameReceived(std::string_view text)
 {
     NoticeScope scope(*this);
+    Log(TLinkEvent::Received, text);
     // A closed port delivers nothing; a frame handed in after the close is stale.
     if (!m_comm.PortOpen)
         return;
@@ -415,7 +431,13 @@ void LinkController::FrameReceived(std::string_view text)
 void LinkController::ReplyTimedOut()
 {
     NoticeScope scope(*this);
+    Log(TLinkEvent::TimedOut);
     TaskFailed();
+}
+
+void LinkController::PortErrorOccurred(std::string_view text)
+{
+    Log(TLinkEvent::PortError, text);
 }
 
 void LinkController::PortLost()
@@ -426,6 +448,7 @@ void LinkController::PortLost()
     // No resends on a dead port: the task ends at once and keeps whatever it received. Its
     // own message is left out; the operator is told of the lost connection instead.
     const TCommTask task = m_comm.Task;
+    Log(TLinkEvent::Lost, m_comm.PortName);
     m_timer.Disarm();
     if (task == TCommTask::ctDownload)
         KeepReceivedRecords();
@@ -501,7 +524,7 @@ bool LinkController::CommandDownload()
     m_out.TaskStarted(TCommTask::ctDownload);
     ClearBuffer(m_state);
     m_groupsLeft = 0;
-    m_out.GroupsChanged(TGroupsChange::Downloaded);
+    m_out.GroupsChanged(TGroupsChange::Cleared);
     m_out.ActivityChanged(kDownloadingText);
     return StartTask(TCommTask::ctDownload);
 }

@@ -7,6 +7,7 @@
 #include "CommandSet.h"
 #include "FrameCodec.h"
 #include "LinkInterfaces.h"
+#include "LinkLog.h"
 
 #include <MainState.h>
 #include <Text.h>
@@ -57,6 +58,13 @@ public:
     void FrameReceived(std::string_view text);
     void ReplyTimedOut();
     void PortLost();
+    // The port reported an error (the system's words); what it means for the link comes as
+    // PortLost. Only recorded in the link log.
+    void PortErrorOccurred(std::string_view text);
+
+    // Where every frame sent and received is recorded with its task, and what happened to the
+    // port; none by default.
+    void SetLinkLog(LinkLog *log) { m_log = log; }
 
     // True when no task runs; otherwise tells the operator (Notice::TaskBusy).
     bool LinkIdle();
@@ -114,6 +122,7 @@ private:
     void ShowMeasureStopped();
     void Notify(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {});
     void FlushNotices();
+    void Log(TLinkEvent event, std::string_view text = {});
 
     Port &m_port;
     ReplyTimer &m_timer;
@@ -124,4 +133,5 @@ private:
     TTestSetting m_writeSetting; // what the write command sends
     uint16_t m_groupsLeft = 0;   // records of the file header beyond the buffer's 1500
     std::vector<PendingNotice> m_pending;
+    LinkLog *m_log = nullptr;
 };

@@ -117,7 +117,9 @@ enum class TTaskResult : uint8_t {
 // What changed in the buffer.
 enum class TGroupsChange : uint8_t {
     LiveGroup,  // a live group was appended and is on show (CurGroup)
-    Downloaded, // the download cleared the buffer, read the file's header or stored a record
+    Cleared,    // the download emptied the buffer before asking for the file's header
+    Downloaded, // the download read the file's header or stored a record: records
+                // 1..CurGroup - 1 are in the buffer, CurGroup is fetched next
 };
 
 // What the link reports to its front end (the window, the command line): what happened, never

@@ -16,4 +16,8 @@ void connectLink(SerialPortAdapter &adapter, LinkController &controller, QObject
                      [&controller] { controller.ReplyTimedOut(); });
     QObject::connect(&adapter, &SerialPortAdapter::portLost, owner,
                      [&controller] { controller.PortLost(); });
+    QObject::connect(&adapter, &SerialPortAdapter::portErrorOccurred, owner,
+                     [&controller](const QString &text) {
+                         controller.PortErrorOccurred(text.toStdString());
+                     });
 }

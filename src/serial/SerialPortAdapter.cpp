@@ -3,6 +3,7 @@
 #include <FrameSplitter.h>
 
 #include <QDeadlineTimer>
+#include <QMetaEnum>
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
@@ -200,6 +201,12 @@ void SerialPortAdapter::deliverFrames()
 
 void SerialPortAdapter::handleError(int error)
 {
+    if (error != QSerialPort::NoError && m_port->isOpen()) {
+        // The error's name and the system's words: "ReadError: Input/output error".
+        const char *name = QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error);
+        emit portErrorOccurred(QStringLiteral("%1: %2").arg(
+                name ? QLatin1String(name) : QString::number(error), m_port->errorString()));
+    }
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:

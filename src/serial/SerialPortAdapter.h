@@ -55,6 +55,9 @@ signals:
     void replyTimedOut();
     // The port went away while open (device unplugged, peer closed); it is closed already.
     void portLost();
+    // The port reported an error, in the system's words: for the link log. What it means for
+    // the link comes as portLost.
+    void portErrorOccurred(const QString &text);
     // Bytes came in, bytes went out: for the two status lights.
     void rxActivity();
     void txActivity();

@@ -5,6 +5,7 @@
 #include <OutputFile.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -39,14 +40,17 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
     return false;
 }
 
-void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
+QString ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent,
+                        const QString &folder)
 {
     if (state.GroupCount == 0) {
         host.message(parent, DialogHost::Icon::Information, CsvExportCommand::tr("Export CSV"),
                      CsvExportCommand::tr("There are no groups in the buffer to export."));
-        return;
+        return {};
     }
-    QFileDialog dialog(parent, CsvExportCommand::tr("Export groups as CSV"), QString(),
+    // A remembered folder that is gone leaves the dialog where it starts by itself.
+    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+    QFileDialog dialog(parent, CsvExportCommand::tr("Export groups as CSV"), start,
                        CsvExportCommand::tr("CSV files (*.csv)"));
     dialog.setObjectName(QStringLiteral("dlgExportCsv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -54,11 +58,14 @@ void ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent)
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(CsvExportCommand::tr("Quorval groups.csv"));
     if (host.exec(dialog) != QDialog::Accepted)
-        return;
+        return {};
     const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
-        return;
+        return {};
     QString error;
-    if (!WriteBufferCsv(state, path, &error))
+    if (!WriteBufferCsv(state, path, &error)) {
         host.message(parent, DialogHost::Icon::Error, CsvExportCommand::tr("ERROR"), error);
+        return {};
+    }
+    return path;
 }

@@ -162,7 +162,7 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     , m_store(store)
 {
     setObjectName(QStringLiteral("frmDataSave"));
-    setWindowTitle(tr("Save Data"));
+    setWindowTitle(CaptionWithDatabase(tr("Save Data"), store));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_label1 = makeLabel(this, "Label1");

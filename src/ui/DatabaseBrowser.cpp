@@ -235,7 +235,7 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     , m_db(store)
 {
     setObjectName(QStringLiteral("frmTHDB"));
-    setWindowTitle(tr("Measurement database"));
+    setWindowTitle(CaptionWithDatabase(tr("Measurement database"), store));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_model = new GroupListModel(this);

@@ -8,11 +8,13 @@
 #include "CurvesDialog.h"
 #include "DataSaveDialog.h"
 #include "DatabaseBrowser.h"
+#include "DatabaseDialog.h"
 #include "DownNotice.h"
 #include "GroupDisplay.h"
 #include "LabHeaderDialog.h"
 #include "LedWidget.h"
 #include "LimitDialog.h"
+#include "LinkLogCommand.h"
 #include "LotReportCommand.h"
 #include "MeaSetDialog.h"
 #include "MessageNotices.h"
@@ -22,18 +24,27 @@
 
 #include <CurrentGroup.h>
 #include <CurveSet.h>
+#include <DatabaseLocation.h>
+#include <LinkLogFile.h>
+#include <SettingsStore.h>
+#include <StoreSwitch.h>
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +54,25 @@ constexpr int kStatusBarHeight = 21;
 // Above this many groups the group counter warns that the buffer is nearly full.
 constexpr int kNearlyFullGroups = 1490;
 constexpr int kLightFlashMs = 60;
+// How long a confirmation stays in the activity panel.
+constexpr int kConfirmationMs = 10000;
+// A remembered position is used when this point of the title bar lies on a screen.
+constexpr int kTitleGrip = 24;
+// Bounds of a remembered position and of a remembered limit.
+constexpr int kFarestPosition = 100000;
+constexpr double kLargestLimit = 1e10;
+
+// What the window remembers between runs, by its key in the settings store.
+const QString kLinkPort = QStringLiteral("link/port");
+const QString kLinkUsb = QStringLiteral("link/usb");
+const QString kLimitsOn = QStringLiteral("limits/on");
+const QString kLimitsUpper = QStringLiteral("limits/upper");
+const QString kLimitsLower = QStringLiteral("limits/lower");
+const QString kWindowX = QStringLiteral("window/x");
+const QString kWindowY = QStringLiteral("window/y");
+const QString kFolderCsv = QStringLiteral("folders/csv");
+const QString kFolderPdf = QStringLiteral("folders/pdf");
+const QString kFolderLinkLog = QStringLiteral("folders/linkLog");
 
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
@@ -58,6 +88,62 @@ QString shortPortName(const std::string &name)
 
 } // namespace
 
+class TfrmMain::JournalOutcomes : public LinkOutcomes
+{
+public:
+    JournalOutcomes(TfrmMain &window, LinkOutcomes &next)
+        : m_window(window)
+        , m_next(next)
+    { }
+
+    void TaskStarted(TCommTask task) override
+    {
+        // What the last command confirmed gives way to the next one.
+        m_window.m_confirmation.clear();
+        m_window.refreshActivityPanel();
+        m_next.TaskStarted(task);
+    }
+    void ActivityChanged(std::string_view text) override { m_next.ActivityChanged(text); }
+    void SettingRead(const TTestSetting &setting) override { m_next.SettingRead(setting); }
+    void GroupsChanged(TGroupsChange change) override
+    {
+        const MainState &state = m_window.m_state;
+        switch (change) {
+        case TGroupsChange::LiveGroup:
+            m_window.journalGroups(state.GroupCount, BufferJournal::Source::Live);
+            break;
+        case TGroupsChange::Cleared:
+            m_window.journalCleared();
+            break;
+        case TGroupsChange::Downloaded:
+            // Records 1..CurGroup - 1 are in; the rest of GroupCount is still to come.
+            m_window.journalGroups(state.CurGroup >= 1 ? state.CurGroup - 1 : 0,
+                                   BufferJournal::Source::Download);
+            break;
+        }
+        m_next.GroupsChanged(change);
+    }
+    void TaskEnded(TCommTask task, TTaskResult result) override
+    {
+        // However a download ended, the buffer holds what it received.
+        if (task == TCommTask::ctDownload)
+            m_window.journalDownloadEnded();
+        m_next.TaskEnded(task, result);
+        if (task == TCommTask::ctWriteSetting && result == TTaskResult::Succeeded)
+            m_window.confirm(tr("  The test conditions were written to the instrument"));
+    }
+    void ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2) override
+    {
+        m_next.ShowNotice(notice, arg1, arg2);
+    }
+
+private:
+    static QString tr(const char *text) { return TfrmMain::tr(text); }
+
+    TfrmMain &m_window;
+    LinkOutcomes &m_next;
+};
+
 TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
                    MeasurementStore &store, SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent)
@@ -66,8 +152,13 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
     , m_store(store)
     , m_settings(settings)
     , m_outcomes(*this, state)
-    , m_link(port, timer, m_outcomes, state)
+    , m_journalOutcomes(std::make_unique<JournalOutcomes>(*this, m_outcomes))
+    , m_linkRing(LinkLogNow)
+    , m_link(port, timer, *m_journalOutcomes, state)
 {
+    m_linkLogs.Add(&m_linkRing);
+    m_link.SetLinkLog(&m_linkLogs);
+
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Quorval for K4417"));
     // A fixed dialog-style frame: system menu and minimise only, no resizing.
@@ -102,6 +193,9 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::FormCreate()
 {
     InitMainState(m_state);
+    // The limits of the last run replace the start values where they still fit.
+    applyRememberedLimits();
+    m_ledLimit->setActive(m_state.LimitOn);
     // Readouts[1..10] are bound by the display, seg1 at the bottom.
     m_display->ResetReadouts();
     setStatusPanel(0, tr("  not connected"));
@@ -249,6 +343,14 @@ void TfrmMain::buildStatusBar()
     m_txTimer->setSingleShot(true);
     m_txTimer->setInterval(kLightFlashMs);
     connect(m_txTimer, &QTimer::timeout, this, [this] { m_txLight->setActive(false); });
+
+    m_confirmTimer = new QTimer(this);
+    m_confirmTimer->setSingleShot(true);
+    m_confirmTimer->setInterval(kConfirmationMs);
+    connect(m_confirmTimer, &QTimer::timeout, this, [this] {
+        m_confirmation.clear();
+        refreshActivityPanel();
+    });
 }
 
 void TfrmMain::buildMenus()
@@ -275,6 +377,8 @@ void TfrmMain::buildMenus()
              &TfrmMain::lotReport, true},
             {File, nullptr, "actLabHeader", QT_TR_NOOP("Lab &header..."), nullptr,
              &TfrmMain::editLabHeader, false},
+            {File, &TfrmMain::m_actDatabase, "actDatabase", QT_TR_NOOP("&Database..."), nullptr,
+             &TfrmMain::chooseDatabase, true},
             {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
             {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
              false},
@@ -282,6 +386,8 @@ void TfrmMain::buildMenus()
              nullptr, &TfrmMain::showStatistics, false},
             {Help, nullptr, "actKeyboardShortcuts", QT_TR_NOOP("&Keyboard shortcuts"), "F1",
              &TfrmMain::showKeyboardShortcuts, false},
+            {Help, nullptr, "actSaveLinkLog", QT_TR_NOOP("Save &link log..."), "Ctrl+L",
+             &TfrmMain::saveLinkLog, false},
             {Help, nullptr, "actAbout", QT_TR_NOOP("&About"), nullptr, &TfrmMain::showAbout, false},
     };
     QMenuBar *bar = menuBar();
@@ -312,6 +418,7 @@ void TfrmMain::buildMenus()
     // The lot's report and statistics read the whole buffer: they act when PRINT can.
     m_actLotReport->setEnabled(m_btnPrint->isEnabled());
     m_actStatistics->setEnabled(m_btnPrint->isEnabled());
+    m_actDatabase->setEnabled(false);
     m_btnSave->installEventFilter(this);
     m_btnPrint->installEventFilter(this);
 }
@@ -365,6 +472,28 @@ QString TfrmMain::statusText(int panel) const
     if (panel < 0 || panel > 1)
         return {};
     return m_statusTexts[std::size_t(panel)];
+}
+
+void TfrmMain::addLinkLog(LinkLog *log)
+{
+    m_linkLogs.Add(log);
+}
+
+void TfrmMain::placeOnScreen()
+{
+    if (m_settings.contains(kWindowX) && m_settings.contains(kWindowY)) {
+        const QPoint at(m_settings.number(kWindowX, 0, -kFarestPosition, kFarestPosition),
+                        m_settings.number(kWindowY, 0, -kFarestPosition, kFarestPosition));
+        // A screen that is gone would leave the window out of reach.
+        if (QGuiApplication::screenAt(at + QPoint(kTitleGrip, kTitleGrip))) {
+            move(at);
+            return;
+        }
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - rect().center());
+    }
 }
 
 void TfrmMain::showReceiveActivity()
@@ -443,6 +572,7 @@ void TfrmMain::UpdateGroupCounters()
 
 void TfrmMain::ShowConnected()
 {
+    rememberConnection();
     m_ledConn->setActive(true);
     setCommandText(m_btnComm, tr("DISCON"), tr("Disconnec"));
     EnableCommands();
@@ -500,10 +630,11 @@ void TfrmMain::SetActivityText(std::string_view text)
 
 void TfrmMain::refreshActivityPanel()
 {
-    // The running activity first, then what the window says about the group on show (a
-    // curve missing or from the operator, readings outside the curve's range).
+    // The running activity (or, while none runs, what a command confirmed) first, then what
+    // the window says about the group on show (a curve missing or from the operator, readings
+    // outside the curve's range).
     const QString note = m_display->groupNote();
-    QString text = m_activityText;
+    QString text = m_activityText.isEmpty() ? m_confirmation : m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
     // The hint adds what is recorded beside the group on show (Part, Lot, ...).
@@ -592,7 +723,9 @@ void TfrmMain::btnSaveClick()
 {
     // The identification of the run's last save starts the next; Operator is kept between
     // runs.
-    if (RunSaveCommand(m_dialogs, m_state, m_store, this, &m_saveDefaults)) {
+    const bool saved = RunSaveCommand(m_dialogs, m_state, m_store, this, &m_saveDefaults);
+    journalSavedStates();
+    if (saved) {
         RememberIdentification(m_settings, m_saveDefaults);
         refreshActivityPanel();
     }
@@ -602,6 +735,7 @@ void TfrmMain::btnDBClick()
 {
     if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this, ReadLabHeader(m_settings)))
         return;
+    journalGroups(m_state.GroupCount, BufferJournal::Source::Load);
     // A group was appended: the last group comes on show.
     m_btnPrint->setEnabled(true);
     m_btnClear->setEnabled(true);
@@ -613,24 +747,73 @@ void TfrmMain::btnDBClick()
 
 void TfrmMain::btnPrintClick()
 {
-    RunPrintPreview(m_dialogs, m_state, this);
+    RunPrintPreview(
+            m_dialogs, m_state, this, rememberedFolder(kFolderPdf), [this](const QString &path) {
+                rememberFolder(kFolderPdf, path);
+                confirm(tr("  The report was written to %1").arg(QDir::toNativeSeparators(path)));
+            });
 }
 
 void TfrmMain::exportBufferCsv()
 {
-    if (m_btnSave->isEnabled())
-        ExportBufferCsv(m_dialogs, m_state, this);
+    if (!m_btnSave->isEnabled())
+        return;
+    const QString path = ExportBufferCsv(m_dialogs, m_state, this, rememberedFolder(kFolderCsv));
+    if (path.isEmpty())
+        return;
+    rememberFolder(kFolderCsv, path);
+    confirm(tr("  The groups were written to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmMain::exportReportPdf()
 {
-    if (m_btnPrint->isEnabled())
-        ExportReportPdf(m_dialogs, m_state, this);
+    if (!m_btnPrint->isEnabled())
+        return;
+    const QString path = ExportReportPdf(m_dialogs, m_state, this, rememberedFolder(kFolderPdf));
+    if (path.isEmpty())
+        return;
+    rememberFolder(kFolderPdf, path);
+    confirm(tr("  The report was written to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void TfrmMain::saveLinkLog()
+{
+    const QString path
+            = SaveLinkLog(m_dialogs, m_linkRing.Entries(), this, rememberedFolder(kFolderLinkLog));
+    if (path.isEmpty())
+        return;
+    rememberFolder(kFolderLinkLog, path);
+    confirm(tr("  The link log was written to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmMain::closeWindow()
 {
     close();
+}
+
+void TfrmMain::setStoreSwitch(StoreSwitch *storeSwitch)
+{
+    m_storeSwitch = storeSwitch;
+    m_actDatabase->setEnabled(storeSwitch != nullptr);
+}
+
+void TfrmMain::chooseDatabase()
+{
+    if (!m_storeSwitch)
+        return;
+    TfrmDatabase dialog(m_storeSwitch->location(), this);
+    if (m_dialogs.exec(dialog) != QDialog::Accepted)
+        return;
+    QString error;
+    auto store = CreateStoreAt(dialog.location(), error);
+    if (!store) {
+        m_dialogs.message(this, DialogHost::Icon::Error, tr("ERROR"), error);
+        return;
+    }
+    // Opened when a group is next saved or the browser next opens, where a failure is told
+    // and a password asked for; the next run starts with it too.
+    m_storeSwitch->replace(std::move(store));
+    m_settings.set(QLatin1String(kDatabaseLocationKey), dialog.location());
 }
 
 void TfrmMain::showCurves()
@@ -695,8 +878,10 @@ void TfrmMain::showAbout()
 void TfrmMain::btnLimitClick()
 {
     if (const std::optional<TLimits> chosen
-        = RunLimitDialog(m_dialogs, CurrentLimits(m_state), this))
+        = RunLimitDialog(m_dialogs, CurrentLimits(m_state), this)) {
         SetLimits(m_state, *chosen);
+        rememberLimits();
+    }
     RefreshLimitColours();
 }
 
@@ -710,6 +895,7 @@ void TfrmMain::btnClearClick()
     m_btnPrint->setEnabled(false);
     m_btnClear->setEnabled(false);
     ClearBuffer(m_state);
+    journalCleared();
     m_display->ResetReadouts();
     m_display->ResetChart();
     UpdateGroupCounters();
@@ -722,11 +908,13 @@ void TfrmMain::btnCommClick()
         return;
     }
     TfrmComset dialog(m_portLister, this);
+    dialog.preselect(m_settings.text(kLinkPort), m_settings.text(kLinkUsb));
     if (m_dialogs.exec(dialog) != QDialog::Accepted)
         return;
     const QString port = dialog.chosenPort();
     if (port.isEmpty())
         return;
+    m_chosenUsbId = UsbIdText(dialog.chosenEntry());
     m_link.CommandConnect(port.toStdString());
 }
 
@@ -778,9 +966,183 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    m_settings.set(kWindowX, pos().x());
+    m_settings.set(kWindowY, pos().y());
     // Sends the disconnect request when connected and closes the port.
     m_link.CommandExit();
     if (m_frmComTest)
         m_frmComTest->hide();
+    // Nothing unsaved is left, or the operator chose to lose it: the journal goes.
+    if (m_journal) {
+        m_journal->close();
+        m_journal = nullptr;
+    }
     event->accept();
+}
+
+// ---- Confirmations
+
+void TfrmMain::confirm(const QString &text)
+{
+    m_confirmation = text;
+    m_confirmTimer->start();
+    refreshActivityPanel();
+}
+
+// ---- Journal
+
+void TfrmMain::StartJournal(BufferJournal &journal)
+{
+    if (!journal.open()) {
+        warnJournal(journal.errorString());
+        return;
+    }
+    if (journal.lastRunFile() == TJournalFile::NotAJournal) {
+        const QString lastPath = journal.path();
+        const QString aside = journal.setAside();
+        if (aside.isEmpty()) {
+            warnJournal(journal.errorString());
+            return;
+        }
+        m_dialogs.message(
+                this, DialogHost::Icon::Warning, tr("Journal"),
+                tr("%1 is not a journal of this program. It was set aside as %2, and "
+                   "a new journal was started.")
+                        .arg(QDir::toNativeSeparators(lastPath), QDir::toNativeSeparators(aside)));
+    }
+    const std::vector<TJournalGroup> unsaved = journal.lastRunUnsaved();
+    if (!unsaved.empty()) {
+        const auto answer
+                = m_dialogs.message(this, DialogHost::Icon::Question, tr("Confirm"),
+                                    tr("%1 groups from the last run were not saved. Restore them?")
+                                            .arg(unsaved.size()));
+        if (answer == DialogHost::Answer::Yes) {
+            restoreGroups(unsaved);
+        } else if (journal.setAside().isEmpty()) {
+            warnJournal(journal.errorString());
+            return;
+        }
+    }
+    if (!journal.begin(m_state)) {
+        warnJournal(journal.errorString());
+        return;
+    }
+    m_journal = &journal;
+}
+
+void TfrmMain::restoreGroups(const std::vector<TJournalGroup> &groups)
+{
+    for (const TJournalGroup &group : groups) {
+        TDataGroup *slot = AppendGroup(m_state);
+        if (!slot)
+            break;
+        *slot = group.Data;
+        slot->State = 1;
+        // What was recorded beside it comes back too: a downloaded group's record number in
+        // the instrument's file is stored with it when it is saved.
+        m_state.GroupInfo[m_state.GroupCount] = group.Info;
+    }
+    if (m_state.GroupCount == 0)
+        return;
+    PutOnShow(m_state, 1);
+    m_display->ShowCurGroup();
+    m_display->ShowSetting(m_state.CurData.Setting);
+    EnableCommands();
+    UpdateGroupCounters();
+}
+
+void TfrmMain::journalGroups(uint16_t upTo, BufferJournal::Source source)
+{
+    if (!m_journal)
+        return;
+    m_journal->groupsEntered(m_state, upTo, source);
+    checkJournal();
+}
+
+void TfrmMain::journalDownloadEnded()
+{
+    if (!m_journal)
+        return;
+    m_journal->groupsEntered(m_state, m_state.GroupCount, BufferJournal::Source::Download);
+    m_journal->flush();
+    checkJournal();
+}
+
+void TfrmMain::journalCleared()
+{
+    if (!m_journal)
+        return;
+    m_journal->cleared();
+    checkJournal();
+}
+
+void TfrmMain::journalSavedStates()
+{
+    if (!m_journal)
+        return;
+    m_journal->savedStatesChanged(m_state);
+    checkJournal();
+}
+
+void TfrmMain::checkJournal()
+{
+    if (!m_journal || m_journal->isActive() || m_journalWarned)
+        return;
+    // The link may be in the middle of a frame: the message waits until its call returns.
+    const QString reason = m_journal->errorString();
+    QTimer::singleShot(0, this, [this, reason] { warnJournal(reason); });
+    m_journalWarned = true;
+}
+
+void TfrmMain::warnJournal(const QString &reason)
+{
+    m_journalWarned = true;
+    m_dialogs.message(this, DialogHost::Icon::Warning, tr("Journal"),
+                      tr("Groups cannot be kept in the journal: %1.\nGroups not saved to the "
+                         "database will be lost if the program ends unexpectedly.")
+                              .arg(reason));
+}
+
+// ---- Remembered between runs
+
+void TfrmMain::applyRememberedLimits()
+{
+    const TLimits start = CurrentLimits(m_state);
+    // Each value that no longer fits gives its start value ...
+    auto limit = [this](const QString &key, float fallback) {
+        const double value = m_settings.real(key, fallback);
+        return std::abs(value) <= kLargestLimit ? float(value) : fallback;
+    };
+    const TLimits remembered {m_settings.flag(kLimitsOn, start.On),
+                              limit(kLimitsUpper, start.Upper), limit(kLimitsLower, start.Lower)};
+    // ... and limits the limit dialog would not accept give the start values all three.
+    if (remembered.On && remembered.Upper < remembered.Lower)
+        return;
+    SetLimits(m_state, remembered);
+}
+
+void TfrmMain::rememberLimits()
+{
+    m_settings.set(kLimitsOn, m_state.LimitOn);
+    m_settings.set(kLimitsUpper, double(m_state.UpperLimit));
+    m_settings.set(kLimitsLower, double(m_state.LowerLimit));
+}
+
+void TfrmMain::rememberConnection()
+{
+    m_settings.set(kLinkPort, QString::fromStdString(m_link.CommState().PortName));
+    if (m_chosenUsbId.isEmpty())
+        m_settings.remove(kLinkUsb);
+    else
+        m_settings.set(kLinkUsb, m_chosenUsbId);
+}
+
+QString TfrmMain::rememberedFolder(const QString &key) const
+{
+    return m_settings.text(key);
+}
+
+void TfrmMain::rememberFolder(const QString &key, const QString &file)
+{
+    m_settings.set(key, QFileInfo(file).absolutePath());
 }

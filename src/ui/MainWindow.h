@@ -2,8 +2,10 @@
 
 #include "PortDialog.h"
 
+#include <BufferJournal.h>
 #include <DialogHost.h>
 #include <LinkController.h>
+#include <LinkLog.h>
 #include <LinkViewAdapter.h>
 #include <MainState.h>
 
@@ -12,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class GroupDisplay;
 class MeasurementStore;
@@ -28,7 +31,12 @@ class TfrmDownNotice;
 
 // The main window: the group on show, the nine commands, the group navigation, the counters,
 // the three LEDs and the status bar, with a menu bar above them for the commands beyond the
-// nine buttons. It owns the link controller and is the link's window.
+// nine buttons. It owns the link controller and is the link's window. It remembers the last
+// port, the limits, its position and the last folder of each file dialog in the settings
+// store, keeps the last frames of the link in memory, and journals the buffer once given a
+// journal (StartJournal).
+class StoreSwitch;
+
 class TfrmMain : public QMainWindow, public LinkView
 {
     Q_OBJECT
@@ -51,9 +59,28 @@ public:
     void setPortLister(TfrmComset::PortLister lister);
     // Ports offered by path besides those the system lists, e.g. the demo's instrument.
     void setExtraPorts(const QStringList &paths);
+    // The store of the run as File > Database... changes it: the same object as the store the
+    // window was given. Without one the command is off.
+    void setStoreSwitch(StoreSwitch *storeSwitch);
 
     // The text of status panel 0 or 1, whole even where the panel shows it shortened.
     QString statusText(int panel) const;
+
+    // Puts the window where it was when it was last closed, when that is still on a screen;
+    // else centred on the primary screen.
+    void placeOnScreen();
+
+    // Opens the journal of the buffer and journals the buffer from then on. What the last run
+    // left is dealt with first, through the dialog host: its unsaved groups are offered back
+    // ("N groups from the last run were not saved. Restore them?"; No sets the journal aside),
+    // a file that is no journal is set aside with a message, and a journal that cannot be
+    // written is told once, the run going on without it. Called once, when the window shows.
+    void StartJournal(BufferJournal &journal);
+
+    // The last frames of the link, kept for Help > Save link log.
+    const LinkLogRing &linkLogRing() const { return m_linkRing; }
+    // A log that records every frame of the link besides the window's own ring (--log-link).
+    void addLinkLog(LinkLog *log);
 
     // LinkView
     void ShowConnected() override;
@@ -99,7 +126,9 @@ public slots:
     void lotReport();
     void editLabHeader();
     void showStatistics();
+    void chooseDatabase();
     void showKeyboardShortcuts();
+    void saveLinkLog();
     void showAbout();
 
     // The keys of the menu bar's commands, one line each: "Ctrl+E: Export CSV".
@@ -110,6 +139,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The link's outcomes on their way to the window's routines: journals the groups they
+    // bring and confirms a write of the test conditions.
+    class JournalOutcomes;
+
     void FormCreate();
     void buildCommands(QWidget *area);
     void buildNavigation(QWidget *area);
@@ -123,14 +156,41 @@ private:
     void setStatusPanel(int panel, const QString &text, const QString &hint = QString());
     void setCommandText(QPushButton *button, const QString &text, const QString &hint);
     bool downloadRunning() const;
+    // A confirmation in the activity panel, for a while, where the operator would otherwise
+    // wonder whether a command did its work.
+    void confirm(const QString &text);
+
+    // The journal's side of the buffer's changes; nothing while no journal runs.
+    void journalGroups(uint16_t upTo, BufferJournal::Source source);
+    void journalDownloadEnded();
+    void journalCleared();
+    void journalSavedStates();
+    // Tells once, outside the call under way, that the journal stopped working.
+    void checkJournal();
+    void warnJournal(const QString &reason);
+    void restoreGroups(const std::vector<TJournalGroup> &groups);
+
+    // What the window remembers between runs.
+    void applyRememberedLimits();
+    void rememberLimits();
+    void rememberConnection();
+    QString rememberedFolder(const QString &key) const;
+    void rememberFolder(const QString &key, const QString &file);
 
     MainState &m_state;
     DialogHost &m_dialogs;
-    MeasurementStore &m_store;  // where SAVE stores and LOAD finds groups
+    MeasurementStore &m_store; // where SAVE stores and LOAD finds groups
+    StoreSwitch *m_storeSwitch = nullptr;
     SettingsStore &m_settings;  // what the window remembers between runs
     TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
+    std::unique_ptr<JournalOutcomes> m_journalOutcomes; // in front of m_outcomes
+    LinkLogRing m_linkRing;                             // the last frames of the run
+    LinkLogTee m_linkLogs;                              // the ring and any log added
     LinkController m_link;
+    BufferJournal *m_journal = nullptr;
+    bool m_journalWarned = false;
+    QString m_chosenUsbId; // the USB vendor and product of the port chosen to connect through
     GroupDisplay *m_display = nullptr;
     TfrmComTest *m_frmComTest = nullptr;
     TfrmDownNotice *m_frmDownNotice = nullptr;
@@ -162,8 +222,11 @@ private:
     QTimer *m_rxTimer = nullptr;
     QTimer *m_txTimer = nullptr;
     QString m_activityText; // what the link reports as running
+    QString m_confirmation; // what a command confirms, until m_confirmTimer runs out
+    QTimer *m_confirmTimer = nullptr;
     QAction *m_actExportCsv = nullptr;
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;
+    QAction *m_actDatabase = nullptr;
 };

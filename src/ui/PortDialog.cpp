@@ -79,6 +79,7 @@ void TfrmComset::FormShow(const PortLister &lister)
 {
     m_cbComsel->clear();
     m_portList.clear();
+    m_entries.clear();
     const QList<SerialPortEntry> entries = lister ? lister() : QList<SerialPortEntry>();
     for (const SerialPortEntry &entry : entries) {
         // A port another program holds cannot be opened now: it is not offered.
@@ -97,6 +98,7 @@ void TfrmComset::FormShow(const PortLister &lister)
         }
         m_cbComsel->setItemData(m_cbComsel->count() - 1, hint, Qt::ToolTipRole);
         m_portList << entry.name;
+        m_entries << entry;
     }
     const bool any = !m_portList.isEmpty();
     if (any)
@@ -104,6 +106,23 @@ void TfrmComset::FormShow(const PortLister &lister)
     m_cbComsel->setEnabled(any);
     m_btnOK->setEnabled(any);
     m_noPort->setVisible(!any);
+}
+
+void TfrmComset::preselect(const QString &lastPort, const QString &lastUsbId)
+{
+    qsizetype index = lastPort.isEmpty() ? -1 : m_portList.indexOf(lastPort);
+    for (qsizetype i = 0; index < 0 && !lastUsbId.isEmpty() && i < m_entries.size(); ++i) {
+        if (UsbIdText(m_entries[i]).compare(lastUsbId, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    if (index >= 0)
+        m_cbComsel->setCurrentIndex(int(index));
+}
+
+SerialPortEntry TfrmComset::chosenEntry() const
+{
+    const int index = m_cbComsel->currentIndex();
+    return index >= 0 && index < m_entries.size() ? m_entries[index] : SerialPortEntry();
 }
 
 QString TfrmComset::chosenPort() const

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -20,10 +22,11 @@ struct Report
 
 } // namespace
 
-QString ChooseReportPdfPath(DialogHost &host, QWidget *parent)
+QString ChooseReportPdfPath(DialogHost &host, QWidget *parent, const QString &folder)
 {
-    QFileDialog dialog(parent, Report::tr("Save as PDF"), QString(),
-                       Report::tr("PDF files (*.pdf)"));
+    // A remembered folder that is gone leaves the dialog where it starts by itself.
+    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+    QFileDialog dialog(parent, Report::tr("Save as PDF"), start, Report::tr("PDF files (*.pdf)"));
     dialog.setObjectName(QStringLiteral("dlgSaveReportPdf"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -34,17 +37,22 @@ QString ChooseReportPdfPath(DialogHost &host, QWidget *parent)
     return dialog.selectedFiles().value(0);
 }
 
-void ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent)
+QString ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent,
+                          const QString &folder)
 {
-    const QString path = ChooseReportPdfPath(host, parent);
+    const QString path = ChooseReportPdfPath(host, parent, folder);
     if (path.isEmpty())
-        return;
+        return {};
     QString error;
-    if (!WriteReportPdf(pages, path, &error))
+    if (!WriteReportPdf(pages, path, &error)) {
         host.message(parent, DialogHost::Icon::Error, Report::tr("ERROR"), error);
+        return {};
+    }
+    return path;
 }
 
-void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent)
+void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent,
+                      const QString &folder, const PdfWritten &written)
 {
     QPrinter printer(QPrinter::HighResolution);
     SetUpReportPrinter(printer);
@@ -60,8 +68,17 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
     auto *savePdf = new QAction(Report::tr("Save as PDF..."), &preview);
     savePdf->setObjectName(QStringLiteral("actSaveReportPdf"));
     savePdf->setToolTip(Report::tr("Save the report as a PDF file"));
+    // Each file saved from the preview starts the next save in its folder.
+    QString lastFolder = folder;
     QObject::connect(savePdf, &QAction::triggered, &preview,
-                     [&pages, &preview, &host] { ExportReportPages(host, pages, &preview); });
+                     [&pages, &preview, &host, &lastFolder, &written] {
+                         const QString path = ExportReportPages(host, pages, &preview, lastFolder);
+                         if (path.isEmpty())
+                             return;
+                         lastFolder = QFileInfo(path).absolutePath();
+                         if (written)
+                             written(path);
+                     });
     if (auto *toolBar = preview.findChild<QToolBar *>()) {
         toolBar->addSeparator();
         toolBar->addAction(savePdf);
@@ -71,18 +88,20 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
     host.exec(preview);
 }
 
-void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent)
+void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
+                     const QString &folder, const PdfWritten &written)
 {
     if (state.CurData.Count == 0)
         return;
     // Serial events are handled while the preview is open and may put another group on show:
     // the preview keeps the page it opened with.
-    RunReportPreview(host, {LayoutShownGroup(state)}, parent);
+    RunReportPreview(host, {LayoutShownGroup(state)}, parent, folder, written);
 }
 
-void ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent)
+QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent,
+                        const QString &folder)
 {
     if (state.CurData.Count == 0)
-        return;
-    ExportReportPages(host, {LayoutShownGroup(state)}, parent);
+        return {};
+    return ExportReportPages(host, {LayoutShownGroup(state)}, parent, folder);
 }

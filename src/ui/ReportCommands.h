@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -13,21 +14,31 @@ class QWidget;
 // The window's report commands: the print preview and the PDF file dialog around the pages
 // src/report lays out, paints and writes, with every dialog run through the dialog host.
 
-// The print command: the print preview of the group on show (nothing when CurData.Count is
-// 0).
-void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent);
+// Told of each PDF file written, with its path.
+using PdfWritten = std::function<void(const QString &path)>;
 
-// The PDF command (the window's shortcut): asks for a file, saves the report of the group on
-// show there and reports a failure (nothing when CurData.Count is 0).
-void ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent);
+// The print command: the print preview of the group on show (nothing when CurData.Count is
+// 0). Its "Save as PDF..." starts in `folder` and tells `written` of each file.
+void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
+                     const QString &folder = QString(), const PdfWritten &written = {});
+
+// The PDF command (the window's shortcut): asks for a file, starting in `folder`, saves the
+// report of the group on show there and reports a failure (nothing when CurData.Count is 0).
+// Returns the file written, empty when none was.
+QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent,
+                        const QString &folder = QString());
 
 // A print preview of laid-out pages titled with the job name, with a "Save as PDF..." action
 // besides the preview's own zoom, page setup and print. The preview shows, prints and saves
 // the pages it was given, even if another group is put on show meanwhile.
-void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent);
+void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent,
+                      const QString &folder = QString(), const PdfWritten &written = {});
 
-// Asks for a PDF file, writes the pages there and tells the operator when that fails.
-void ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent);
+// Asks for a PDF file, writes the pages there and tells the operator when that fails. Returns
+// the file written, empty when none was.
+QString ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent,
+                          const QString &folder = QString());
 
-// Asks for a PDF file to save a report as; empty when cancelled.
-QString ChooseReportPdfPath(DialogHost &host, QWidget *parent);
+// Asks for a PDF file to save a report as, starting in `folder` when it exists; empty when
+// cancelled.
+QString ChooseReportPdfPath(DialogHost &host, QWidget *parent, const QString &folder = QString());

@@ -1,5 +1,6 @@
 #include "StoreMessages.h"
 
+#include "DatabaseDialog.h"
 #include "DialogHost.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,19 @@
 bool OpenStoreFor(MeasurementStore &store, MeasurementStore::IntegrityCheck check, DialogHost &host,
                   QWidget *parent, const QString &caption)
 {
-    switch (store.open(check)) {
+    auto result = store.open(check);
+    // A server that wants a password neither PGPASSWORD nor ~/.pgpass gives: the operator is
+    // asked, and the store keeps the answer for the run. Cancel gives up with the reason.
+    bool asked = false;
+    while (result == MeasurementStore::OpenResult::Failed && store.needsPassword()) {
+        TfrmPassword ask(store.location(), asked, parent);
+        asked = true;
+        if (host.exec(ask) != QDialog::Accepted || ask.password().isEmpty())
+            break;
+        store.setPassword(ask.password());
+        result = store.open(check);
+    }
+    switch (result) {
     case MeasurementStore::OpenResult::Opened:
         return true;
     case MeasurementStore::OpenResult::Created:
@@ -26,4 +39,9 @@ bool OpenStoreFor(MeasurementStore &store, MeasurementStore::IntegrityCheck chec
     host.message(parent, DialogHost::Icon::Error,
                  QCoreApplication::translate("StoreMessages", "ERROR"), store.errorText());
     return false;
+}
+
+QString CaptionWithDatabase(const QString &caption, const MeasurementStore &store)
+{
+    return caption + QStringLiteral(" - ") + QDir::toNativeSeparators(store.location());
 }

@@ -15,3 +15,7 @@ class QWidget;
 // the store is ready.
 bool OpenStoreFor(MeasurementStore &store, MeasurementStore::IntegrityCheck check, DialogHost &host,
                   QWidget *parent, const QString &caption);
+
+// A dialog's caption with the database it uses after it: "Save Data - /home/lab/QV.mdb", or
+// the server's URL.
+QString CaptionWithDatabase(const QString &caption, const MeasurementStore &store);

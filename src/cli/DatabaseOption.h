@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <DatabaseLocation.h>
+#include <MeasurementStore.h>
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The help line of --db LOCATION, the same for every command that takes it.
+QString DatabaseOptionHelp(const QString &option = QStringLiteral("--db LOCATION"));
+
+// The help paragraph on what a database location is: a file or a server's URL, and where the
+// password goes.
+QString DatabaseLocationHelp();
+
+// The store at the location an option names (a file path or a postgresql:// URL; the default
+// when text is empty: QV.mdb in the current directory), not yet opened. A location refused
+// (a faulty URL, a password in it) is a usage error: the exit status comes back, nothing else.
+// No command asks for a password: libpq takes it from PGPASSWORD or ~/.pgpass, and a server
+// that needs one that neither gives fails with that reason.
+std::unique_ptr<MeasurementStore> StoreForOption(const CommandLine &line, CliIo &io,
+                                                 const QString &text, DatabaseLocation &location,
+                                                 std::optional<int> &done);
+
+// True when the file about to be written is the database file itself.
+bool IsDatabaseFile(const DatabaseLocation &location, const QString &path);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The journal of the group buffer, as bytes: what entered the buffer, which group was saved,
+// when it was cleared. A journal is a header line followed by entries, each carrying its length
+// and a checksum, so that an entry a run did not finish writing is never read: a reader takes
+// every entry up to the last complete one and nothing after it. Pure functions, no file.
+
+// The first bytes of every journal.
+inline constexpr std::string_view kJournalHeader = "Quorval journal 1\n";
+
+enum class TJournalEntryKind : uint8_t {
+    Group = 1,   // a group entered the buffer at position Group (live, download, load, restore)
+    Saved = 2,   // group Group is held in the database now
+    Cleared = 3, // the buffer was emptied
+};
+
+struct TJournalEntry
+{
+    TJournalEntryKind Kind = TJournalEntryKind::Cleared;
+    uint16_t Group = 0; // the group's position in the buffer, 1..1500 (Group and Saved)
+    TDataGroup Data;    // Group only: State, Count, Setting and Values[1..Count]
+    TGroupInfo Info;    // Group only: what is recorded beside the group (MainState::GroupInfo)
+};
+
+// The longest text of a group's record a journal entry holds, in UTF-8 bytes: room for the
+// longest a field takes (at most 3 bytes a UTF-16 code unit), and for the time of a save. A
+// longer text is cut at a character's start.
+inline constexpr std::size_t kMaxJournalFieldBytes = 3 * std::size_t(kMaxInfoFieldLength);
+inline constexpr std::size_t kMaxJournalNoteBytes = 3 * std::size_t(kMaxNoteLength);
+inline constexpr std::size_t kMaxJournalSavedAtBytes = 32;
+
+// The largest entry: length, kind, position, State, Count, the conditions, the date, 32
+// readings, the record number, six texts with their lengths, checksum.
+inline constexpr std::size_t kMaxJournalEntryBytes
+        = 2 + 1 + 2 + 2 + 7 + 8 + 4 * kMaxValues + 2 + 6 * 2 + 4 * kMaxJournalFieldBytes
+          + kMaxJournalNoteBytes + kMaxJournalSavedAtBytes + 4;
+
+// Appends one entry: its length (2 bytes), the entry, and a CRC-32 of both (4 bytes), all
+// numbers little-endian. A Group entry holds what the buffer keeps of the group: State, Count,
+// the test conditions, the date and the readings 1..Count, bit for bit; then its record
+// number and the texts Part, Lot, Location, Operator, Note and SavedAt, each as its length
+// (2 bytes) and its UTF-8 bytes.
+void AppendJournalEntry(std::string &out, const TJournalEntry &entry);
+
+enum class TJournalFile : uint8_t {
+    Empty,       // no bytes, or only the start of the header: a journal nothing was written to
+    Journal,     // the header and the entries after it
+    NotAJournal, // anything else
+};
+
+struct TJournalReading
+{
+    TJournalFile File = TJournalFile::Empty;
+    std::vector<TJournalEntry> Entries; // every complete entry, in order
+    std::size_t CompleteBytes = 0;      // the header and the complete entries
+    bool DamagedTail = false;           // bytes after the last complete entry were left unread
+};
+
+// Reads a journal up to its last complete entry. An entry is complete when its length, its
+// checksum and its contents are whole and as AppendJournalEntry writes them; the first one that
+// is not ends the reading, whatever follows.
+TJournalReading ReadJournal(std::string_view bytes);
+
+// A group of the buffer as the journal keeps it, with what is recorded beside it.
+struct TJournalGroup
+{
+    TDataGroup Data;
+    TGroupInfo Info;
+};
+
+// The buffer at the end of the entries: its groups in order, each with its State. A Group entry
+// appends at GroupCount + 1 (or replaces a group held) and one beyond is passed over, as is a
+// Saved entry for a group not held and anything beyond 1500 groups.
+std::vector<TJournalGroup> ReplayJournal(const std::vector<TJournalEntry> &entries);
+
+// The groups of the buffer at the journal's last complete entry that were not saved (State 1),
+// in their order.
+std::vector<TJournalGroup> UnsavedJournalGroups(const std::vector<TJournalEntry> &entries);
+
+// CRC-32 (the polynomial of zlib and Ethernet) of bytes.
+uint32_t Crc32(std::string_view bytes);

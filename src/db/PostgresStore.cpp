@@ -1,0 +1,1079 @@
+#include "PostgresStore.h"
+
+#include "StoredRecord.h"
+
+#include <DateTime.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PostgresStore", text);
+}
+
+// Connection names are unique per instance, so that two stores never share or close each
+// other's connection.
+QString nextConnectionName()
+{
+    static int counter = 0;
+    return QStringLiteral("postgresql#%1").arg(++counter);
+}
+
+// A value in libpq's connection string: quoted, with backslashes and quotes escaped.
+QString quotedSetting(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// What libpq says, without the address it repeats ("connection to server at ... failed: ")
+// and the severity, in one line.
+QString reasonOf(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.startsWith(QLatin1String("connection to server"))) {
+        const qsizetype failed = text.indexOf(QLatin1String(" failed: "));
+        if (failed >= 0)
+            text = text.mid(failed + 9);
+    }
+    text.remove(QLatin1String("FATAL:  "));
+    text.remove(QLatin1String("ERROR:  "));
+    return text.simplified();
+}
+
+bool isLostConnection(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return true;
+    const QString text = error.databaseText().toLower();
+    for (const char *sign :
+         {"server closed the connection", "no connection to the server", "connection to server",
+          "could not receive data", "could not send data", "terminating connection",
+          "ssl connection has been closed", "connection not open", "lost synchronization"}) {
+        if (text.contains(QLatin1String(sign)))
+            return true;
+    }
+    return false;
+}
+
+// The columns each table must have, with the type the server names.
+struct Column
+{
+    const char *name;
+    const char *type;
+};
+struct TableShape
+{
+    const char *name;
+    std::initializer_list<Column> columns;
+};
+const TableShape kTables[] = {
+        {"Group",
+         {{"GID", "integer"},
+          {"Dir", "integer"},
+          {"Num", "integer"},
+          {"Mat", "integer"},
+          {"HS", "integer"},
+          {"Dev", "integer"},
+          {"Time", "date"}}},
+        {"Data", {{"GID", "integer"}, {"DID", "integer"}, {"Data", "double precision"}}},
+        {"GroupInfo",
+         {{"GID", "integer"},
+          {"Part", "text"},
+          {"Lot", "text"},
+          {"Location", "text"},
+          {"Operator", "text"},
+          {"Note", "text"},
+          {"SavedAt", "timestamp without time zone"},
+          {"Record", "integer"}}},
+};
+
+// The statements that create the tables, in one transaction; the README lists them for an
+// administrator who creates them for a role that may not.
+const char *const kCreateStatements[] = {
+        "CREATE TABLE \"Group\" (\"GID\" integer PRIMARY KEY, \"Dir\" integer, \"Num\" integer, "
+        "\"Mat\" integer, \"HS\" integer, \"Dev\" integer, \"Time\" date)",
+        "CREATE TABLE \"Data\" (\"GID\" integer NOT NULL, \"DID\" integer NOT NULL, \"Data\" "
+        "double precision)",
+        "CREATE INDEX \"DataByGroup\" ON \"Data\" (\"GID\", \"DID\")",
+        "CREATE TABLE \"GroupInfo\" (\"GID\" integer PRIMARY KEY, \"Part\" text, \"Lot\" text, "
+        "\"Location\" text, \"Operator\" text, \"Note\" text, \"SavedAt\" timestamp, "
+        "\"Record\" integer)",
+        "CREATE INDEX \"GroupByTime\" ON \"Group\" (\"Time\", \"Dev\", \"Dir\", \"Mat\", "
+        "\"HS\")",
+};
+
+// The Group row g and the GroupInfo row i beside it (columns 7 to 13; NULL where the group
+// has none). "SavedAt" is read as the text the program writes: UTC, ISO 8601 with a Z.
+const QString kGroupColumns = QStringLiteral(
+        "select g.\"GID\", g.\"Dir\", g.\"Num\", g.\"Mat\", g.\"HS\", g.\"Dev\", g.\"Time\", "
+        "i.\"Part\", i.\"Lot\", i.\"Location\", i.\"Operator\", i.\"Note\", "
+        "to_char(i.\"SavedAt\", 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), i.\"Record\"");
+const QString kGroupTables
+        = QStringLiteral(" from \"Group\" g left join \"GroupInfo\" i on i.\"GID\" = g.\"GID\"");
+// The first column after them.
+constexpr int kAfterGroupColumns = 14;
+
+TGroupInfo readInfo(const QSqlQuery &q)
+{
+    TGroupInfo info;
+    const auto text = [&q](int column) {
+        return q.value(column).toString().toStdString();
+    };
+    info.Part = text(7);
+    info.Lot = text(8);
+    info.Location = text(9);
+    info.Operator = text(10);
+    info.Note = text(11);
+    info.SavedAt = text(12);
+    const int record = StoredInt(q.value(13), 0);
+    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
+    return info;
+}
+
+// An identification field as stored: NULL when nothing was given.
+QVariant storedText(const std::string &text)
+{
+    if (text.empty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromStdString(text);
+}
+
+// The conditions of a filter on g and i, each beginning with " and ", and their values in the
+// order they are bound: nothing the operator gives becomes part of a statement's text.
+struct FilterClause
+{
+    QString Sql;
+    QVariantList Values;
+    // The text the rows found must hold, checked again here where the pattern stood for a
+    // letter with a wildcard; empty when every row found holds it.
+    QString Recheck;
+
+    bool takes(const TGroupInfo &info) const
+    {
+        return Recheck.isEmpty() || InfoHoldsText(info, Recheck);
+    }
+};
+
+FilterClause filterClause(const GroupFilter &filter)
+{
+    FilterClause c;
+    if (filter.Since.isValid()) {
+        c.Sql += QStringLiteral(" and g.\"Time\" >= ?::date");
+        c.Values << filter.Since.toString(Qt::ISODate);
+    }
+    if (filter.Until.isValid()) {
+        c.Sql += QStringLiteral(" and g.\"Time\" <= ?::date");
+        c.Values << filter.Until.toString(Qt::ISODate);
+    }
+    if (filter.Probe >= 0) {
+        c.Sql += QStringLiteral(" and g.\"Dev\" = ?::integer");
+        c.Values << filter.Probe;
+    }
+    if (!filter.Materials.isEmpty()) {
+        QStringList numbers;
+        for (const int material : filter.Materials)
+            numbers << QString::number(material);
+        c.Sql += QStringLiteral(" and g.\"Mat\" = any (?::integer[])");
+        c.Values << QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    if (filter.Scale >= 0) {
+        c.Sql += QStringLiteral(" and g.\"HS\" = ?::integer");
+        c.Values << filter.Scale;
+    }
+    if (!filter.Text.isEmpty()) {
+        // ILIKE with %, _ and \ escaped: nothing in the text is a wildcard. A letter whose
+        // case the server's locale might not fold stands as _ and the rows are checked again.
+        bool recheck = false;
+        const QString pattern = TextPattern(filter.Text, recheck);
+        QStringList found;
+        for (const char *field : {"Part", "Lot", "Location", "Operator", "Note"}) {
+            found << QStringLiteral("i.\"%1\" ilike ?::text").arg(QLatin1String(field));
+            c.Values << pattern;
+        }
+        c.Sql += QStringLiteral(" and (%1)").arg(found.join(QStringLiteral(" or ")));
+        if (recheck)
+            c.Recheck = filter.Text;
+    }
+    return c;
+}
+
+StoredGroup readGroupRow(const QSqlQuery &q)
+{
+    StoredGroup row;
+    row.GID = StoredInt(q.value(0), 0);
+    row.Dir = StoredInt(q.value(1), kUnreadableCode);
+    row.Num = StoredInt(q.value(2), kUnreadableCode);
+    row.Mat = StoredInt(q.value(3), kUnreadableCode);
+    row.HS = StoredInt(q.value(4), kUnreadableCode);
+    row.Dev = StoredInt(q.value(5), kUnreadableCode);
+    const QVariant time = q.value(6);
+    row.Date = time.isNull() ? QDate() : time.toDate();
+    row.TimeText = row.Date.isValid() ? row.Date.toString(Qt::ISODate) : QString();
+    row.Info = readInfo(q);
+    return row;
+}
+
+} // namespace
+
+PostgresStore::PostgresStore(const DatabaseLocation &location)
+    : m_location(location)
+    , m_connection(nextConnectionName())
+{ }
+
+PostgresStore::~PostgresStore()
+{
+    close();
+}
+
+QString PostgresStore::databaseText() const
+{
+    return tr("database \"%1\" on the server %2").arg(m_location.database, m_location.serverText());
+}
+
+QString PostgresStore::roleText() const
+{
+    return m_location.user.isEmpty() ? tr("the default role") : m_location.user;
+}
+
+bool PostgresStore::needsPassword() const
+{
+    return m_failure == Failure::NoPassword
+           || (m_failure == Failure::AuthenticationFailed && m_triedOperatorPassword);
+}
+
+void PostgresStore::setPassword(const QString &password)
+{
+    m_password = password;
+    m_triedOperatorPassword = false;
+    // A connection made without it is kept; the next one uses it.
+}
+
+void PostgresStore::close()
+{
+    m_open = false;
+    m_reopen = false;
+    m_highest.reset();
+    m_insertGroup.reset();
+    m_insertData.reset();
+    m_insertInfo.reset();
+    m_duplicate.reset();
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool PostgresStore::fail(Failure failure, const QString &text)
+{
+    m_failure = failure;
+    m_error = text;
+    return false;
+}
+
+bool PostgresStore::failWith(const QSqlError &error)
+{
+    // After an error the next operation connects anew, so a connection that broke (a server
+    // restarted, a network gone) is replaced without the operator's doing.
+    m_reopen = true;
+    const QString reason = reasonOf(error);
+    if (isLostConnection(error))
+        return fail(Failure::ConnectionLost,
+                    tr("The connection to the database server %1 was lost: %2")
+                            .arg(m_location.serverText(), reason));
+    if (error.nativeErrorCode() == QLatin1String("42501"))
+        return fail(Failure::MissingPrivilege, tr("The role %1 may not do this in the %2: %3")
+                                                       .arg(roleText(), databaseText(), reason));
+    return fail(Failure::Other, tr("The %1 reported an error: %2").arg(databaseText(), reason));
+}
+
+bool PostgresStore::failToConnect(const QSqlError &error)
+{
+    const QString reason = reasonOf(error);
+    const QString text = reason.toLower();
+    const QString server = m_location.serverText();
+    const bool operatorPassword = !m_password.isEmpty();
+    if (text.contains(QLatin1String("no password supplied")))
+        return fail(Failure::NoPassword,
+                    tr("The database server %1 asks for the password of %2, and none is "
+                       "available. Put it into the environment variable PGPASSWORD or into the "
+                       "file ~/.pgpass (one line: host:port:database:user:password, readable by "
+                       "you alone; on Windows %APPDATA%\\postgresql\\pgpass.conf).")
+                            .arg(server, roleText()));
+    if (text.contains(QLatin1String("authentication failed"))
+        || text.contains(QLatin1String("no pg_hba.conf entry"))
+        || (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("not exist")))) {
+        m_triedOperatorPassword = operatorPassword;
+        // A password the operator typed that the server refused is not tried again.
+        m_password.clear();
+        return fail(Failure::AuthenticationFailed,
+                    tr("The database server %1 refused the login of %2: authentication failed "
+                       "(%3).")
+                            .arg(server, roleText(), reason));
+    }
+    if (text.contains(QLatin1String("database \"")) && text.contains(QLatin1String("not exist")))
+        return fail(Failure::NoSuchDatabase,
+                    tr("The database server %1 has no database \"%2\" (%3).")
+                            .arg(server, m_location.database, reason));
+    if (text.contains(QLatin1String("permission denied")))
+        return fail(Failure::MissingPrivilege,
+                    tr("The database server %1 does not let %2 use the database \"%3\": a "
+                       "privilege is missing (%4).")
+                            .arg(server, roleText(), m_location.database, reason));
+    if (text.contains(QLatin1String("timeout expired"))
+        || text.contains(QLatin1String("connection refused"))
+        || text.contains(QLatin1String("no such file or directory"))
+        || text.contains(QLatin1String("could not translate host name"))
+        || text.contains(QLatin1String("unreachable"))
+        || text.contains(QLatin1String("no route to host"))
+        || text.contains(QLatin1String("could not connect"))
+        || text.contains(QLatin1String("server closed the connection"))
+        || text.contains(QLatin1String("the database system is"))
+        || text.contains(QLatin1String("could not receive data")))
+        return fail(Failure::Unreachable,
+                    tr("The database server %1 cannot be reached (%2).").arg(server, reason));
+    return fail(Failure::Other,
+                tr("The database server %1 refused the connection (%2).").arg(server, reason));
+}
+
+bool PostgresStore::connect()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return fail(Failure::Other,
+                    tr("Qt's PostgreSQL driver is not installed (Debian package "
+                       "libqt6sql6-psql), so the database server %1 cannot be used.")
+                            .arg(m_location.serverText()));
+    }
+    m_db.setHostName(m_location.socketFolder.isEmpty() ? m_location.host : m_location.socketFolder);
+    if (m_location.port > 0)
+        m_db.setPort(m_location.port);
+    m_db.setDatabaseName(m_location.database);
+    m_db.setUserName(m_location.user);
+    m_db.setPassword(m_password);
+    // The connection gives up on a server that does not answer; a save gives up on a table
+    // another station holds too long; a network that goes away is noticed within seconds.
+    QStringList options {
+            QStringLiteral("connect_timeout=%1").arg(m_connectTimeoutS),
+            QStringLiteral("application_name=Quorval"),
+            QStringLiteral("options=%1")
+                    .arg(quotedSetting(QStringLiteral("-c lock_timeout=%1").arg(kLockTimeoutMs))),
+            QStringLiteral("keepalives_idle=15"),
+            QStringLiteral("keepalives_interval=5"),
+            QStringLiteral("keepalives_count=3"),
+            QStringLiteral("tcp_user_timeout=30000"),
+    };
+    for (const auto &[key, value] : m_location.tls)
+        options << key + QLatin1Char('=') + quotedSetting(value);
+    m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!m_db.open()) {
+        failToConnect(m_db.lastError());
+        const QString error = m_error;
+        const Failure failure = m_failure;
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        m_error = error;
+        m_failure = failure;
+        return false;
+    }
+    return true;
+}
+
+bool PostgresStore::exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        return failWith(query.lastError());
+    return true;
+}
+
+bool PostgresStore::exec(const QString &statement)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(statement))
+        return failWith(q.lastError());
+    return true;
+}
+
+void PostgresStore::rollback()
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool PostgresStore::begin(bool readOnly)
+{
+    // A read sees one state of the tables throughout.
+    return exec(readOnly ? QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ READ "
+                                          "ONLY")
+                         : QStringLiteral("BEGIN"));
+}
+
+PostgresStore::Tables PostgresStore::checkTables(bool readOnly)
+{
+    // The catalogue, not information_schema: that lists only the tables the role may use.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+                "select c.relname, c.relkind, a.attname, format_type(a.atttypid, a.atttypmod), "
+                "has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'INSERT'), "
+                "has_table_privilege(c.oid, 'DELETE'), exists (select 1 from pg_catalog.pg_index "
+                "i where i.indrelid = c.oid and i.indisunique and i.indnatts = 1 and i.indkey[0] "
+                "= a.attnum), current_schema(), current_user, has_database_privilege("
+                "current_database(), 'CONNECT') from pg_catalog.pg_class c join "
+                "pg_catalog.pg_namespace n on n.oid = c.relnamespace join pg_catalog.pg_attribute "
+                "a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped where n.nspname "
+                "= current_schema() and c.relname in ('Group', 'Data', "
+                "'GroupInfo')"))) {
+        failWith(q.lastError());
+        return Tables::Faulty;
+    }
+    struct Found
+    {
+        bool present = false;
+        QString kind;
+        QMap<QString, QString> columns;
+        QStringList uniqueColumns;
+        bool select = false, insert = false, remove = false;
+    };
+    QMap<QString, Found> found;
+    QString role;
+    while (q.next()) {
+        Found &table = found[q.value(0).toString()];
+        table.present = true;
+        table.kind = q.value(1).toString();
+        table.columns.insert(q.value(2).toString(), q.value(3).toString());
+        if (q.value(7).toBool())
+            table.uniqueColumns << q.value(2).toString();
+        table.select = q.value(4).toBool();
+        table.insert = q.value(5).toBool();
+        table.remove = q.value(6).toBool();
+        role = q.value(9).toString();
+    }
+    if (q.lastError().isValid()) {
+        failWith(q.lastError());
+        return Tables::Faulty;
+    }
+    if (found.isEmpty())
+        return Tables::None;
+    for (const TableShape &shape : kTables) {
+        const QString name = QLatin1String(shape.name);
+        const Found table = found.value(name);
+        if (!table.present) {
+            fail(Failure::OtherShape,
+                 tr("The %1 has the table \"%2\" but no table \"%3\": it holds something else, "
+                    "or was set up only in part.")
+                         .arg(databaseText(), found.firstKey(), name));
+            return Tables::Faulty;
+        }
+        if (table.kind != QLatin1String("r") && table.kind != QLatin1String("p")) {
+            fail(Failure::OtherShape,
+                 tr("\"%1\" in the %2 is not a table.").arg(name, databaseText()));
+            return Tables::Faulty;
+        }
+        for (const Column &column : shape.columns) {
+            const QString columnName = QLatin1String(column.name);
+            const QString wanted = QLatin1String(column.type);
+            if (!table.columns.contains(columnName)) {
+                fail(Failure::OtherShape,
+                     tr("The table \"%1\" of the %2 has another shape: it has no column \"%3\".")
+                             .arg(name, databaseText(), columnName));
+                return Tables::Faulty;
+            }
+            if (table.columns.value(columnName) != wanted) {
+                fail(Failure::OtherShape,
+                     tr("The table \"%1\" of the %2 has another shape: its column \"%3\" is %4, "
+                        "not %5.")
+                             .arg(name, databaseText(), columnName, table.columns.value(columnName),
+                                  wanted));
+                return Tables::Faulty;
+            }
+        }
+        // Group numbers are unique: the save's lock relies on the key to refuse a second row
+        // of a number another tool might write; a group has one GroupInfo row.
+        if (name != QLatin1String("Data") && !table.uniqueColumns.contains(QLatin1String("GID"))) {
+            fail(Failure::OtherShape,
+                 tr("The table \"%1\" of the %2 has another shape: its column \"GID\" is not "
+                    "its primary key.")
+                         .arg(name, databaseText()));
+            return Tables::Faulty;
+        }
+        const struct
+        {
+            bool held;
+            const char *privilege;
+        } privileges[]
+                = {{table.select, "SELECT"}, {table.insert, "INSERT"}, {table.remove, "DELETE"}};
+        for (const auto &privilege : privileges) {
+            if (privilege.held || (readOnly && qstrcmp(privilege.privilege, "SELECT") != 0))
+                continue;
+            fail(Failure::MissingPrivilege,
+                 tr("The role %1 lacks the %2 privilege on the table \"%3\" of the %4. An "
+                    "administrator grants it once: GRANT SELECT, INSERT, DELETE ON \"Group\", "
+                    "\"Data\", \"GroupInfo\" TO %1;")
+                         .arg(role, QLatin1String(privilege.privilege), name, databaseText()));
+            return Tables::Faulty;
+        }
+    }
+    return Tables::Complete;
+}
+
+bool PostgresStore::createTables()
+{
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("select has_schema_privilege(current_schema(), 'CREATE'), "
+                                   "current_schema(), current_user"))
+            || !q.next())
+            return failWith(q.lastError());
+        if (q.value(1).isNull())
+            return fail(Failure::MissingPrivilege,
+                        tr("The %1 has no schema to keep the tables in (its search_path names "
+                           "none that exists).")
+                                .arg(databaseText()));
+        if (!q.value(0).toBool())
+            return fail(Failure::MissingPrivilege,
+                        tr("The %1 has no measurement tables yet, and the role %2 may not create "
+                           "them: it lacks the CREATE privilege on the schema \"%3\". An "
+                           "administrator creates them once with the statements the README "
+                           "lists under \"Shared database\".")
+                                .arg(databaseText(), q.value(2).toString(), q.value(1).toString()));
+    }
+    if (!begin(false))
+        return false;
+    for (const char *statement : kCreateStatements) {
+        if (!exec(QString::fromLatin1(statement))) {
+            rollback();
+            return false;
+        }
+    }
+    return exec(QStringLiteral("COMMIT"));
+}
+
+PostgresStore::OpenResult PostgresStore::open(IntegrityCheck, Access access)
+{
+    if (m_open && !m_reopen && access == m_access && m_db.isOpen()) {
+        m_error.clear();
+        m_failure = Failure::None;
+        return OpenResult::Opened;
+    }
+    close();
+    m_error.clear();
+    m_failure = Failure::None;
+    m_access = access;
+    if (!connect())
+        return OpenResult::Failed;
+    const bool readOnly = access == Access::ReadOnly;
+    bool created = false;
+    switch (checkTables(readOnly)) {
+    case Tables::Complete:
+        break;
+    case Tables::Faulty:
+        close();
+        return OpenResult::Failed;
+    case Tables::None:
+        if (readOnly) {
+            fail(Failure::OtherShape,
+                 tr("The %1 holds no measurement tables (\"Group\", \"Data\" and "
+                    "\"GroupInfo\").")
+                         .arg(databaseText()));
+            close();
+            return OpenResult::Failed;
+        }
+        created = createTables();
+        // Another station may have created them at the same moment: then they are there now.
+        if (!created
+            && (m_failure != Failure::Other || checkTables(readOnly) != Tables::Complete)) {
+            close();
+            return OpenResult::Failed;
+        }
+        break;
+    }
+    m_open = true;
+    m_reopen = false;
+    m_error.clear();
+    m_failure = Failure::None;
+    return created ? OpenResult::Created : OpenResult::Opened;
+}
+
+bool PostgresStore::reconnect()
+{
+    const Access access = m_access;
+    const OpenResult result = open(IntegrityCheck::OnOpen, access);
+    if (result == OpenResult::Opened || result == OpenResult::Created)
+        return true;
+    // Still the caller's store: the next operation tries again.
+    m_open = true;
+    m_reopen = true;
+    return false;
+}
+
+bool PostgresStore::ready()
+{
+    if (!m_open)
+        return fail(Failure::Other, tr("The measurement database is not open."));
+    if (m_reopen)
+        return reconnect();
+    return true;
+}
+
+bool PostgresStore::queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                   int record, int &gid)
+{
+    gid = 0;
+    count = std::clamp(count, 0, kMaxValues);
+    // One statement: the candidates by the index GroupByTime, their readings compared as
+    // stored (two decimals, as whole hundredths) in DID order, count included.
+    if (!m_duplicate) {
+        m_duplicate = std::make_unique<QSqlQuery>(m_db);
+        m_duplicate->setForwardOnly(true);
+        if (!m_duplicate->prepare(QStringLiteral(
+                    "select g.\"GID\" from \"Group\" g where g.\"Time\" = ?::date and g.\"Dev\" = "
+                    "?::integer and g.\"Dir\" = ?::integer and g.\"Mat\" = ?::integer and "
+                    "g.\"HS\" = ?::integer and (?::integer = 0 or exists (select 1 from "
+                    "\"GroupInfo\" i where i.\"GID\" = g.\"GID\" and i.\"Record\" = ?::integer)) "
+                    "and array(select round(d.\"Data\" * 100)::bigint from \"Data\" d where "
+                    "d.\"GID\" = g.\"GID\" order by d.\"DID\") = ?::bigint[] order by g.\"GID\" "
+                    "limit 1"))) {
+            failWith(m_duplicate->lastError());
+            m_duplicate.reset();
+            return false;
+        }
+    }
+    QStringList hundredths;
+    for (int k = 1; k <= count; ++k)
+        hundredths << QString::number(
+                std::llround(StoredValue(values.Values[std::size_t(k)]) * 100.0));
+    QSqlQuery &q = *m_duplicate;
+    const TCalendarDate date = DaysToDate(setting.Time);
+    q.bindValue(0, QDate(date.Year, date.Month, date.Day).toString(Qt::ISODate));
+    q.bindValue(1, int(setting.Dev));
+    q.bindValue(2, int(setting.Dir));
+    q.bindValue(3, StoredMaterial(setting));
+    q.bindValue(4, int(setting.HS));
+    q.bindValue(5, record);
+    q.bindValue(6, record);
+    q.bindValue(7, QLatin1Char('{') + hundredths.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (!exec(q))
+        return false;
+    if (q.next())
+        gid = StoredInt(q.value(0), 0);
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    q.finish();
+    return true;
+}
+
+bool PostgresStore::findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                                  int record, int &gid)
+{
+    gid = 0;
+    if (!ready())
+        return false;
+    return queryDuplicate(setting, values, count, record, gid);
+}
+
+PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
+                                                   const TDataGroup &values, int count,
+                                                   const TGroupInfo &info, DuplicateCheck check,
+                                                   SaveReceipt *receipt)
+{
+    return save(setting, values, count, info, check, false, receipt);
+}
+
+PostgresStore::SaveResult PostgresStore::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
+{
+    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
+                copyCheck(group), true, receipt);
+}
+
+PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const TDataGroup &values,
+                                              int count, const TGroupInfo &info,
+                                              DuplicateCheck check, bool keepSavedAt,
+                                              SaveReceipt *receipt)
+{
+    count = std::clamp(count, 0, kMaxValues);
+    // The time of the save as the program writes it (UTC, seconds); a copy keeps the one it
+    // was saved at first.
+    const QString savedAt = keepSavedAt ? QString::fromStdString(info.SavedAt)
+                                        : QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    // A connection that broke while it lay idle (a server restarted overnight) shows at the
+    // first statement, before anything of the group was sent: connect anew and go on.
+    bool begun = false;
+    for (int attempt = 0; attempt < 2 && !begun; ++attempt) {
+        if (!ready())
+            return SaveResult::Failed;
+        begun = begin(false);
+        if (!begun && m_failure != Failure::ConnectionLost)
+            return SaveResult::Failed;
+    }
+    if (!begun)
+        return SaveResult::Failed;
+
+    bool rowMissing = false;
+    int duplicateOf = 0;
+    int newGid = 0;
+    const bool done = [&] {
+        // The lock lets other stations read but not save until this transaction ends, so the
+        // highest number read here is still the highest when the new one is inserted, and a
+        // group found not stored yet is not stored by another station meanwhile.
+        if (!exec(QStringLiteral("LOCK TABLE \"Group\" IN SHARE ROW EXCLUSIVE MODE")))
+            return false;
+        // A group without a record number in the instrument's file matches none by it.
+        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
+        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
+            if (!queryDuplicate(setting, values, count, byRecord ? info.Record : 0, duplicateOf))
+                return false;
+            if (duplicateOf != 0)
+                return false;
+        }
+        if (!m_highest) {
+            m_highest = std::make_unique<QSqlQuery>(m_db);
+            m_highest->setForwardOnly(true);
+            if (!m_highest->prepare(QStringLiteral("select max(\"GID\") from \"Group\""))) {
+                failWith(m_highest->lastError());
+                m_highest.reset();
+                return false;
+            }
+        }
+        if (!exec(*m_highest))
+            return false;
+        newGid = 1;
+        if (m_highest->next() && !m_highest->value(0).isNull()) {
+            const qlonglong highest = m_highest->value(0).toLongLong();
+            if (highest >= std::numeric_limits<int>::max())
+                return fail(Failure::Other, tr("The database holds no free group number."));
+            newGid = static_cast<int>(std::max<qlonglong>(highest, 0)) + 1;
+        }
+        m_highest->finish();
+
+        if (!m_insertGroup) {
+            m_insertGroup = std::make_unique<QSqlQuery>(m_db);
+            if (!m_insertGroup->prepare(QStringLiteral(
+                        "insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", "
+                        "\"Dev\", \"Time\") values (?, ?, ?, ?, ?, ?, ?)"))) {
+                failWith(m_insertGroup->lastError());
+                m_insertGroup.reset();
+                return false;
+            }
+        }
+        QSqlQuery &group = *m_insertGroup;
+        group.bindValue(0, newGid);
+        group.bindValue(1, int(setting.Dir));
+        group.bindValue(2, int(setting.Num));
+        group.bindValue(3, StoredMaterial(setting));
+        group.bindValue(4, int(setting.HS));
+        group.bindValue(5, int(setting.Dev));
+        const TCalendarDate date = DaysToDate(setting.Time);
+        group.bindValue(6, QDate(date.Year, date.Month, date.Day));
+        if (!exec(group))
+            return false;
+        if (group.numRowsAffected() != 1) {
+            rowMissing = true;
+            return false;
+        }
+
+        if (count > 0) {
+            // All values in one statement: one array, each element with its position as DID.
+            if (!m_insertData) {
+                m_insertData = std::make_unique<QSqlQuery>(m_db);
+                if (!m_insertData->prepare(QStringLiteral(
+                            "insert into \"Data\" (\"GID\", \"DID\", \"Data\") select ?::integer, "
+                            "v.k, v.x from unnest(?::double precision[]) with ordinality as v(x, "
+                            "k)"))) {
+                    failWith(m_insertData->lastError());
+                    m_insertData.reset();
+                    return false;
+                }
+            }
+            QStringList numbers;
+            for (int k = 1; k <= count; ++k)
+                numbers << QString::number(StoredValue(values.Values[std::size_t(k)]), 'f', 2);
+            QSqlQuery &data = *m_insertData;
+            data.bindValue(0, newGid);
+            data.bindValue(1, QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}'));
+            if (!exec(data))
+                return false;
+            if (data.numRowsAffected() != count) {
+                rowMissing = true;
+                return false;
+            }
+        }
+
+        {
+            // A row left behind by a tool that deleted the group without knowing the table
+            // gives way to this one (a delete, so that the role needs no UPDATE privilege).
+            QSqlQuery stale(m_db);
+            stale.prepare(QStringLiteral("delete from \"GroupInfo\" where \"GID\" = ?::integer"));
+            stale.addBindValue(newGid);
+            if (!exec(stale))
+                return false;
+        }
+        if (!m_insertInfo) {
+            m_insertInfo = std::make_unique<QSqlQuery>(m_db);
+            if (!m_insertInfo->prepare(QStringLiteral(
+                        "insert into \"GroupInfo\" (\"GID\", \"Part\", \"Lot\", \"Location\", "
+                        "\"Operator\", \"Note\", \"SavedAt\", \"Record\") values (?::integer, "
+                        "?::text, ?::text, ?::text, ?::text, ?::text, ?::timestamp, "
+                        "?::integer)"))) {
+                failWith(m_insertInfo->lastError());
+                m_insertInfo.reset();
+                return false;
+            }
+        }
+        QSqlQuery &row = *m_insertInfo;
+        row.bindValue(0, newGid);
+        int column = 1;
+        for (const std::string *field :
+             {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
+            row.bindValue(column++, storedText(*field));
+        // Stored without its zone: the column holds UTC.
+        QString stamp = savedAt;
+        if (stamp.endsWith(QLatin1Char('Z')))
+            stamp.chop(1);
+        row.bindValue(6,
+                      stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
+        row.bindValue(7, info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
+        if (!exec(row))
+            return false;
+        if (row.numRowsAffected() != 1) {
+            rowMissing = true;
+            return false;
+        }
+        return exec(QStringLiteral("COMMIT"));
+    }();
+    if (done) {
+        if (receipt)
+            *receipt = {newGid, savedAt};
+        return SaveResult::Saved;
+    }
+    rollback();
+    if (duplicateOf != 0) {
+        if (receipt)
+            *receipt = {duplicateOf, QString()};
+        return SaveResult::Duplicate;
+    }
+    if (rowMissing) {
+        fail(Failure::Other, tr("A statement of the save wrote no row."));
+        return SaveResult::RowNotWritten;
+    }
+    return SaveResult::Failed;
+}
+
+bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &rows,
+                               qint64 &position, int limit, bool &atEnd)
+{
+    rows.clear();
+    atEnd = true;
+    limit = std::max(limit, 1);
+    if (!ready())
+        return false;
+    const FilterClause clause = filterClause(filter);
+    // The key's order: the first rows come from the index at once, however large the table.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(kGroupColumns + kGroupTables + QStringLiteral(" where g.\"GID\" > ?::bigint")
+              + clause.Sql + QStringLiteral(" order by g.\"GID\" limit ?::integer"));
+    q.addBindValue(position);
+    for (const QVariant &value : clause.Values)
+        q.addBindValue(value);
+    q.addBindValue(limit);
+    if (!exec(q))
+        return false;
+    int read = 0;
+    qint64 last = position;
+    while (q.next()) {
+        ++read;
+        StoredGroup row = readGroupRow(q);
+        last = row.GID;
+        if (clause.takes(row.Info))
+            rows.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        rows.clear();
+        return failWith(q.lastError());
+    }
+    position = last;
+    atEnd = read < limit;
+    return true;
+}
+
+bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
+{
+    if (!ready())
+        return false;
+    // One statement: the group row, its identification and its values from one state of the
+    // tables.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(kGroupColumns + QStringLiteral(", d.\"DID\", d.\"Data\"") + kGroupTables
+              + QStringLiteral(" left join \"Data\" d on d.\"GID\" = g.\"GID\" where g.\"GID\" = "
+                               "?::integer order by d.\"DID\""));
+    q.addBindValue(gid);
+    if (!exec(q))
+        return false;
+    LoadedGroup loaded;
+    bool found = false;
+    while (q.next()) {
+        if (!found) {
+            found = true;
+            const StoredGroup row = readGroupRow(q);
+            if (!row.Date.isValid())
+                return fail(Failure::Other, tr("This group has no date."));
+            loaded.Record = RecordOfStoredGroup(row);
+            loaded.Info = row.Info;
+        }
+        if (q.value(kAfterGroupColumns).isNull())
+            continue; // a group without values
+        ++loaded.StoredValues;
+        if (loaded.StoredValues > kMaxValues)
+            continue;
+        if (q.value(kAfterGroupColumns + 1).isNull())
+            return fail(Failure::Other,
+                        tr("Value %1 of this group is not a number.").arg(loaded.StoredValues));
+        loaded.Record.Values[std::size_t(loaded.StoredValues)]
+                = static_cast<float>(q.value(kAfterGroupColumns + 1).toDouble());
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    if (!found)
+        return fail(Failure::Other, tr("The group is no longer in the database."));
+    loaded.Record.Count = static_cast<uint8_t>(std::min(loaded.StoredValues, kMaxValues));
+    group = loaded;
+    return true;
+}
+
+bool PostgresStore::deleteGroup(int gid)
+{
+    if (!ready() || !begin(false))
+        return false;
+    const bool done = [&] {
+        for (const char *statement : {"delete from \"GroupInfo\" where \"GID\" = ?::integer",
+                                      "delete from \"Data\" where \"GID\" = ?::integer",
+                                      "delete from \"Group\" where \"GID\" = ?::integer"}) {
+            QSqlQuery q(m_db);
+            q.prepare(QString::fromLatin1(statement));
+            q.addBindValue(gid);
+            if (!exec(q))
+                return false;
+        }
+        return exec(QStringLiteral("COMMIT"));
+    }();
+    if (!done)
+        rollback();
+    return done;
+}
+
+bool PostgresStore::readAllGroups(const GroupFilter &filter,
+                                  const std::function<bool(const ExportedGroup &)> &each,
+                                  const std::function<void(const UnreadableGroup &)> &unreadable)
+{
+    if (!ready() || !begin(true))
+        return false;
+    const FilterClause clause = filterClause(filter);
+    // The groups in pieces by their key, each with its identification and values, all in one
+    // read transaction (one state of the tables): memory stays flat whatever the number of
+    // groups, and every statement takes its values bound.
+    constexpr int kPieceGroups = 500;
+    const bool done = [&] {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(kGroupColumns
+                       + QStringLiteral(", d.\"DID\", d.\"Data\" from (select "
+                                        "g.\"GID\"")
+                       + kGroupTables + QStringLiteral(" where g.\"GID\" > ?::bigint") + clause.Sql
+                       + QStringLiteral(" order by g.\"GID\" limit ?::integer) k join \"Group\" g "
+                                        "on g.\"GID\" = k.\"GID\" left join \"GroupInfo\" i on "
+                                        "i.\"GID\" = g.\"GID\" left join \"Data\" d on d.\"GID\" "
+                                        "= g.\"GID\" order by g.\"GID\", d.\"DID\"")))
+            return failWith(q.lastError());
+        qint64 position = kFirstListPosition;
+        std::optional<ExportedGroup> held;
+        UnreadableGroup fault;
+        bool stopped = false;
+        const auto handOn = [&] {
+            if (!held)
+                return;
+            // A group found by the pattern alone that does not hold the text is not taken.
+            const bool taken = clause.takes(held->Group.Info);
+            if (taken && !fault.Reason.isEmpty())
+                unreadable(fault);
+            else if (taken && !each(*held))
+                stopped = true;
+            held.reset();
+        };
+        while (!stopped) {
+            int column = 0;
+            q.bindValue(column++, position);
+            for (const QVariant &value : clause.Values)
+                q.bindValue(column++, value);
+            q.bindValue(column, kPieceGroups);
+            if (!exec(q))
+                return false;
+            int groups = 0;
+            while (!stopped && q.next()) {
+                const qint64 gid = q.value(0).toLongLong();
+                if (!held || held->GID != gid) {
+                    ++groups;
+                    position = gid;
+                    handOn();
+                    if (stopped)
+                        break;
+                    held = ExportedGroup();
+                    held->GID = gid;
+                    fault = {QString::number(gid), QString()};
+                    const StoredGroup row = readGroupRow(q);
+                    held->Group.Info = row.Info;
+                    if (!row.Date.isValid())
+                        fault.Reason = tr("it has no date");
+                    else
+                        held->Group.Record = RecordOfStoredGroup(row);
+                }
+                if (q.value(kAfterGroupColumns).isNull())
+                    continue; // a group without values
+                LoadedGroup &group = held->Group;
+                ++group.StoredValues;
+                if (group.StoredValues > kMaxValues || !fault.Reason.isEmpty())
+                    continue;
+                if (q.value(kAfterGroupColumns + 1).isNull()) {
+                    fault.Reason = tr("value %1 is not a number").arg(group.StoredValues);
+                    continue;
+                }
+                group.Record.Values[std::size_t(group.StoredValues)]
+                        = static_cast<float>(q.value(kAfterGroupColumns + 1).toDouble());
+                group.Record.Count = static_cast<uint8_t>(group.StoredValues);
+            }
+            if (q.lastError().isValid())
+                return failWith(q.lastError());
+            q.finish();
+            if (groups < kPieceGroups)
+                break;
+        }
+        if (!stopped)
+            handOn();
+        return true;
+    }();
+    // Nothing was written: the read transaction ends either way.
+    rollback();
+    return done;
+}

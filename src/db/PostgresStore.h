@@ -1,0 +1,131 @@
+#pragma once
+
+#include "DatabaseLocation.h"
+#include "MeasurementStore.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+
+// How long connecting to a server may take before it counts as unreachable.
+inline constexpr int kConnectTimeoutS = 5;
+// How long a save waits for another station that holds the group table, before it fails.
+inline constexpr int kLockTimeoutMs = 10000;
+
+// A lab's shared database on a PostgreSQL server (Qt's QPSQL driver): the tables "Group",
+// "Data" and "GroupInfo" of the local file, quoted so that their names keep their case, created in
+// one transaction when the database has none of them and the role may create tables, checked
+// otherwise. A save takes LOCK TABLE "Group" IN SHARE ROW EXCLUSIVE MODE, so that stations
+// saving at once never share a group number. After an error the next operation connects
+// anew by itself. Every statement takes its values as bound parameters; the password is
+// libpq's (PGPASSWORD, ~/.pgpass) or one handed in for the run, never kept anywhere else.
+class PostgresStore : public MeasurementStore
+{
+public:
+    // Read and written (the tables are created when the database has none), or only read.
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Why the last operation failed, for the messages and the tests.
+    enum class Failure {
+        None,
+        Unreachable,          // no server answers at the address, or not in time
+        AuthenticationFailed, // the server refused the user or the password
+        NoPassword,           // the server asks for a password and none is available
+        NoSuchDatabase,
+        MissingPrivilege, // the role may not connect, create the tables or use them
+        OtherShape,       // tables of the same names with other columns
+        ConnectionLost,   // the connection broke during the operation
+        Other
+    };
+
+    explicit PostgresStore(const DatabaseLocation &location);
+    ~PostgresStore() override;
+    PostgresStore(const PostgresStore &) = delete;
+    PostgresStore &operator=(const PostgresStore &) = delete;
+
+    // The server checks its own data: the integrity check has nothing to do here.
+    OpenResult open(IntegrityCheck check = IntegrityCheck::OnOpen) override
+    {
+        return open(check, Access::ReadWrite);
+    }
+    OpenResult open(IntegrityCheck check, Access access);
+    OpenResult openToRead() override { return open(IntegrityCheck::OnOpen, Access::ReadOnly); }
+    void close() override;
+    bool isOpen() const override { return m_open; }
+
+    QString location() const override { return m_location.text(); }
+    QString errorText() const override { return m_error; }
+    Failure failure() const { return m_failure; }
+
+    bool needsPassword() const override;
+    void setPassword(const QString &password) override;
+
+    // For tests: a shorter time to wait for a server that does not answer (libpq takes at
+    // least 2 s).
+    void setConnectTimeout(int seconds) { m_connectTimeoutS = seconds; }
+
+    using MeasurementStore::saveGroup;
+    SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
+                         const TGroupInfo &info, DuplicateCheck check,
+                         SaveReceipt *receipt) override;
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
+    bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
+                       int &gid) override;
+    // The table's own order is the group number.
+    using MeasurementStore::listGroups;
+    bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
+                    int limit, bool &atEnd) override;
+    bool loadGroup(int gid, LoadedGroup &group) override;
+    bool deleteGroup(int gid) override;
+    using MeasurementStore::readAllGroups;
+    bool readAllGroups(const GroupFilter &filter,
+                       const std::function<bool(const ExportedGroup &)> &each,
+                       const std::function<void(const UnreadableGroup &)> &unreadable) override;
+
+private:
+    enum class Tables { None, Complete, Faulty };
+
+    bool connect();
+    bool ready();
+    bool reconnect();
+    Tables checkTables(bool readOnly);
+    bool createTables();
+    bool exec(QSqlQuery &query);
+    bool exec(const QString &statement);
+    bool fail(Failure failure, const QString &text);
+    bool failWith(const QSqlError &error);
+    bool failToConnect(const QSqlError &error);
+    bool begin(bool readOnly);
+    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
+    SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
+                    const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
+                    SaveReceipt *receipt);
+    // The duplicate query, inside the caller's transaction.
+    bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
+                        int record, int &gid);
+    void rollback();
+    QString databaseText() const;
+    QString roleText() const;
+
+    DatabaseLocation m_location;
+    QString m_connection;
+    QSqlDatabase m_db;
+    // The statements of a save, prepared once a connection.
+    std::unique_ptr<QSqlQuery> m_highest;
+    std::unique_ptr<QSqlQuery> m_insertGroup;
+    std::unique_ptr<QSqlQuery> m_insertData;
+    std::unique_ptr<QSqlQuery> m_insertInfo;
+    std::unique_ptr<QSqlQuery> m_duplicate;
+    QString m_password; // given by the operator for this run; empty: libpq's own rules
+    bool m_triedOperatorPassword = false;
+    int m_connectTimeoutS = kConnectTimeoutS;
+    bool m_open = false;
+    bool m_reopen = false; // an error: connect anew before the next operation
+    Access m_access = Access::ReadWrite;
+    Failure m_failure = Failure::None;
+    QString m_error;
+};

@@ -1,0 +1,82 @@
+#include "StoredRecord.h"
+
+#include <Conversion.h>
+#include <DateTime.h>
+
+#include <cmath>
+#include <limits>
+
+double StoredValue(float value)
+{
+    return std::round(static_cast<double>(value) * 100.0) / 100.0;
+}
+
+uint8_t StoredCode(int value)
+{
+    return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : uint8_t(255);
+}
+
+int StoredInt(const QVariant &value, int invalid)
+{
+    if (value.isNull())
+        return invalid;
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return invalid;
+    return static_cast<int>(v);
+}
+
+TDataGroup RecordOfStoredGroup(const StoredGroup &row)
+{
+    TDataGroup record;
+    record.State = 2;
+    TTestSetting &s = record.Setting;
+    s.Dir = StoredCode(row.Dir);
+    s.Num = StoredCode(row.Num);
+    s.HS = StoredCode(row.HS);
+    s.Dev = StoredCode(row.Dev);
+    if (row.HS == kStrengthScale) {
+        s.Mode = 1;
+        s.Mat = StoredCode(row.Mat - 10);
+    } else {
+        s.Mode = 0;
+        s.Mat = StoredCode(row.Mat);
+    }
+    s.Time = DateToDays(row.Date.year(), row.Date.month(), row.Date.day());
+    return record;
+}
+
+int StoredMaterial(const TTestSetting &setting)
+{
+    return 10 * int(setting.Mode) + int(setting.Mat);
+}
+
+QString TextPattern(const QString &text, bool &recheck)
+{
+    recheck = false;
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+            pattern += QLatin1Char('\\');
+            pattern += c;
+        } else if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c)) {
+            pattern += QLatin1Char('_');
+            recheck = true;
+        } else {
+            pattern += c;
+        }
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}
+
+bool InfoHoldsText(const TGroupInfo &info, const QString &text)
+{
+    for (const std::string *field :
+         {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note}) {
+        if (QString::fromStdString(*field).contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,568 @@
+// The journal of the group buffer: its bytes (every entry read back whole or not at all, a torn
+// or damaged end read up to the last complete entry, a file that is none told apart) and its
+// file (what reaches the disk when, one journal per running window, setting aside, a folder
+// that cannot be written).
+
+#include <BufferJournal.h>
+#include <JournalFormat.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The header every journal starts with, restated from the format.
+const QByteArray kHeader("Quorval journal 1\n");
+
+TDataGroup makeGroup(int seed, uint8_t state = 1, uint8_t count = 5)
+{
+    TDataGroup g;
+    g.State = state;
+    g.Count = count;
+    g.Setting.Dev = uint8_t(seed % 7);
+    g.Setting.Dir = uint8_t(seed % 6);
+    g.Setting.Num = count;
+    g.Setting.Mode = uint8_t(seed % 2);
+    g.Setting.Mat = uint8_t(seed % 10);
+    g.Setting.HS = uint8_t(seed % 8);
+    g.Setting.HSIndex = uint8_t(seed % 5);
+    g.Setting.Time = 45000.0 + seed + 0.25;
+    for (int k = 1; k <= count; ++k)
+        g.Values[std::size_t(k)] = 400.0f + float(seed) + float(k) / 10.0f;
+    return g;
+}
+
+TJournalEntry groupEntry(uint16_t position, const TDataGroup &data, const TGroupInfo &info = {})
+{
+    TJournalEntry e;
+    e.Kind = TJournalEntryKind::Group;
+    e.Group = position;
+    e.Data = data;
+    e.Info = info;
+    return e;
+}
+
+// A record with every text filled, non-ASCII among them.
+TGroupInfo makeInfo(int seed)
+{
+    TGroupInfo info;
+    info.Part = "Welle \xC3\xB6 " + std::to_string(seed);
+    info.Lot = "L-" + std::to_string(seed);
+    info.Location = "Halle 3";
+    info.Operator = "K. M\xC3\xBCller";
+    info.Note = "first line\nsecond line \xE2\x82\xAC";
+    info.SavedAt = "2026-12-13T06:30:00Z";
+    info.Record = uint16_t(seed);
+    return info;
+}
+
+TJournalEntry savedEntry(uint16_t position)
+{
+    TJournalEntry e;
+    e.Kind = TJournalEntryKind::Saved;
+    e.Group = position;
+    return e;
+}
+
+TJournalEntry clearedEntry()
+{
+    return TJournalEntry {};
+}
+
+std::string journalOf(const std::vector<TJournalEntry> &entries)
+{
+    std::string bytes(kHeader.constData(), std::size_t(kHeader.size()));
+    for (const TJournalEntry &e : entries)
+        AppendJournalEntry(bytes, e);
+    return bytes;
+}
+
+// What a group keeps in the buffer, compared bit for bit.
+bool sameRecord(const TDataGroup &a, const TDataGroup &b)
+{
+    if (a.State != b.State || a.Count != b.Count || !(a.Setting == b.Setting))
+        return false;
+    for (int k = 1; k <= a.Count; ++k) {
+        if (std::bit_cast<uint32_t>(a.Values[std::size_t(k)])
+            != std::bit_cast<uint32_t>(b.Values[std::size_t(k)]))
+            return false;
+    }
+    return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+TJournalReading readJournalFile(const QString &path)
+{
+    const QByteArray bytes = readFile(path);
+    return ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+// A buffer of n groups, as the window holds it.
+std::unique_ptr<MainState> bufferOf(int n, uint8_t state = 1)
+{
+    auto s = std::make_unique<MainState>();
+    for (int i = 1; i <= n; ++i)
+        *AppendGroup(*s) = makeGroup(i, state);
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<TJournalEntry>)
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entriesReadBackBitForBit();
+    void aTornLastEntryIsReadUpToTheEntryBefore();
+    void aChangedByteEndsTheReadingAtItsEntry();
+    void emptyAndForeignFilesAreToldApart_data();
+    void emptyAndForeignFilesAreToldApart();
+    void randomBytesAfterTheHeaderRestoreNothing();
+    void aTextLongerThanItsRoomIsCutAtACharacter();
+    void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data();
+    void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry();
+
+    void liveGroupsSavesAndClearingsReachTheDiskAtOnce();
+    void aDownloadReachesTheDiskEvery50RecordsAndAtItsEnd();
+    void theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored();
+    void aSecondWindowUsesASecondJournal();
+    void aFolderThatCannotBeWrittenIsTold();
+    void settingAsideRenamesWithTheDateAndKeepsOnlyTheLastOne();
+    void aNormalCloseRemovesTheJournal();
+    void aLargeJournalStartsAnewAtAClearing();
+};
+
+void TestJournal::entriesReadBackBitForBit()
+{
+    TDataGroup odd = makeGroup(3, 2, 32);
+    odd.Values[7] = std::numeric_limits<float>::quiet_NaN();
+    odd.Values[8] = -0.0f;
+    odd.Setting.Time = std::numeric_limits<double>::denorm_min();
+    const std::vector<TJournalEntry> written {groupEntry(1, makeGroup(1)),
+                                              groupEntry(2, odd, makeInfo(7)),
+                                              groupEntry(3, makeGroup(9, 1, 0)),
+                                              savedEntry(1),
+                                              clearedEntry(),
+                                              groupEntry(1, makeGroup(4, 1, 1))};
+    const std::string bytes = journalOf(written);
+    const TJournalReading r = ReadJournal(bytes);
+    QCOMPARE(r.File, TJournalFile::Journal);
+    QCOMPARE(r.CompleteBytes, bytes.size());
+    QVERIFY(!r.DamagedTail);
+    QCOMPARE(r.Entries.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        QCOMPARE(r.Entries[i].Kind, written[i].Kind);
+        QCOMPARE(r.Entries[i].Group, written[i].Group);
+        if (written[i].Kind == TJournalEntryKind::Group) {
+            QVERIFY2(sameRecord(r.Entries[i].Data, written[i].Data),
+                     qPrintable(QString::number(i)));
+            QCOMPARE(r.Entries[i].Info, written[i].Info);
+        }
+    }
+    // Nothing of the working copy is kept: a group comes back as the buffer holds it.
+    QCOMPARE(r.Entries[0].Data.Average, 0.0f);
+}
+
+void TestJournal::aTornLastEntryIsReadUpToTheEntryBefore()
+{
+    const std::string two = journalOf({groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2))});
+    const std::string three = journalOf({groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2)),
+                                         groupEntry(3, makeGroup(3))});
+    // A run that ended at any byte of the third entry.
+    for (std::size_t cut = two.size(); cut < three.size(); ++cut) {
+        const TJournalReading r = ReadJournal(std::string_view(three).substr(0, cut));
+        QCOMPARE(r.File, TJournalFile::Journal);
+        QCOMPARE(r.Entries.size(), std::size_t(2));
+        QCOMPARE(r.CompleteBytes, two.size());
+        QCOMPARE(r.DamagedTail, cut > two.size());
+        QCOMPARE(UnsavedJournalGroups(r.Entries).size(), std::size_t(2));
+    }
+    // Zeros where the disk had not written the last block yet.
+    const std::string zeroed = two + std::string(200, '\0');
+    QCOMPARE(ReadJournal(zeroed).Entries.size(), std::size_t(2));
+}
+
+void TestJournal::aChangedByteEndsTheReadingAtItsEntry()
+{
+    const std::string one = journalOf({groupEntry(1, makeGroup(1))});
+    const std::string three = journalOf({groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2)),
+                                         groupEntry(3, makeGroup(3))});
+    // Every byte of the second entry, one at a time: nothing of it or after it is read.
+    const std::size_t secondEnd
+            = journalOf({groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2))}).size();
+    for (std::size_t at = one.size(); at < secondEnd; ++at) {
+        std::string damaged = three;
+        damaged[at] = char(damaged[at] ^ 0x10);
+        const TJournalReading r = ReadJournal(damaged);
+        QCOMPARE(r.Entries.size(), std::size_t(1));
+        QVERIFY(r.DamagedTail);
+    }
+}
+
+void TestJournal::emptyAndForeignFilesAreToldApart_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("file");
+    QTest::newRow("zero bytes") << QByteArray() << int(TJournalFile::Empty);
+    QTest::newRow("the start of the header") << kHeader.left(7) << int(TJournalFile::Empty);
+    QTest::newRow("the header alone") << kHeader << int(TJournalFile::Journal);
+    QTest::newRow("another version")
+            << QByteArray("Quorval journal 2\n") << int(TJournalFile::NotAJournal);
+    QTest::newRow("a CSV") << QByteArray("group,reading,date\r\n1,1,2024-01-02\r\n")
+                           << int(TJournalFile::NotAJournal);
+    QTest::newRow("one other byte") << QByteArray("x") << int(TJournalFile::NotAJournal);
+}
+
+void TestJournal::emptyAndForeignFilesAreToldApart()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, file);
+    const TJournalReading r
+            = ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(int(r.File), file);
+    QVERIFY(r.Entries.empty());
+}
+
+void TestJournal::randomBytesAfterTheHeaderRestoreNothing()
+{
+    const quint32 seed = QRandomGenerator::system()->generate();
+    QRandomGenerator random(seed);
+    for (int run = 0; run < 200; ++run) {
+        std::string bytes(kHeader.constData(), std::size_t(kHeader.size()));
+        const int size = int(random.bounded(4000));
+        for (int i = 0; i < size; ++i)
+            bytes += char(random.bounded(256));
+        const TJournalReading r = ReadJournal(bytes);
+        QVERIFY2(r.Entries.empty(),
+                 qPrintable(QStringLiteral("seed %1 run %2").arg(seed).arg(run)));
+        QVERIFY(UnsavedJournalGroups(r.Entries).empty());
+    }
+    // Random bytes without the header are no journal.
+    std::string noise;
+    for (int i = 0; i < 100; ++i)
+        noise += char(random.bounded(256));
+    noise[0] = 'x';
+    QCOMPARE(ReadJournal(noise).File, TJournalFile::NotAJournal);
+}
+
+void TestJournal::aTextLongerThanItsRoomIsCutAtACharacter()
+{
+    // A stored group may carry longer texts than the save dialog takes (a file another tool
+    // wrote): its entry keeps what fits, never half a character, and stays readable, as do the
+    // entries after it.
+    const std::string euro = "\xE2\x82\xAC";
+    TGroupInfo info;
+    info.Part = std::string(kMaxJournalFieldBytes - 2, 'a') + euro;
+    info.Lot = std::string(kMaxJournalFieldBytes, 'b');
+    info.Note = std::string(kMaxJournalNoteBytes - 1, 'n') + euro + "tail";
+    info.SavedAt = std::string(40, '9');
+    info.Record = 65535;
+    const std::string bytes = journalOf(
+            {groupEntry(1, makeGroup(1, 2), info), groupEntry(2, makeGroup(2)), savedEntry(2)});
+    const TJournalReading r = ReadJournal(bytes);
+    QCOMPARE(r.Entries.size(), std::size_t(3));
+    QVERIFY(!r.DamagedTail);
+    const TGroupInfo &kept = r.Entries[0].Info;
+    QCOMPARE(kept.Part, std::string(kMaxJournalFieldBytes - 2, 'a'));
+    QCOMPARE(kept.Lot, info.Lot);
+    QCOMPARE(kept.Note, std::string(kMaxJournalNoteBytes - 1, 'n'));
+    QCOMPARE(kept.SavedAt, std::string(kMaxJournalSavedAtBytes, '9'));
+    QCOMPARE(kept.Record, uint16_t(65535));
+    QVERIFY(bytes.size() - kHeader.size() < 3 * kMaxJournalEntryBytes);
+}
+
+void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data()
+{
+    QTest::addColumn<std::vector<TJournalEntry>>("entries");
+    QTest::addColumn<QList<int>>("unsaved"); // the seeds of the groups, in order
+
+    QTest::newRow("three live groups")
+            << std::vector {groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2)),
+                            groupEntry(3, makeGroup(3))}
+            << QList<int> {1, 2, 3};
+    QTest::newRow("the second saved")
+            << std::vector {groupEntry(1, makeGroup(1)), groupEntry(2, makeGroup(2)),
+                            groupEntry(3, makeGroup(3)), savedEntry(2)}
+            << QList<int> {1, 3};
+    QTest::newRow("a loaded group is held in the database")
+            << std::vector {groupEntry(1, makeGroup(1, 2)), groupEntry(2, makeGroup(2))}
+            << QList<int> {2};
+    QTest::newRow("cleared, then a download")
+            << std::vector {groupEntry(1, makeGroup(1)), clearedEntry(),
+                            groupEntry(1, makeGroup(5)), groupEntry(2, makeGroup(6))}
+            << QList<int> {5, 6};
+    QTest::newRow("cleared at the end")
+            << std::vector {groupEntry(1, makeGroup(1)), clearedEntry()} << QList<int> {};
+    QTest::newRow("a saved entry for a group not held")
+            << std::vector {groupEntry(1, makeGroup(1)), savedEntry(2)} << QList<int> {1};
+    QTest::newRow("a group beyond the next place")
+            << std::vector {groupEntry(1, makeGroup(1)), groupEntry(3, makeGroup(3))}
+            << QList<int> {1};
+}
+
+void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry()
+{
+    QFETCH(std::vector<TJournalEntry>, entries);
+    QFETCH(QList<int>, unsaved);
+    const TJournalReading r = ReadJournal(journalOf(entries));
+    QCOMPARE(r.Entries.size(), entries.size());
+    const std::vector<TJournalGroup> groups = UnsavedJournalGroups(r.Entries);
+    QCOMPARE(int(groups.size()), unsaved.size());
+    for (qsizetype i = 0; i < unsaved.size(); ++i) {
+        TDataGroup expected = makeGroup(unsaved[i]);
+        QVERIFY(sameRecord(groups[std::size_t(i)].Data, expected));
+    }
+}
+
+void TestJournal::liveGroupsSavesAndClearingsReachTheDiskAtOnce()
+{
+    QTemporaryDir dir;
+    auto state = bufferOf(0);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QCOMPARE(journal.lastRunFile(), TJournalFile::Empty);
+    QVERIFY(journal.begin(*state));
+    const QString path = dir.filePath(QStringLiteral("journal.qvj"));
+    QCOMPARE(journal.path(), path);
+    QCOMPARE(readFile(path), kHeader);
+
+    // Each live group is in the file as soon as it entered.
+    for (int i = 1; i <= 3; ++i) {
+        *AppendGroup(*state) = makeGroup(i);
+        journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Live);
+        QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(i));
+    }
+    // Saved.
+    state->GroupBuffer[2].State = 2;
+    journal.savedStatesChanged(*state);
+    QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(2));
+    // A load is held in the database already.
+    *AppendGroup(*state) = makeGroup(4, 2);
+    journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Load);
+    QCOMPARE(ReplayJournal(readJournalFile(path).Entries).size(), std::size_t(4));
+    // Cleared.
+    ClearBuffer(*state);
+    journal.cleared();
+    const TJournalReading r = readJournalFile(path);
+    QCOMPARE(r.Entries.back().Kind, TJournalEntryKind::Cleared);
+    QVERIFY(ReplayJournal(r.Entries).empty());
+    QVERIFY(journal.isActive());
+}
+
+void TestJournal::aDownloadReachesTheDiskEvery50RecordsAndAtItsEnd()
+{
+    QTemporaryDir dir;
+    auto state = bufferOf(0);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QVERIFY(journal.begin(*state));
+    QList<uint16_t> flushes;
+    journal.onFlushed = [&flushes](uint16_t groups) {
+        flushes << groups;
+    };
+    const QString path = journal.path();
+
+    journal.cleared();
+    QCOMPARE(flushes, QList<uint16_t>({0}));
+    // The header announces 120 records; they come one at a time.
+    SetDownloadCount(*state, 120);
+    for (uint16_t n = 1; n <= 120; ++n) {
+        *DownloadSlot(*state, n) = makeGroup(n);
+        journal.groupsEntered(*state, n, BufferJournal::Source::Download);
+        const std::size_t onDisk = UnsavedJournalGroups(readJournalFile(path).Entries).size();
+        QCOMPARE(onDisk, std::size_t(n / 50 * 50));
+    }
+    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100}));
+    // The end of the download.
+    journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Download);
+    journal.flush();
+    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100, 120}));
+    const std::vector<TJournalGroup> unsaved = UnsavedJournalGroups(readJournalFile(path).Entries);
+    QCOMPARE(unsaved.size(), std::size_t(120));
+    QVERIFY(sameRecord(unsaved[119].Data, makeGroup(120)));
+    // Each knows its record of the instrument's file.
+    QCOMPARE(unsaved[0].Info.Record, uint16_t(1));
+    QCOMPARE(unsaved[119].Info.Record, uint16_t(120));
+}
+
+void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
+{
+    QTemporaryDir dir;
+    {
+        auto state = bufferOf(0);
+        BufferJournal journal(dir.path());
+        QVERIFY(journal.open());
+        QVERIFY(journal.begin(*state));
+        for (int i = 1; i <= 4; ++i) {
+            *AppendGroup(*state) = makeGroup(i);
+            state->GroupInfo[std::size_t(i)] = makeInfo(i);
+            journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Live);
+        }
+        state->GroupBuffer[1].State = 2;
+        journal.savedStatesChanged(*state);
+        // The run ends without closing the window.
+    }
+    auto next = bufferOf(0);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QCOMPARE(journal.path(), dir.filePath(QStringLiteral("journal.qvj")));
+    QCOMPARE(journal.lastRunFile(), TJournalFile::Journal);
+    QCOMPARE(journal.lastRunUnsaved().size(), std::size_t(3));
+    // Each with what was recorded beside it.
+    QCOMPARE(journal.lastRunUnsaved()[0].Info, makeInfo(2));
+    QCOMPARE(journal.lastRunUnsaved()[2].Info, makeInfo(4));
+    for (const TJournalGroup &g : journal.lastRunUnsaved()) {
+        *AppendGroup(*next) = g.Data;
+        next->GroupInfo[next->GroupCount] = g.Info;
+    }
+    QVERIFY(journal.begin(*next));
+    QCOMPARE(journal.journaledGroups(), uint16_t(3));
+    // The journal now holds exactly the groups restored.
+    const TJournalReading r = readJournalFile(journal.path());
+    QCOMPARE(r.Entries.size(), std::size_t(3));
+    const std::vector<TJournalGroup> groups = UnsavedJournalGroups(r.Entries);
+    QVERIFY(sameRecord(groups[0].Data, makeGroup(2)));
+    QVERIFY(sameRecord(groups[2].Data, makeGroup(4)));
+    QCOMPARE(groups[2].Info, makeInfo(4));
+}
+
+void TestJournal::aSecondWindowUsesASecondJournal()
+{
+    QTemporaryDir dir;
+    auto state = bufferOf(2);
+    BufferJournal first(dir.path());
+    QVERIFY(first.open());
+    QVERIFY(first.begin(*state));
+    BufferJournal second(dir.path());
+    QVERIFY(second.open());
+    QCOMPARE(second.path(), dir.filePath(QStringLiteral("journal-2.qvj")));
+    // The second does not see the first one's groups, which are not left behind.
+    QCOMPARE(second.lastRunFile(), TJournalFile::Empty);
+    auto other = bufferOf(0);
+    QVERIFY(second.begin(*other));
+    QCOMPARE(UnsavedJournalGroups(readJournalFile(first.path()).Entries).size(), std::size_t(2));
+    // Once the first window has closed, the next one takes its journal.
+    first.close();
+    BufferJournal third(dir.path());
+    QVERIFY(third.open());
+    QCOMPARE(third.path(), dir.filePath(QStringLiteral("journal.qvj")));
+}
+
+void TestJournal::aFolderThatCannotBeWrittenIsTold()
+{
+    QTemporaryDir dir;
+    // A file stands where the folder should be: no user, not even the superuser, can create
+    // the folder.
+    const QString blocked = dir.filePath(QStringLiteral("Quorval"));
+    writeFile(blocked, "not a folder");
+    BufferJournal journal(blocked);
+    QVERIFY(!journal.open());
+    QVERIFY(journal.errorString().contains(QDir::toNativeSeparators(blocked)));
+    QVERIFY(!journal.isActive());
+    // Nothing it is asked to do fails further or writes anything.
+    auto state = bufferOf(1);
+    QVERIFY(!journal.begin(*state));
+    journal.groupsEntered(*state, 1, BufferJournal::Source::Live);
+    journal.cleared();
+    journal.close();
+    QCOMPARE(readFile(blocked), QByteArray("not a folder"));
+}
+
+void TestJournal::settingAsideRenamesWithTheDateAndKeepsOnlyTheLastOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.qvj"));
+    const QString older = dir.filePath(QStringLiteral("journal.2020-01-02.qvj"));
+    const QString otherWindows = dir.filePath(QStringLiteral("journal-2.2020-01-02.qvj"));
+    writeFile(older, "older");
+    writeFile(otherWindows, "the second window's");
+    writeFile(path, "not a journal at all");
+
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QCOMPARE(journal.lastRunFile(), TJournalFile::NotAJournal);
+    const QString aside = journal.setAside();
+    const QString expected = dir.filePath(
+            QStringLiteral("journal.%1.qvj").arg(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(aside, expected);
+    QCOMPARE(readFile(aside), QByteArray("not a journal at all"));
+    QVERIFY(!QFile::exists(older));
+    QVERIFY(QFile::exists(otherWindows));
+    auto state = bufferOf(0);
+    QVERIFY(journal.begin(*state));
+    QCOMPARE(readFile(path), kHeader);
+}
+
+void TestJournal::aNormalCloseRemovesTheJournal()
+{
+    QTemporaryDir dir;
+    auto state = bufferOf(3);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QVERIFY(journal.begin(*state));
+    QVERIFY(QFile::exists(journal.path()));
+    journal.close();
+    QVERIFY(!QFile::exists(journal.path()));
+    QVERIFY(!journal.isActive());
+    // The next run finds nothing to restore.
+    BufferJournal next(dir.path());
+    QVERIFY(next.open());
+    QCOMPARE(next.lastRunFile(), TJournalFile::Empty);
+    QVERIFY(next.lastRunUnsaved().empty());
+}
+
+void TestJournal::aLargeJournalStartsAnewAtAClearing()
+{
+    QTemporaryDir dir;
+    auto state = bufferOf(0);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QVERIFY(journal.begin(*state));
+    // Downloads of full buffers, one after another, until the file has grown past its bound.
+    while (QFileInfo(journal.path()).size() <= BufferJournal::kCompactBytes) {
+        ClearBuffer(*state);
+        journal.cleared();
+        SetDownloadCount(*state, kMaxGroups);
+        for (uint16_t n = 1; n <= kMaxGroups; ++n)
+            *DownloadSlot(*state, n) = makeGroup(n, 1, 32);
+        journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Download);
+        journal.flush();
+        QCOMPARE(UnsavedJournalGroups(readJournalFile(journal.path()).Entries).size(),
+                 std::size_t(kMaxGroups));
+    }
+    ClearBuffer(*state);
+    journal.cleared();
+    QVERIFY(journal.isActive());
+    QCOMPARE(readFile(journal.path()), kHeader);
+    *AppendGroup(*state) = makeGroup(1);
+    journal.groupsEntered(*state, 1, BufferJournal::Source::Live);
+    QCOMPARE(UnsavedJournalGroups(readJournalFile(journal.path()).Entries).size(), std::size_t(1));
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"

@@ -1,0 +1,481 @@
+// The main window with its journal: every group that enters the buffer (live, download, load),
+// every save and every clearing reaches the journal; the next run after one that did not close
+// normally offers the unsaved groups back through the dialog host; No sets the journal aside;
+// a file that is no journal is set aside with a message; a journal that cannot be written is
+// told once and the run goes on; a normal close removes the journal.
+
+#include <BufferJournal.h>
+#include <JournalFormat.h>
+#include <MainWindow.h>
+#include <MeasurementDb.h>
+
+#include <CurrentGroup.h>
+#include <OdometerCounter.h>
+
+#include "fakes/FakeDialogHost.h"
+#include "fakes/LinkRig.h"
+#include "fakes/ScopedWorkingDir.h"
+#include "fakes/ScratchSettings.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QString kRestoreQuestion
+        = QStringLiteral("%1 groups from the last run were not saved. Restore them?");
+
+// One run of the program: the window on fake port, timer and dialogs, with its journal in the
+// folder all runs share.
+struct Run
+{
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost dialogs;
+    std::unique_ptr<MainState> state = std::make_unique<MainState>();
+    MeasurementDb store; // "QV.mdb" in the test's working folder
+    BufferJournal journal;
+    TfrmMain window;
+
+    Run(SettingsStore &settings, const QString &journalFolder)
+        : journal(journalFolder)
+        , window(*state, dialogs, port, timer, store, settings)
+    {
+        timer.onExpire = [this] {
+            window.link().ReplyTimedOut();
+        };
+        window.setPortLister([] {
+            SerialPortEntry usb;
+            usb.name = QStringLiteral("ttyUSB0");
+            return QList<SerialPortEntry> {usb};
+        });
+    }
+
+    void feed(const std::string &text) { window.link().FrameReceived(text); }
+    void click(const char *name)
+    {
+        window.findChild<QAbstractButton *>(QLatin1String(name))->click();
+    }
+    QString journalPath() const { return journal.path(); }
+
+    void connect()
+    {
+        dialogs.onExec = [](QDialog &) {
+            return int(QDialog::Accepted);
+        };
+        click("btnComm");
+        dialogs.onExec = nullptr;
+        feed(wire::text('A', {1, 2, 3, 4, 5, 6}));
+    }
+
+    void measure()
+    {
+        connect();
+        click("btnWaitData");
+        feed(wire::text('C', {0, 5, 1, 5, 2, 3, 0}));
+        feed(wire::text('D', {}));
+    }
+
+    // A live group whose readings are 400.0 + seed / 10 and up.
+    void live(unsigned seed) { feed(wire::liveRecordOf(3, 4000 + seed)); }
+
+    // Downloads a file of `records` records (the notice answered Continue).
+    void download(unsigned records)
+    {
+        dialogs.onExec = [](QDialog &) {
+            return int(QDialog::Accepted);
+        };
+        click("btnReadFile");
+        dialogs.onExec = nullptr;
+        feed(wire::fileHeader(records));
+        for (unsigned n = 1; n <= records; ++n)
+            feed(wire::fileRecord(n));
+    }
+
+    // Saves the group on show through the save dialog.
+    void save()
+    {
+        dialogs.onExec = [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            return dialog.result();
+        };
+        click("btnSave");
+        dialogs.onExec = nullptr;
+    }
+};
+
+// The journal's groups as the next run would find them.
+std::vector<TDataGroup> unsavedIn(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<TDataGroup> groups;
+    for (const TJournalGroup &g : UnsavedJournalGroups(
+                 ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                         .Entries))
+        groups.push_back(g.Data);
+    return groups;
+}
+
+QList<float> firstReadings(const std::vector<TDataGroup> &groups)
+{
+    QList<float> out;
+    for (const TDataGroup &g : groups)
+        out << g.Values[1];
+    return out;
+}
+
+QList<float> firstReadings(const MainState &state)
+{
+    QList<float> out;
+    for (int n = 1; n <= state.GroupCount; ++n)
+        out << state.GroupBuffer[std::size_t(n)].Values[1];
+    return out;
+}
+
+} // namespace
+
+class TestJournalWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theNextRunRestoresTheUnsavedGroupsInTheirOrder();
+    void restoredDownloadedGroupsKeepTheirRecordNumbers();
+    void noSetsTheJournalAsideAndStartsEmpty();
+    void aDownloadAndAClearingReachTheJournal();
+    void aLoadedGroupIsJournaledAsHeldInTheDatabase();
+    void aFileThatIsNoJournalIsSetAsideWithAMessage();
+    void aFolderThatCannotBeWrittenIsToldOnceAndTheRunGoesOn();
+    void aJournalThatFailsDuringTheRunIsToldOnce();
+    void aNormalCloseRemovesTheJournalAndNoKeepsIt();
+
+private:
+    std::unique_ptr<ScopedWorkingDir> m_dir;
+    std::unique_ptr<ScratchSettings> m_settings;
+    QString m_journalFolder;
+};
+
+void TestJournalWindow::init()
+{
+    m_dir = std::make_unique<ScopedWorkingDir>();
+    QVERIFY(m_dir->isValid());
+    m_settings = std::make_unique<ScratchSettings>();
+    m_journalFolder = QDir(m_dir->path()).filePath(QStringLiteral("data/Quorval"));
+}
+
+void TestJournalWindow::cleanup()
+{
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestJournalWindow::theNextRunRestoresTheUnsavedGroupsInTheirOrder()
+{
+    QString path;
+    {
+        Run first(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        QVERIFY(first.dialogs.messages.isEmpty());
+        first.measure();
+        for (unsigned seed = 1; seed <= 4; ++seed)
+            first.live(seed);
+        first.click("btnWaitData");
+        first.feed(wire::text('D', {}));
+        // Group 2 saved, the last one on show too.
+        first.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpFirst"))->click();
+        first.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpNext"))->click();
+        first.save();
+        QCOMPARE(first.state->GroupBuffer[2].State, uint8_t(2));
+        path = first.journalPath();
+        QCOMPARE(unsavedIn(path).size(), std::size_t(3));
+        // The run ends here without closing the window: a crash, a power cut.
+    }
+    QVERIFY(QFile::exists(path));
+
+    Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers << DialogHost::Answer::Yes;
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 1);
+    QCOMPARE(next.dialogs.messages[0].icon, DialogHost::Icon::Question);
+    QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(3));
+    // Groups 1, 3 and 4, unsaved, in their order; the first on show.
+    QCOMPARE(next.state->GroupCount, uint16_t(3));
+    QCOMPARE(firstReadings(*next.state), QList<float>({400.1f, 400.3f, 400.4f}));
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(next.state->GroupBuffer[std::size_t(n)].State, uint8_t(1));
+    QCOMPARE(next.state->CurGroup, uint16_t(1));
+    QCOMPARE(next.state->CurData.Count, uint8_t(3));
+    QCOMPARE(next.window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
+             QStringLiteral("0003"));
+    QVERIFY(next.window.findChild<QAbstractButton *>(QStringLiteral("btnClear"))->isEnabled());
+    // The journal now holds what the buffer holds, and closing asks about the three.
+    QCOMPARE(firstReadings(unsavedIn(path)), firstReadings(*next.state));
+    next.window.show();
+    next.dialogs.answers << DialogHost::Answer::No;
+    QVERIFY(!next.window.close());
+    QCOMPARE(next.dialogs.messages.last().text,
+             QStringLiteral("There are 3 unsaved data groups in the buffer\n\nAre you sure to "
+                            "exit?"));
+}
+
+void TestJournalWindow::restoredDownloadedGroupsKeepTheirRecordNumbers()
+{
+    {
+        Run first(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        first.connect();
+        first.download(3);
+        QCOMPARE(first.state->GroupInfo[3].Record, uint16_t(3));
+    }
+    Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers << DialogHost::Answer::Yes;
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 1);
+    QCOMPARE(next.state->GroupCount, uint16_t(3));
+    for (uint16_t n = 1; n <= 3; ++n)
+        QCOMPARE(next.state->GroupInfo[n].Record, n);
+    QVERIFY(next.state->GroupInfo[1].Empty());
+    // Saved, group 2 is stored with its record number.
+    next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpFirst"))->click();
+    next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpNext"))->click();
+    next.save();
+    QCOMPARE(next.state->GroupBuffer[2].State, uint8_t(2));
+    QCOMPARE(next.state->GroupInfo[2].Record, uint16_t(2));
+    QVERIFY(!next.state->GroupInfo[2].SavedAt.empty());
+}
+
+void TestJournalWindow::noSetsTheJournalAsideAndStartsEmpty()
+{
+    QString path;
+    {
+        Run first(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        first.measure();
+        first.live(1);
+        first.live(2);
+        path = first.journalPath();
+    }
+    Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers << DialogHost::Answer::No;
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 1);
+    QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(2));
+    QCOMPARE(next.state->GroupCount, uint16_t(0));
+    // Set aside under today's date; the journal starts empty.
+    const QString aside
+            = QDir(m_journalFolder)
+                      .filePath(QStringLiteral("journal.%1.qvj")
+                                        .arg(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(unsavedIn(aside).size(), std::size_t(2));
+    QVERIFY(unsavedIn(path).empty());
+    QVERIFY(next.journal.isActive());
+}
+
+void TestJournalWindow::aDownloadAndAClearingReachTheJournal()
+{
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    QList<uint16_t> flushes;
+    run.journal.onFlushed = [&flushes](uint16_t groups) {
+        flushes << groups;
+    };
+    run.connect();
+    run.download(120);
+    QCOMPARE(run.state->GroupCount, uint16_t(120));
+    // Cleared at the start, every 50 records and at the end.
+    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100, 120}));
+    QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
+
+    // A second download into a full buffer: Continue clears the buffer, and the journal.
+    run.feed(wire::text('B', {}));
+    run.connect();
+    run.download(2);
+    QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
+    QCOMPARE(unsavedIn(run.journalPath()).size(), std::size_t(2));
+
+    // A download that fails after its first record keeps that one, in the journal too.
+    run.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
+    run.click("btnReadFile");
+    run.feed(wire::fileHeader(5));
+    run.feed(wire::fileRecord(1));
+    for (int i = 0; i < 3; ++i)
+        run.timer.Expire();
+    QCOMPARE(run.state->GroupCount, uint16_t(1));
+    QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
+
+    // CLEAR.
+    run.dialogs.answers << DialogHost::Answer::Yes;
+    run.click("btnClear");
+    QCOMPARE(run.state->GroupCount, uint16_t(0));
+    QVERIFY(unsavedIn(run.journalPath()).empty());
+}
+
+void TestJournalWindow::aLoadedGroupIsJournaledAsHeldInTheDatabase()
+{
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    run.measure();
+    run.live(1);
+    run.click("btnWaitData");
+    run.feed(wire::text('D', {}));
+    run.save();
+    QVERIFY(unsavedIn(run.journalPath()).empty());
+
+    run.dialogs.onExec = [](QDialog &dialog) {
+        dialog.findChild<QTableView *>()->selectRow(0);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
+        return dialog.result();
+    };
+    run.click("btnDB");
+    QCOMPARE(run.state->GroupCount, uint16_t(2));
+    QFile file(run.journalPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::vector<TJournalGroup> groups = ReplayJournal(
+            ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size()))).Entries);
+    QCOMPARE(groups.size(), std::size_t(2));
+    QCOMPARE(groups[1].Data.State, uint8_t(2));
+    QCOMPARE(groups[1].Data.Values[1], 400.1f);
+}
+
+void TestJournalWindow::aFileThatIsNoJournalIsSetAsideWithAMessage()
+{
+    QVERIFY(QDir().mkpath(m_journalFolder));
+    const QString path = QDir(m_journalFolder).filePath(QStringLiteral("journal.qvj"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n not a journal");
+    }
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].icon, DialogHost::Icon::Warning);
+    const QString aside
+            = QDir(m_journalFolder)
+                      .filePath(QStringLiteral("journal.%1.qvj")
+                                        .arg(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(run.dialogs.messages[0].text,
+             QStringLiteral("%1 is not a journal of this program. It was set aside as %2, and a "
+                            "new journal was started.")
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+    QVERIFY(QFile::exists(aside));
+    QVERIFY(run.journal.isActive());
+    QCOMPARE(run.state->GroupCount, uint16_t(0));
+}
+
+void TestJournalWindow::aFolderThatCannotBeWrittenIsToldOnceAndTheRunGoesOn()
+{
+    // A file where the folder should be: not even the superuser can create the folder.
+    const QString blocked = QDir(m_dir->path()).filePath(QStringLiteral("blocked"));
+    {
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Run run(m_settings->settings, blocked + QStringLiteral("/Quorval"));
+    run.window.StartJournal(run.journal);
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].icon, DialogHost::Icon::Warning);
+    QCOMPARE(run.dialogs.messages[0].caption, QStringLiteral("Journal"));
+    QVERIFY(run.dialogs.messages[0].text.startsWith(
+            QStringLiteral("Groups cannot be kept in the journal: the folder %1")
+                    .arg(QDir::toNativeSeparators(blocked + QStringLiteral("/Quorval")))));
+    QVERIFY(run.dialogs.messages[0].text.endsWith(
+            QStringLiteral("Groups not saved to the database will be lost if the program ends "
+                           "unexpectedly.")));
+    // Groups keep coming; nothing more is said.
+    run.measure();
+    run.live(1);
+    run.live(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(run.state->GroupCount, uint16_t(2));
+    QCOMPARE(run.dialogs.messages.size(), 1);
+}
+
+void TestJournalWindow::aJournalThatFailsDuringTheRunIsToldOnce()
+{
+#ifdef Q_OS_UNIX
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    run.measure();
+    run.live(1);
+    // The disk fills up: no file of this process may grow beyond 200 bytes now, the journal
+    // holding its header and a few live groups.
+    struct rlimit before
+    {
+    };
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 200;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (unsigned seed = 2; seed <= 12; ++seed)
+        run.live(seed);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    // Told once, after the frame's handling, and the groups are all in the buffer.
+    QCOMPARE(run.dialogs.messages.size(), 0);
+    QTRY_COMPARE(run.dialogs.messages.size(), 1);
+    QVERIFY(run.dialogs.messages[0].text.contains(QStringLiteral("cannot be written")));
+    QVERIFY(!run.journal.isActive());
+    run.live(13);
+    QCoreApplication::processEvents();
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.state->GroupCount, uint16_t(13));
+    // The journal keeps every entry written whole before the disk was full.
+    const std::vector<TDataGroup> kept = unsavedIn(run.journalPath());
+    QVERIFY(kept.size() >= 2 && kept.size() < 12);
+    QCOMPARE(firstReadings(kept), firstReadings(*run.state).mid(0, qsizetype(kept.size())));
+#else
+    QSKIP("needs a limit of the file size");
+#endif
+}
+
+void TestJournalWindow::aNormalCloseRemovesTheJournalAndNoKeepsIt()
+{
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    run.measure();
+    run.live(1);
+    const QString path = run.journalPath();
+    run.window.show();
+    run.dialogs.answers << DialogHost::Answer::No;
+    QVERIFY(!run.window.close());
+    QCOMPARE(unsavedIn(path).size(), std::size_t(1));
+    // Quitting anyway.
+    run.dialogs.answers << DialogHost::Answer::Yes;
+    QVERIFY(run.window.close());
+    QVERIFY(!QFile::exists(path));
+
+    // Nothing unsaved: no question, the journal goes.
+    Run next(m_settings->settings, m_journalFolder);
+    next.window.StartJournal(next.journal);
+    QVERIFY(next.dialogs.messages.isEmpty());
+    QVERIFY(QFile::exists(next.journalPath()));
+    next.window.show();
+    QVERIFY(next.window.close());
+    QVERIFY(!QFile::exists(next.journalPath()));
+}
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journalwindow.moc"
