@@ -21,6 +21,14 @@ std::optional<int> CommandLine::parse(const QStringList &arguments, CliIo &io)
     return std::nullopt;
 }
 
+std::optional<int> CommandLine::refuseArguments(CliIo &io) const
+{
+    const QStringList arguments = m_parser.positionalArguments();
+    if (arguments.isEmpty())
+        return std::nullopt;
+    return usageError(io, CliText::tr("unexpected argument '%1'").arg(arguments.first()));
+}
+
 int CommandLine::usageError(CliIo &io, const QString &text) const
 {
     PrintError(io, QStringLiteral("%1: %2").arg(m_command, text));

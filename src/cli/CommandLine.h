@@ -25,6 +25,10 @@ public:
     // Tells a usage error and how to get help; returns kExitUsage.
     int usageError(CliIo &io, const QString &text) const;
 
+    // For a command that takes options only: an argument that is no option is a usage error
+    // naming it (the exit status comes back); nothing when there is none.
+    std::optional<int> refuseArguments(CliIo &io) const;
+
 private:
     QString m_command;
     QString m_help;

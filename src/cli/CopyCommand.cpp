@@ -44,9 +44,8 @@ int RunCopy(const QStringList &arguments, CliIo &io)
     p.addOption(QCommandLineOption("to", QString(), "LOCATION"));
     if (const auto done = line.parse(arguments, io))
         return *done;
-    if (!p.positionalArguments().isEmpty())
-        return line.usageError(
-                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (const auto done = line.refuseArguments(io))
+        return *done;
     if (!p.isSet("from") || !p.isSet("to"))
         return line.usageError(io, CliText::tr("copy needs both --from and --to"));
 

@@ -75,9 +75,8 @@ int RunCurves(const QStringList &arguments, CliIo &io)
     p.addOption(QCommandLineOption("check", QString(), "FILE"));
     if (const auto done = line.parse(arguments, io))
         return *done;
-    if (!p.positionalArguments().isEmpty())
-        return line.usageError(
-                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (const auto done = line.refuseArguments(io))
+        return *done;
 
     if (p.isSet("check")) {
         // Checked against the program's own curves, as the file would be installed at start.

@@ -32,6 +32,26 @@ std::unique_ptr<MeasurementStore> StoreForOption(const CommandLine &line, CliIo 
     return CreateStore(location);
 }
 
+std::unique_ptr<MeasurementStore> StoreToRead(const CommandLine &line, CliIo &io,
+                                              const QString &text, const QString &outPath,
+                                              DatabaseLocation &location, std::optional<int> &done)
+{
+    auto store = StoreForOption(line, io, text, location, done);
+    if (!store)
+        return nullptr;
+    if (store->openToRead() != MeasurementStore::OpenResult::Opened) {
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(location.text(), store->errorText()));
+        done = kExitFailure;
+        return nullptr;
+    }
+    if (IsDatabaseFile(location, outPath)) {
+        PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
+        done = kExitFailure;
+        return nullptr;
+    }
+    return store;
+}
+
 bool IsDatabaseFile(const DatabaseLocation &location, const QString &path)
 {
     return !location.isServer() && !path.isEmpty() && path != QLatin1String("-")

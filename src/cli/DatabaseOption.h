@@ -26,5 +26,13 @@ std::unique_ptr<MeasurementStore> StoreForOption(const CommandLine &line, CliIo 
                                                  const QString &text, DatabaseLocation &location,
                                                  std::optional<int> &done);
 
+// The store at the location an option names, opened only to read (never created, changed or
+// rolled back), for a command that writes outPath. A location refused (usage), a store that
+// cannot be read, or an outPath that is the database file itself are told and end the command
+// with the status in `done`.
+std::unique_ptr<MeasurementStore> StoreToRead(const CommandLine &line, CliIo &io,
+                                              const QString &text, const QString &outPath,
+                                              DatabaseLocation &location, std::optional<int> &done);
+
 // True when the file about to be written is the database file itself.
 bool IsDatabaseFile(const DatabaseLocation &location, const QString &path);

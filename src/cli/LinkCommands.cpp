@@ -108,9 +108,8 @@ void addLinkOptions(QCommandLineParser &p)
 std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &options)
 {
     QCommandLineParser &p = line.parser();
-    if (!p.positionalArguments().isEmpty())
-        return line.usageError(
-                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (const auto done = line.refuseArguments(io))
+        return *done;
     options.port = p.value("port");
     if (options.port.isEmpty())
         return line.usageError(io, CliText::tr("--port is missing"));

@@ -114,9 +114,8 @@ int RunReport(const QStringList &arguments, CliIo &io)
     AddFilterOptions(p);
     if (const auto done = line.parse(arguments, io))
         return *done;
-    if (!p.positionalArguments().isEmpty())
-        return line.usageError(
-                io, CliText::tr("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (const auto done = line.refuseArguments(io))
+        return *done;
     GroupFilter filter;
     if (const auto done = ReadFilterOptions(line, io, filter))
         return *done;
@@ -143,21 +142,12 @@ int RunReport(const QStringList &arguments, CliIo &io)
     }
     DatabaseLocation location;
     std::optional<int> refused;
-    const auto store = StoreForOption(line, io, p.value("db"), location, refused);
+    const auto store = StoreToRead(line, io, p.value("db"), p.value("out"), location, refused);
     if (!store)
         return *refused;
     MeasurementStore &db = *store;
     const QString path = location.text();
     const QString outPath = p.value("out");
-
-    if (db.openToRead() != MeasurementStore::OpenResult::Opened) {
-        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
-        return kExitFailure;
-    }
-    if (IsDatabaseFile(location, outPath)) {
-        PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
-        return kExitFailure;
-    }
     // Opened before the groups are read, so that a file that cannot be written is told at
     // once; nothing is put in place before the report is whole.
     Output out(io, outPath, Output::Mode::WholeFile);
