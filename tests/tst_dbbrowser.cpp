@@ -253,6 +253,15 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
                                   + "|||||",
                           "||||1|last week|||||",
                           "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1) + "|||||"}));
+    // Each date is shown whole: a date cut short ("30 Nov 20...") would be misread.
+    const int margin
+            = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QString date = view->model()->index(row, GroupListModel::ColTime).data().toString();
+        QVERIFY2(view->fontMetrics().horizontalAdvance(date) + margin
+                         <= view->columnWidth(GroupListModel::ColTime),
+                 qPrintable(date));
+    }
     // Read-only, whole rows, the first row current.
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -145,6 +146,22 @@ QStringList textsCutOff(const QWidget &dialog)
         } else if (const auto *box = qobject_cast<const QGroupBox *>(w)) {
             check(box->title(), fm.horizontalAdvance(box->title()) + 2 * kButtonPadding,
                   box->width());
+        } else if (const auto *header = qobject_cast<const QHeaderView *>(w)) {
+            // A grid's column titles wrap at spaces onto the lines the header has room for:
+            // each word within its column.
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                continue;
+            const int margins
+                    = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            // A title is drawn bold while a row is selected.
+            QFont bold = header->font();
+            bold.setBold(true);
+            const QFontMetrics titles(bold);
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+                for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    check(title, titles.horizontalAdvance(word) + margins, header->sectionSize(c));
+            }
         } else if (const auto *list = qobject_cast<const QComboBox *>(w)) {
             QStyleOptionComboBox option;
             option.initFrom(list);

@@ -285,16 +285,60 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
 
     FormCreate();
 
-    // Fit the design widths to the grid's width.
+    fitColumns();
+    m_grid->setFocus();
+}
+
+// The room a date of the grid takes at its widest (a two-digit day of a long month name).
+int TfrmTHDB::dateColumnNeed() const
+{
+    const int margin = m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid);
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, m_grid->fontMetrics().horizontalAdvance(QLocale().toString(
+                                          QDate(2024, month, 28), QLocale::ShortFormat)));
+    return widest + 2 * (margin + 1) + 1;
+}
+
+// The design widths fitted to the grid's width, each column at least as wide as the longest
+// word of its title (the titles wrap at spaces onto the header's two lines); what that takes is
+// taken from the columns that have room to spare, in proportion to it.
+void TfrmTHDB::fitColumns()
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
     const int available = m_grid->width() - 2 * m_grid->frameWidth()
                           - m_grid->verticalHeader()->sizeHint().width()
                           - m_grid->verticalScrollBar()->sizeHint().width();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // A title is drawn bold while a row is selected.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
     int designTotal = 0;
     for (int w : kColumnWidths)
         designTotal += w;
-    for (int c = 0; c < GroupListModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, kColumnWidths[std::size_t(c)] * available / designTotal);
-    m_grid->setFocus();
+    std::array<int, GroupListModel::ColumnCount> need {};
+    std::array<int, GroupListModel::ColumnCount> width {};
+    int total = 0;
+    int spare = 0;
+    for (int c = 0; c < GroupListModel::ColumnCount; ++c) {
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            need[std::size_t(c)]
+                    = std::max(need[std::size_t(c)], fm.horizontalAdvance(word) + margins);
+        if (c == GroupListModel::ColTime)
+            need[std::size_t(c)] = std::max(need[std::size_t(c)], dateColumnNeed());
+        width[std::size_t(c)] = std::max(need[std::size_t(c)],
+                                         kColumnWidths[std::size_t(c)] * available / designTotal);
+        total += width[std::size_t(c)];
+        spare += width[std::size_t(c)] - need[std::size_t(c)];
+    }
+    const int over = std::min(total - available, spare);
+    for (int c = 0; c < GroupListModel::ColumnCount; ++c) {
+        const int room = width[std::size_t(c)] - need[std::size_t(c)];
+        const int shrink = over > 0 ? (room * over + spare - 1) / spare : 0;
+        m_grid->setColumnWidth(c, width[std::size_t(c)] - shrink);
+    }
 }
 
 void TfrmTHDB::buildFilters()

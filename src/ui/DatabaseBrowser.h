@@ -94,6 +94,8 @@ private:
     enum class LoadOutcome { Appended, NotAppended, Failed };
 
     void FormCreate();
+    void fitColumns();
+    int dateColumnNeed() const;
     void buildFilters();
     void layOut();
     void btnLoadClick();
