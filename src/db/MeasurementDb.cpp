@@ -57,26 +57,6 @@ bool hasAddressableGid(const QSqlQuery &q)
     return ok && gid >= std::numeric_limits<int>::min() && gid <= std::numeric_limits<int>::max();
 }
 
-// What GroupInfo records beside a group, read from the columns of kInfoColumns that begin at
-// `first`. A field without a row or a value is empty; a record number outside 1..65535 is
-// none.
-TGroupInfo readInfo(const QSqlQuery &q, int first)
-{
-    TGroupInfo info;
-    const auto text = [&q, first](int k) {
-        return q.value(first + k).toString().toStdString();
-    };
-    info.Part = text(0);
-    info.Lot = text(1);
-    info.Location = text(2);
-    info.Operator = text(3);
-    info.Note = text(4);
-    info.SavedAt = text(5);
-    const int record = StoredInt(q.value(first + 6), 0);
-    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
-    return info;
-}
-
 const QString kInfoColumns = QStringLiteral(
         "i.[Part],i.[Lot],i.[Location],i.[Operator],i.[Note],i.[SavedAt],i.[Record]");
 
@@ -107,16 +87,8 @@ StoredGroup readGroupRow(const QSqlQuery &q, bool withInfo)
     row.TimeText = q.value(6).toString();
     row.Date = parseStoredDate(row.TimeText);
     if (withInfo)
-        row.Info = readInfo(q, kFirstInfoColumn);
+        row.Info = ReadStoredInfo(q, kFirstInfoColumn);
     return row;
-}
-
-// An identification field as stored: NULL when nothing was given.
-QVariant storedText(const std::string &text)
-{
-    if (text.empty())
-        return QVariant(QMetaType::fromType<QString>());
-    return QString::fromStdString(text);
 }
 
 // The conditions of a filter on the Group row g and its GroupInfo row i, each beginning with
@@ -687,7 +659,7 @@ MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const
             q.addBindValue(newGid);
             for (const std::string *field :
                  {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
-                q.addBindValue(storedText(*field));
+                q.addBindValue(StoredText(*field));
             q.addBindValue(savedAt.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                              : QVariant(savedAt));
             q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
@@ -978,7 +950,7 @@ bool MeasurementDb::readAllGroups(const GroupFilter &filter,
         else
             r.Group.Group.Record = RecordOfStoredGroup(row);
         if (withInfo)
-            r.Group.Group.Info = readInfo(q, 11);
+            r.Group.Group.Info = ReadStoredInfo(q, 11);
         return r;
     };
 

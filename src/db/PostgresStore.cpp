@@ -129,33 +129,9 @@ const QString kGroupColumns = QStringLiteral(
         "to_char(i.\"SavedAt\", 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), i.\"Record\"");
 const QString kGroupTables
         = QStringLiteral(" from \"Group\" g left join \"GroupInfo\" i on i.\"GID\" = g.\"GID\"");
-// The first column after them.
+// The first of the GroupInfo columns, and the first column after them.
+constexpr int kFirstInfoColumn = 7;
 constexpr int kAfterGroupColumns = 14;
-
-TGroupInfo readInfo(const QSqlQuery &q)
-{
-    TGroupInfo info;
-    const auto text = [&q](int column) {
-        return q.value(column).toString().toStdString();
-    };
-    info.Part = text(7);
-    info.Lot = text(8);
-    info.Location = text(9);
-    info.Operator = text(10);
-    info.Note = text(11);
-    info.SavedAt = text(12);
-    const int record = StoredInt(q.value(13), 0);
-    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
-    return info;
-}
-
-// An identification field as stored: NULL when nothing was given.
-QVariant storedText(const std::string &text)
-{
-    if (text.empty())
-        return QVariant(QMetaType::fromType<QString>());
-    return QString::fromStdString(text);
-}
 
 // The conditions of a filter on g and i, each beginning with " and ", and their values in the
 // order they are bound: nothing the operator gives becomes part of a statement's text.
@@ -228,7 +204,7 @@ StoredGroup readGroupRow(const QSqlQuery &q)
     const QVariant time = q.value(6);
     row.Date = time.isNull() ? QDate() : time.toDate();
     row.TimeText = row.Date.isValid() ? row.Date.toString(Qt::ISODate) : QString();
-    row.Info = readInfo(q);
+    row.Info = ReadStoredInfo(q, kFirstInfoColumn);
     return row;
 }
 
@@ -846,7 +822,7 @@ PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const
         int column = 1;
         for (const std::string *field :
              {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
-            row.bindValue(column++, storedText(*field));
+            row.bindValue(column++, StoredText(*field));
         // Stored without its zone: the column holds UTC.
         QString stamp = savedAt;
         if (stamp.endsWith(QLatin1Char('Z')))

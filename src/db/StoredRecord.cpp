@@ -71,6 +71,30 @@ QString TextPattern(const QString &text, bool &recheck)
     return pattern;
 }
 
+TGroupInfo ReadStoredInfo(const QSqlQuery &q, int first)
+{
+    TGroupInfo info;
+    const auto text = [&q, first](int k) {
+        return q.value(first + k).toString().toStdString();
+    };
+    info.Part = text(0);
+    info.Lot = text(1);
+    info.Location = text(2);
+    info.Operator = text(3);
+    info.Note = text(4);
+    info.SavedAt = text(5);
+    const int record = StoredInt(q.value(first + 6), 0);
+    info.Record = record >= 1 && record <= 65535 ? uint16_t(record) : uint16_t(0);
+    return info;
+}
+
+QVariant StoredText(const std::string &text)
+{
+    if (text.empty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromStdString(text);
+}
+
 bool InfoHoldsText(const TGroupInfo &info, const QString &text)
 {
     for (const std::string *field :

@@ -2,6 +2,7 @@
 
 #include "MeasurementStore.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +37,14 @@ int StoredMaterial(const TTestSetting &setting);
 // that has another case stands as _, since not every database folds its case; recheck then
 // tells that the rows found are to be checked again with InfoHoldsText.
 QString TextPattern(const QString &text, bool &recheck);
+
+// What GroupInfo records beside a group, read from seven columns of a query beginning at
+// `first`: Part, Lot, Location, Operator, Note, SavedAt as text, Record. A field without a row
+// or a value is empty; a record number outside 1..65535 is none.
+TGroupInfo ReadStoredInfo(const QSqlQuery &q, int first);
+
+// An identification field as stored: NULL when nothing was given.
+QVariant StoredText(const std::string &text);
 
 // Whether Part, Lot, Location, Operator or Note holds text, without regard to case.
 bool InfoHoldsText(const TGroupInfo &info, const QString &text);
