@@ -34,13 +34,6 @@ QLabel *makeLabel(QWidget *parent, const char *objectName)
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
-
 // A label's text for every code of a name table.
 QStringList everyName(const QString &format, TNameTable table, int codes)
 {
@@ -217,8 +210,8 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
 
     m_label2 = makeLabel(this, "Label2");
     setText(m_label2, tr("Save the data into database"));
-    m_btnOK = makeButton(this, "btnOK", tr("OK"));
-    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+    m_btnOK = MakeButton(this, "btnOK", tr("OK"));
+    m_btnCancel = MakeButton(this, "btnCancel", tr("Cancel"));
     // Enter presses OK (or Cancel while Cancel has the focus); Esc rejects the dialog like
     // Cancel.
     m_btnOK->setDefault(true);

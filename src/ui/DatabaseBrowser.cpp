@@ -48,13 +48,6 @@ constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {80, 55, 50
 // Row numbers named in one message at most; the rest are counted.
 constexpr int kNamedRanges = 20;
 
-QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *objectName, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -264,14 +257,14 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_grid->setPalette(palette);
     m_grid->viewport()->installEventFilter(this);
 
-    m_btnQuit = makeButton(this, "btnQuit", tr("Exit"));
-    m_btnLoad = makeButton(this, "btnLoad", tr("Load Data"));
+    m_btnQuit = MakeButton(this, "btnQuit", tr("Exit"));
+    m_btnLoad = MakeButton(this, "btnLoad", tr("Load Data"));
     m_btnLoad->setToolTip(tr("Load the saved data"));
     m_btnLoad->setEnabled(false);
-    m_btnDelete = makeButton(this, "btnDelete", tr("Delete Data"));
+    m_btnDelete = MakeButton(this, "btnDelete", tr("Delete Data"));
     m_btnDelete->setToolTip(tr("Delete the selected data record"));
     m_btnDelete->setEnabled(false);
-    m_btnLotReport = makeButton(this, "btnLotReport", tr("Lot Report..."));
+    m_btnLotReport = MakeButton(this, "btnLotReport", tr("Lot Report..."));
     m_btnLotReport->setToolTip(tr("Report the selected groups as a lot"));
     m_btnLotReport->setEnabled(false);
 

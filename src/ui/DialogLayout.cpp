@@ -81,3 +81,10 @@ void ClassicLayout::setSize(QDialog *dialog, int width, int height) const
 {
     dialog->setFixedSize(qRound(width * m_scale), qRound(height * m_scale));
 }
+
+QPushButton *MakeButton(QWidget *parent, const char *objectName, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(objectName));
+    return button;
+}

@@ -6,6 +6,7 @@
 
 class QDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // The small dialogs are laid out in pixels of the classic 8-point dialog font. Each text has
@@ -41,3 +42,6 @@ public:
 private:
     double m_scale = 1.0;
 };
+
+// A push button of a dialog, named for tests and the layout rule.
+QPushButton *MakeButton(QWidget *parent, const char *objectName, const QString &text);

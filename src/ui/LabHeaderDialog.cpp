@@ -40,13 +40,6 @@ QLineEdit *makeField(QWidget *parent, const QString &name, const QString &text, 
     return field;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 TfrmLabHeader::TfrmLabHeader(DialogHost &host, const LabHeader &start, QWidget *parent)
@@ -64,16 +57,16 @@ TfrmLabHeader::TfrmLabHeader(DialogHost &host, const LabHeader &start, QWidget *
                                                  start.Address.value(i), kLabFieldMaxChars);
     m_lblLogo = makeLabel(this, "lblLogo", tr("Logo file:"));
     m_edtLogo = makeField(this, QStringLiteral("edtLogo"), start.LogoFile, kLabFileMaxChars);
-    m_btnLogo = makeButton(this, "btnLogo", tr("Browse..."));
+    m_btnLogo = MakeButton(this, "btnLogo", tr("Browse..."));
     m_lblTitle = makeLabel(this, "lblTitle", tr("Report title:"));
     m_edtTitle = makeField(this, QStringLiteral("edtTitle"), start.Title, kLabFieldMaxChars);
     m_edtTitle->setPlaceholderText(tr("Lot Report"));
     m_lblProcedure = makeLabel(this, "lblProcedure", tr("Test procedure:"));
     m_edtProcedure
             = makeField(this, QStringLiteral("edtProcedure"), start.Procedure, kLabFieldMaxChars);
-    m_btnOK = makeButton(this, "btnOK", tr("OK"));
+    m_btnOK = MakeButton(this, "btnOK", tr("OK"));
     m_btnOK->setDefault(true);
-    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+    m_btnCancel = MakeButton(this, "btnCancel", tr("Cancel"));
 
     ClassicLayout layout;
     for (QLabel *label : {m_lblName, m_lblAddress, m_lblLogo, m_lblTitle, m_lblProcedure})

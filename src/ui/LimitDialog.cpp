@@ -63,13 +63,6 @@ QLineEdit *makeField(QWidget *parent, const char *name)
     return field;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
@@ -87,8 +80,8 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
     m_edtHi = makeField(this, "edtHi");
     m_label2 = makeLabel(this, "Label2", tr("Lower limit"));
     m_edtLo = makeField(this, "edtLo");
-    m_btnOK = makeButton(this, "btnOK", tr("OK"));
-    m_btnCancel = makeButton(this, "btnCancel", tr("Cancel"));
+    m_btnOK = MakeButton(this, "btnOK", tr("OK"));
+    m_btnCancel = MakeButton(this, "btnCancel", tr("Cancel"));
 
     // Each label ends a few pixels before its field.
     ClassicLayout layout;

@@ -45,8 +45,7 @@ QComboBox *makeList(QWidget *parent, const char *name)
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton *button = MakeButton(parent, name, text);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
