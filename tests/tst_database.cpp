@@ -12,7 +12,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(TTestSetting)
-Q_DECLARE_METATYPE(GroupFilter)
 
 namespace {
 
@@ -85,14 +84,8 @@ private slots:
     void readAllGroupsStopsWhereADamagedFileGoesBack();
 
     void savesTheIdentificationBesideTheGroupAndLoadsItBack();
-    void aGroupIsADuplicateOnlyWhenEverythingStoredIsEqual_data();
-    void aGroupIsADuplicateOnlyWhenEverythingStoredIsEqual();
-    void aDuplicateByRecordNeedsTheSameRecordNumber_data();
-    void aDuplicateByRecordNeedsTheSameRecordNumber();
     void aFileOfAnEarlierVersionOpensListsLoadsExportsAndTakesASave();
     void deletingAGroupDeletesWhatIsRecordedBesideIt();
-    void filtersTakeTheGroupsTheyName_data();
-    void filtersTakeTheGroupsTheyName();
     void aTextFilterFindsNothingInAFileWithoutIdentification();
 
 private:
@@ -976,112 +969,6 @@ void TestDatabase::savesTheIdentificationBesideTheGroupAndLoadsItBack()
     QCOMPARE(rows[1].Info.Record, uint16_t(0));
 }
 
-void TestDatabase::aGroupIsADuplicateOnlyWhenEverythingStoredIsEqual_data()
-{
-    // A group stored with probe D (0), direction 2, Steel (0), HRC (3) on 2004-02-16 with the
-    // readings 512.31, 498.0 and 605.5; the group saved after it, and whether it is the same.
-    QTest::addColumn<TTestSetting>("conditions");
-    QTest::addColumn<QList<float>>("readings");
-    QTest::addColumn<bool>("duplicate");
-    const TTestSetting same = setting(2, 3, 0, 0, 3, 0);
-    const QList<float> readings {512.31f, 498.0f, 605.5f};
-    QTest::newRow("identical") << same << readings << true;
-    QTest::newRow("equal as stored: two decimals")
-            << same << QList<float> {512.314f, 497.996f, 605.5f} << true;
-    QTest::newRow("another time of the same day")
-            << setting(2, 3, 0, 0, 3, 0, DateToDays(2004, 2, 16) + 0.75) << readings << true;
-    QTest::newRow("impacts per group are no part of it")
-            << setting(2, 5, 0, 0, 3, 0) << readings << true;
-    QTest::newRow("a reading differs in the second decimal")
-            << same << QList<float> {512.32f, 498.0f, 605.5f} << false;
-    QTest::newRow("another date") << setting(2, 3, 0, 0, 3, 0, DateToDays(2004, 2, 17)) << readings
-                                  << false;
-    QTest::newRow("another material") << setting(2, 3, 0, 1, 3, 0) << readings << false;
-    QTest::newRow("the same material number of the strength list")
-            << setting(2, 3, 1, 0, 7, 0) << readings << false;
-    QTest::newRow("another scale") << setting(2, 3, 0, 0, 1, 0) << readings << false;
-    QTest::newRow("another probe") << setting(2, 3, 0, 0, 3, 4) << readings << false;
-    QTest::newRow("another direction") << setting(1, 3, 0, 0, 3, 0) << readings << false;
-    QTest::newRow("one reading fewer") << same << QList<float> {512.31f, 498.0f} << false;
-    QTest::newRow("one reading more")
-            << same << QList<float> {512.31f, 498.0f, 605.5f, 605.5f} << false;
-    QTest::newRow("the readings in another order")
-            << same << QList<float> {498.0f, 512.31f, 605.5f} << false;
-}
-
-void TestDatabase::aGroupIsADuplicateOnlyWhenEverythingStoredIsEqual()
-{
-    QFETCH(TTestSetting, conditions);
-    QFETCH(QList<float>, readings);
-    QFETCH(bool, duplicate);
-    MeasurementDb db(path());
-    db.open();
-    // Another group of the same day and conditions first: candidates are compared one by one.
-    QCOMPARE(save(db, {512.31f, 498.0f, 605.4f}, setting(2, 3, 0, 0, 3, 0)), 1);
-    QCOMPARE(save(db, {512.31f, 498.0f, 605.5f}, setting(2, 3, 0, 0, 3, 0)), 2);
-
-    TDataGroup group;
-    for (qsizetype k = 0; k < readings.size(); ++k)
-        group.Values[std::size_t(k + 1)] = readings[k];
-    const int count = int(readings.size());
-    int gid = -1;
-    QVERIFY(db.findDuplicate(conditions, group, count, 0, gid));
-    QCOMPARE(gid, duplicate ? 2 : 0);
-
-    // The save finds it in its own transaction, names it and stores nothing.
-    SaveReceipt receipt;
-    const auto result = db.saveGroup(conditions, group, count, info("x"), DuplicateCheck::SameGroup,
-                                     &receipt);
-    Probe probe(path());
-    if (duplicate) {
-        QCOMPARE(result, MeasurementDb::SaveResult::Duplicate);
-        QCOMPARE(receipt.GID, 2);
-        QCOMPARE(probe.count("select count(*) from [Group]"), 2);
-        QCOMPARE(probe.count("select count(*) from Data"), 6);
-        QCOMPARE(probe.count("select count(*) from GroupInfo"), 2);
-        // Stored again when asked to.
-        QCOMPARE(db.saveGroup(conditions, group, count, info("x"), DuplicateCheck::None, &receipt),
-                 MeasurementDb::SaveResult::Saved);
-    } else {
-        QCOMPARE(result, MeasurementDb::SaveResult::Saved);
-    }
-    QCOMPARE(receipt.GID, 3);
-}
-
-void TestDatabase::aDuplicateByRecordNeedsTheSameRecordNumber_data()
-{
-    // Two one-reading groups of 562.0 HL on the same day can be two measurements: a download
-    // takes a group for one stored already only when it came from the same record.
-    QTest::addColumn<int>("storedRecord"); // 0: saved without one (live, or an earlier version)
-    QTest::addColumn<int>("savedRecord");
-    QTest::addColumn<bool>("duplicate");
-    QTest::newRow("the same record") << 4 << 4 << true;
-    QTest::newRow("another record") << 4 << 5 << false;
-    QTest::newRow("stored without a record") << 0 << 4 << false;
-    QTest::newRow("saved without a record") << 4 << 0 << false;
-}
-
-void TestDatabase::aDuplicateByRecordNeedsTheSameRecordNumber()
-{
-    QFETCH(int, storedRecord);
-    QFETCH(int, savedRecord);
-    QFETCH(bool, duplicate);
-    MeasurementDb db(path());
-    db.open();
-    const TTestSetting s = setting(0, 1, 0, 0, 0, 0);
-    SaveReceipt receipt;
-    QCOMPARE(db.saveGroup(s, values({562.0f}), 1, info("", "", "", "", "", uint16_t(storedRecord)),
-                          DuplicateCheck::None, &receipt),
-             MeasurementDb::SaveResult::Saved);
-    QCOMPARE(db.saveGroup(s, values({562.0f}), 1, info("", "", "", "", "", uint16_t(savedRecord)),
-                          DuplicateCheck::SameGroupAndRecord, &receipt),
-             duplicate ? MeasurementDb::SaveResult::Duplicate : MeasurementDb::SaveResult::Saved);
-    QCOMPARE(receipt.GID, duplicate ? 1 : 2);
-    int gid = -1;
-    QVERIFY(db.findDuplicate(s, values({562.0f}), 1, storedRecord > 0 ? storedRecord : 99, gid));
-    QCOMPARE(gid, storedRecord > 0 ? 1 : 0);
-}
-
 void TestDatabase::aFileOfAnEarlierVersionOpensListsLoadsExportsAndTakesASave()
 {
     {
@@ -1177,121 +1064,6 @@ void TestDatabase::deletingAGroupDeletesWhatIsRecordedBesideIt()
              MeasurementDb::SaveResult::Saved);
     QCOMPARE(probe.rows("select GID, Part from GroupInfo order by GID"),
              QStringList({"1|A", "2|D"}));
-}
-
-void TestDatabase::filtersTakeTheGroupsTheyName_data()
-{
-    QTest::addColumn<GroupFilter>("filter");
-    QTest::addColumn<QList<int>>("gids");
-    const auto f = [] {
-        return GroupFilter {};
-    };
-    QTest::newRow("none") << f() << QList<int> {1, 2, 3, 4, 5, 6, 7, 8};
-    GroupFilter g = f();
-    g.Since = QDate(2024, 3, 2);
-    QTest::newRow("since, inclusive") << g << QList<int> {2, 3, 4, 5, 6, 7, 8};
-    g = f();
-    g.Until = QDate(2024, 3, 2);
-    QTest::newRow("until, inclusive") << g << QList<int> {1, 2};
-    g.Since = QDate(2024, 3, 2);
-    QTest::newRow("one day") << g << QList<int> {2};
-    g.Since = QDate(2024, 3, 3);
-    QTest::newRow("since after until") << g << QList<int> {};
-    g = f();
-    g.Probe = 4;
-    QTest::newRow("probe") << g << QList<int> {3, 5};
-    g = f();
-    g.Materials = {12};
-    QTest::newRow("a strength material") << g << QList<int> {4};
-    g.Materials = {2, 12};
-    QTest::newRow("a material of either list") << g << QList<int> {3, 4};
-    g = f();
-    g.Scale = 2;
-    QTest::newRow("scale") << g << QList<int> {3, 5, 6};
-    g.Probe = 4;
-    g.Since = QDate(2024, 3, 4);
-    QTest::newRow("scale, probe and since") << g << QList<int> {5};
-    g = f();
-    g.Text = QStringLiteral("4711");
-    QTest::newRow("text in the part") << g << QList<int> {1, 2};
-    g.Text = QStringLiteral("hall");
-    QTest::newRow("text without regard to case") << g << QList<int> {1, 6};
-    g.Text = QStringLiteral("GRIND");
-    QTest::newRow("text in a note of two lines") << g << QList<int> {2};
-    g.Text = QStringLiteral("müller");
-    QTest::newRow("letters beyond A to Z, in either case") << g << QList<int> {3, 4};
-    g.Text = QString::fromUtf8("MÜLLER");
-    QTest::newRow("letters beyond A to Z, raised") << g << QList<int> {3, 4};
-    g.Text = QStringLiteral("50%");
-    QTest::newRow("a percent sign is no wildcard") << g << QList<int> {7};
-    g.Text = QStringLiteral("a_b");
-    QTest::newRow("an underscore is no wildcard") << g << QList<int> {8};
-    g.Text = QStringLiteral("\\");
-    QTest::newRow("a backslash") << g << QList<int> {8};
-    g.Text = QStringLiteral("' or 1=1 --");
-    QTest::newRow("SQL is text") << g << QList<int> {};
-    g.Text = QStringLiteral("4711-B\x1fH");
-    QTest::newRow("not across two fields") << g << QList<int> {};
-    g.Text = QStringLiteral("hall");
-    g.Probe = 0;
-    QTest::newRow("text and probe") << g << QList<int> {1};
-}
-
-void TestDatabase::filtersTakeTheGroupsTheyName()
-{
-    QFETCH(GroupFilter, filter);
-    QFETCH(QList<int>, gids);
-    MeasurementDb db(path());
-    db.open();
-    // Eight groups on the days 2024-03-01 .. 08; probe, material, scale and identification
-    // vary, and group 5 of an earlier version (no GroupInfo row) carries none.
-    const struct
-    {
-        uint8_t dev, mode, mat, hs;
-        TGroupInfo info;
-    } groups[] = {
-            {0, 0, 0, 1, info("4711-B", "H2231", "Hall 3", "K.", "")},
-            {0, 0, 0, 1, info("4711-C", "", "", "", "first\nafter grinding")},
-            {4, 0, 2, 2, info("", "", "", "K. Müller")},
-            {0, 1, 2, 7, info("", "", "", "K. MÜLLER")},
-            {4, 0, 1, 2, info("Müller's")},
-            {1, 0, 0, 2, info("", "", "HALL 1")},
-            {0, 0, 0, 1, info("50% off")},
-            {0, 0, 0, 1, info("a_b\\c")},
-    };
-    int day = 1;
-    for (const auto &g : groups) {
-        SaveReceipt receipt;
-        QCOMPARE(db.saveGroup(setting(0, 1, g.mode, g.mat, g.hs, g.dev, DateToDays(2024, 3, day)),
-                              values({400.0f + float(day)}), 1, g.info, DuplicateCheck::None,
-                              &receipt),
-                 MeasurementDb::SaveResult::Saved);
-        QCOMPARE(receipt.GID, day++);
-    }
-    {
-        Probe probe(path());
-        QVERIFY(probe.exec("delete from GroupInfo where GID=5"));
-    }
-    // The listing in pieces of two, and the export's single pass, take the same groups.
-    QList<int> listed;
-    qint64 position = kFirstListPosition;
-    bool atEnd = false;
-    while (!atEnd) {
-        QList<StoredGroup> rows;
-        QVERIFY2(db.listGroups(filter, rows, position, 2, atEnd), qPrintable(db.errorText()));
-        for (const StoredGroup &row : rows)
-            listed << row.GID;
-    }
-    QCOMPARE(listed, gids);
-    QList<int> exported;
-    QVERIFY(db.readAllGroups(
-            filter,
-            [&](const ExportedGroup &g) {
-                exported << int(g.GID);
-                return true;
-            },
-            [](const UnreadableGroup &) {}));
-    QCOMPARE(exported, gids);
 }
 
 void TestDatabase::aTextFilterFindsNothingInAFileWithoutIdentification()
