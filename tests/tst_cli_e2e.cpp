@@ -137,8 +137,8 @@ private slots:
     void downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced();
     void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload_data();
     void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload();
-    void hangupAndQuitEndTheWorkLikeCtrlC_data();
-    void hangupAndQuitEndTheWorkLikeCtrlC();
+    void everySignalToStopEndsTheWorkLikeCtrlC_data();
+    void everySignalToStopEndsTheWorkLikeCtrlC();
     void ctrlCWhileConnectingAbandonsTheConnection();
     void downloadTellsAFullDiskNamingTheFile();
     void outputFileIsLeftAsItWasWhenNoFileHeaderArrives_data();
@@ -410,7 +410,7 @@ void TestCliE2e::unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload()
     QVERIFY(!groupNumbers(rows(out.readAll())).isEmpty());
 }
 
-void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC_data()
+void TestCliE2e::everySignalToStopEndsTheWorkLikeCtrlC_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("signal");
@@ -420,9 +420,12 @@ void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC_data()
     QTest::newRow("download, SIGQUIT") << "download" << int(SIGQUIT) << 1;
     QTest::newRow("live, SIGHUP") << "live" << int(SIGHUP) << 0;
     QTest::newRow("live, SIGQUIT") << "live" << int(SIGQUIT) << 0;
+    QTest::newRow("download, SIGUSR1") << "download" << int(SIGUSR1) << 1;
+    QTest::newRow("download, SIGUSR2") << "download" << int(SIGUSR2) << 1;
+    QTest::newRow("live, SIGUSR1") << "live" << int(SIGUSR1) << 0;
 }
 
-void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC()
+void TestCliE2e::everySignalToStopEndsTheWorkLikeCtrlC()
 {
     QFETCH(QString, command);
     QFETCH(int, signal);
