@@ -2155,6 +2155,25 @@ Please try again</source>
     </message>
 </context>
 <context>
+    <name>SerialPortList</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>它不存在</translation>
+    </message>
+    <message>
+        <source>it is a regular file</source>
+        <translation>它是普通文件</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a character device</source>
+        <translation>它不是字符设备</translation>
+    </message>
+</context>
+<context>
     <name>StoreMessages</name>
     <message>
         <source>No measurement database was found, so a new one has been created:
