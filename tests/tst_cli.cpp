@@ -138,6 +138,8 @@ private slots:
     void exportHandsOutNoRowOfADamagedFile();
     void refusesRecordOptionsThatDoNotFitNamingTheOption_data();
     void refusesRecordOptionsThatDoNotFitNamingTheOption();
+    void countsRecordOptionsInCharactersNotUtf16Units_data();
+    void countsRecordOptionsInCharactersNotUtf16Units();
     void exportTakesTheGroupsTheFiltersName_data();
     void exportTakesTheGroupsTheFiltersName();
 };
@@ -790,6 +792,34 @@ void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption_data()
     QTest::newRow("scale code 8") << QStringList {"export", "--scale", "8"} << "--scale";
     QTest::newRow("line break in the text")
             << QStringList {"export", "--text", "H22\n31"} << "--text";
+}
+
+void TestCli::countsRecordOptionsInCharactersNotUtf16Units_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("taken");
+    // An emoji is one character, as the stores count it, though it takes two UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    QTest::newRow("part of 64 emoji") << "--part" << emoji.repeated(64) << true;
+    QTest::newRow("operator of 33 emoji") << "--operator" << emoji.repeated(33) << true;
+    QTest::newRow("note of 500 emoji") << "--note" << emoji.repeated(500) << true;
+    QTest::newRow("part of 65 emoji") << "--part" << emoji.repeated(65) << false;
+    QTest::newRow("note of 501 emoji") << "--note" << emoji.repeated(501) << false;
+}
+
+void TestCli::countsRecordOptionsInCharactersNotUtf16Units()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    // The options are checked before the port: one taken gets as far as the port, which
+    // /dev/null is not.
+    const Run r = run({"download", "--port", "/dev/null", "--save", "--db", dir.filePath("QV.mdb"),
+                       option, value});
+    QCOMPARE(r.status, taken ? 1 : 2);
+    QCOMPARE(r.err.contains(option), !taken);
 }
 
 void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption()
