@@ -118,7 +118,10 @@ void TestApp::refusesALinkLogThatWouldReplaceAFileOfTheRun()
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 2);
-    const QString told = err.section('\n', 0, 0);
+    // The refusal's own line, whatever Qt says before it.
+    const qsizetype line = err.indexOf(QStringLiteral("--log-link: "));
+    QVERIFY2(line >= 0, qPrintable(err));
+    const QString told = err.mid(line).section('\n', 0, 0);
     qsizetype at = 0;
     for (const QString &name : named) {
         at = told.indexOf(name, at);
@@ -131,9 +134,10 @@ void TestApp::refusesALinkLogThatWouldReplaceAFileOfTheRun()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), it.value());
     }
-    QCOMPARE(
-            QDir(home.path()).entryList({"*.mdb*", "*.log*", "*.csv*"}, QDir::Files | QDir::Hidden),
-            QStringList({"QV.mdb", "lab.log", "lab.mdb", "my-curves.csv", "old.mdb"}));
+    QCOMPARE(QDir(home.path())
+                     .entryList({"*.mdb*", "*.log*", "*.csv*"}, QDir::Files | QDir::Hidden,
+                                QDir::Name),
+             QStringList({"QV.mdb", "lab.log", "lab.mdb", "my-curves.csv", "old.mdb"}));
 }
 
 QTEST_GUILESS_MAIN(TestApp)

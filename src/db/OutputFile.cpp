@@ -279,10 +279,14 @@ QString RunFiles::refusal() const
         const QStringList others = m_kept + m_written.mid(0, i) + m_written.mid(i + 1);
         for (const QString &other : others) {
             if (sameFileOrPlace(written, other))
-                return tr("%1 and %2 are the same file: nothing is written").arg(written, other);
+                return QCoreApplication::translate(
+                               "OutputFile", "%1 and %2 are the same file: nothing is written")
+                        .arg(written, other);
         }
         if (HoldsSqliteDatabase(written))
-            return tr("%1 holds an SQLite database: it is not replaced").arg(written);
+            return QCoreApplication::translate("OutputFile",
+                                               "%1 holds an SQLite database: it is not replaced")
+                    .arg(written);
     }
     return QString();
 }
