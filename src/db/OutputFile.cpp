@@ -122,7 +122,9 @@ bool OutputFile::open()
         m_device = &m_saveFile;
         return true;
     }
-    m_besidePath = createBeside(m_file, m_path, error);
+    // A symbolic link stays one: the file it points to takes the new one's place.
+    m_target = QFileInfo(m_path).isSymLink() ? finalPlace(m_path) : m_path;
+    m_besidePath = createBeside(m_file, m_target, error);
     if (m_besidePath.isEmpty())
         return fail(error);
     m_device = &m_file;
@@ -155,7 +157,7 @@ bool OutputFile::putInPlace(const char *data, qint64 size)
     // the old one's place: the old file is never replaced by a part of it.
     QString error;
     if (!writeAll(data, size) || !OutputFileSystem::SyncToDisk(m_file, error)
-        || !OutputFileSystem::PutInPlace(m_file, m_besidePath, m_path, error)) {
+        || !OutputFileSystem::PutInPlace(m_file, m_besidePath, m_target, error)) {
         const QString reason = m_error.isEmpty() ? error : m_error;
         dropBeside();
         return fail(reason);

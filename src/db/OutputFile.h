@@ -66,6 +66,8 @@ private:
     // A file written as it goes: the file beside the target, until its first write puts it in
     // place.
     QString m_besidePath;
+    // Where that file goes: the path, or the file a symbolic link there points to.
+    QString m_target;
     QString m_error;
 };
 
