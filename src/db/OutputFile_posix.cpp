@@ -70,15 +70,14 @@ bool OpenDirect(QFile &file, const QString &path, QString &error)
     return true;
 }
 
-bool PutInPlace(QFile &file, const QString &besidePath, const QString &target, QString &error)
+bool PutInPlace(QFile & /*file*/, const QString &besidePath, const QString &target, QString &error)
 {
-    // The open descriptor follows the file to its new name.
+    // The open descriptor follows the file to its new name: nothing to do with it.
     if (::rename(QFile::encodeName(besidePath).constData(), QFile::encodeName(target).constData())
         != 0) {
         error = systemError(errno);
         return false;
     }
-    Q_UNUSED(file);
     return true;
 }
 
