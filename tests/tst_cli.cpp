@@ -142,6 +142,8 @@ private slots:
     void countsRecordOptionsInCharactersNotUtf16Units();
     void exportTakesTheGroupsTheFiltersName_data();
     void exportTakesTheGroupsTheFiltersName();
+    void refusesAFileWrittenThatIsAnotherFileOfTheRunOrADatabase_data();
+    void refusesAFileWrittenThatIsAnotherFileOfTheRunOrADatabase();
 };
 
 void TestCli::tellsWrongUsageWithStatus2_data()
@@ -534,13 +536,6 @@ void TestCli::exportWritesByWhatOutNames_data()
                                << "writing to /dev/full failed: No space left on device";
     QTest::newRow("a folder") << "folder"
                               << "cannot write %1: Is a directory";
-    QTest::newRow("the database") << "database"
-                                  << "cannot write %1: it is the database being read";
-    QTest::newRow("a link to the database") << "symlink"
-                                            << "cannot write %1: it is the database being read";
-    QTest::newRow("a hard link to the database")
-            << "hardlink"
-            << "cannot write %1: it is the database being read";
 }
 
 void TestCli::exportWritesByWhatOutNames()
@@ -576,17 +571,6 @@ void TestCli::exportWritesByWhatOutNames()
         path = dir.filePath("folder");
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         kind = S_IFDIR;
-    } else if (target == "database") {
-        path = db;
-        kind = S_IFREG;
-    } else if (target == "symlink") {
-        path = dir.filePath("link.csv");
-        QVERIFY(QFile::link(db, path));
-        kind = S_IFREG;
-    } else if (target == "hardlink") {
-        path = dir.filePath("hard.csv");
-        QCOMPARE(::link(db.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
-        kind = S_IFREG;
     }
     const Run r = run({"export", "--db", db, "--out", path});
     // The database is only read, and the path names what it named before.
@@ -965,6 +949,125 @@ void TestCli::exportTakesTheGroupsTheFiltersName()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(exportedGroups(r.out), gids);
+}
+
+namespace {
+
+// Every file of a folder, by name, with its bytes.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(dir.filePath(name));
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    }
+    return files;
+}
+
+} // namespace
+
+void TestCli::refusesAFileWrittenThatIsAnotherFileOfTheRunOrADatabase_data()
+{
+    // Each {name} is a file of the folder the run is given; `named` the paths the refusal
+    // names, in order.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("named");
+    const QStringList download {"download", "--port", "{port}"};
+    const QStringList live {"live", "--port", "{port}"};
+    const QStringList save {"--save", "--db", "{db}"};
+    QTest::newRow("download: the log is the database saved into")
+            << download + save + QStringList {"--log-link", "{db}"} << QStringList {"{db}", "{db}"};
+    QTest::newRow("download: the log, a link to the database")
+            << download + save + QStringList {"--log-link", "{dblink}"}
+            << QStringList {"{dblink}", "{db}"};
+    QTest::newRow("download: the CSV, a hard link to the database")
+            << download + save + QStringList {"--out", "{dbhard}"}
+            << QStringList {"{dbhard}", "{db}"};
+    QTest::newRow("download: the log is the curve file")
+            << QStringList {"--curves", "{curves}"} + download
+                       + QStringList {"--log-link", "{curves}"}
+            << QStringList {"{curves}", "{curves}"};
+    QTest::newRow("download: the CSV is the log")
+            << download + QStringList {"--out", "{csv}", "--log-link", "{csv}"}
+            << QStringList {"{csv}", "{csv}"};
+    QTest::newRow("live: the CSV and the log, one new file")
+            << live + QStringList {"--out", "{new}", "--log-link", "{new}"}
+            << QStringList {"{new}", "{new}"};
+    QTest::newRow("live: the CSV, a link to the log")
+            << live + QStringList {"--out", "{loglink}", "--log-link", "{log}"}
+            << QStringList {"{loglink}", "{log}"};
+    QTest::newRow("download: the CSV holds a database")
+            << download + QStringList {"--out", "{db}"} << QStringList {"{db}"};
+    QTest::newRow("download: the log holds a database")
+            << download + QStringList {"--log-link", "{sqlite}"} << QStringList {"{sqlite}"};
+    QTest::newRow("live: the CSV, a link to a database")
+            << live + QStringList {"--out", "{dblink}"} << QStringList {"{dblink}"};
+    QTest::newRow("export: the CSV, a link to the database read")
+            << QStringList {"export", "--db", "{db}", "--out", "{dblink}"}
+            << QStringList {"{dblink}", "{db}"};
+    QTest::newRow("export: the CSV, a hard link to the database read")
+            << QStringList {"export", "--db", "{db}", "--out", "{dbhard}"}
+            << QStringList {"{dbhard}", "{db}"};
+    QTest::newRow("export: the CSV is the curve file")
+            << QStringList {"--curves", "{curves}", "export", "--db", "{db}", "--out", "{curves}"}
+            << QStringList {"{curves}", "{curves}"};
+    QTest::newRow("export: the CSV holds another database")
+            << QStringList {"export", "--db", "{db}", "--out", "{sqlite}"}
+            << QStringList {"{sqlite}"};
+}
+
+void TestCli::refusesAFileWrittenThatIsAnotherFileOfTheRunOrADatabase()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, named);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString db = dir.filePath("QV.mdb");
+    makeDatabase(db, 3);
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write("curves.csv", "# no curves of the lab's own\n"));
+    QVERIFY(write("groups.csv", "an older export\r\n"));
+    QVERIFY(write("link.log", "an older log\n"));
+    // Not a database the run knows: only its first 16 bytes say what it is.
+    QVERIFY(write("other.mdb", QByteArray("SQLite format 3\0", 16) + "and more"));
+    QVERIFY(QFile::link(db, dir.filePath("db-link.mdb")));
+    QCOMPARE(::link(QFile::encodeName(db).constData(),
+                    QFile::encodeName(dir.filePath("db-hard.mdb")).constData()),
+             0);
+    QVERIFY(QFile::link(dir.filePath("link.log"), dir.filePath("log-link.csv")));
+    const QMap<QString, QString> paths {
+            {"{db}", db},
+            {"{dblink}", dir.filePath("db-link.mdb")},
+            {"{dbhard}", dir.filePath("db-hard.mdb")},
+            {"{curves}", dir.filePath("curves.csv")},
+            {"{csv}", dir.filePath("groups.csv")},
+            {"{new}", dir.filePath("new.csv")},
+            {"{log}", dir.filePath("link.log")},
+            {"{loglink}", dir.filePath("log-link.csv")},
+            {"{sqlite}", dir.filePath("other.mdb")},
+            {"{port}", dir.filePath("ttyNone")},
+    };
+    for (QString &argument : arguments)
+        argument = paths.value(argument, argument);
+    const auto before = filesOf(dir.path());
+
+    const Run r = run(arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    const QString told = r.err.section('\n', 0, 0);
+    qsizetype at = 0;
+    for (const QString &name : named) {
+        at = told.indexOf(paths[name], at);
+        QVERIFY2(at >= 0, qPrintable(r.err));
+        at += paths[name].size();
+    }
+    QCOMPARE(told.count(dir.path()), named.size());
+    // Nothing touched, nothing left beside.
+    QCOMPARE(filesOf(dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

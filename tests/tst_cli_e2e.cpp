@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -145,6 +146,10 @@ private slots:
     void outputFileIsLeftAsItWasWhenNoFileHeaderArrives();
     void downloadSaveStoresEachGroupOnceAndTellsTheSkipped();
     void downloadSaveStopsAtAFailedSaveAndTellsHowManyWereSaved();
+    void linkLogStaysAsItWasOnARefusedStartAndAFailedWriteFails();
+    void liveLeavesTheOutputAsItWasUntilItsFirstGroup_data();
+    void liveLeavesTheOutputAsItWasUntilItsFirstGroup();
+    void liveOnAFullDiskKeepsWholeRowsAndFails();
 };
 
 void TestCliE2e::downloadsTheFileWithTheInstrumentsValuesCodesAndDates()
@@ -644,6 +649,113 @@ void TestCliE2e::downloadSaveStopsAtAFailedSaveAndTellsHowManyWereSaved()
     const CliRun stored = runCli({"export", "--db", db});
     QCOMPARE(stored.status, 0);
     QCOMPARE(groupNumbers(rows(stored.out)), oneTo(4));
+}
+
+void TestCliE2e::linkLogStaysAsItWasOnARefusedStartAndAFailedWriteFails()
+{
+    // A start refused for its output never reaches the log: the old one stays, nothing beside.
+    Sim sim({"--records", "2"});
+    const QString logPath = sim.dir.filePath(QStringLiteral("link.log"));
+    const QByteArray before = "an older log\n";
+    {
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(before);
+    }
+    const CliRun refused = runCli({"download", "--port", sim.portPath, "--out",
+                                   sim.dir.filePath(QStringLiteral("no-such-folder/groups.csv")),
+                                   "--log-link", logPath, kReplyInterval});
+    QCOMPARE(refused.status, 1);
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), before);
+    QCOMPARE(QDir(sim.dir.path()).entryList({"link.log*"}, QDir::Files | QDir::Hidden),
+             QStringList {"link.log"});
+    QCOMPARE(sim.log(), QStringList());
+
+    // A log that cannot be written is told, the download goes on and the command fails at its
+    // end.
+    const CliRun full = runCli({"download", "--port", sim.portPath, "--out", sim.outPath(),
+                                "--log-link", "/dev/full", kReplyInterval});
+    QCOMPARE(full.status, 1);
+    QVERIFY2(full.err.contains(QStringLiteral(
+                     "quorval-cli: writing the link log /dev/full failed: No space left on "
+                     "device\n")),
+             qPrintable(full.err));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(groupNumbers(rows(out.readAll())), oneTo(2));
+}
+
+void TestCliE2e::liveLeavesTheOutputAsItWasUntilItsFirstGroup_data()
+{
+    QTest::addColumn<QStringList>("simulator"); // empty: no instrument on the port
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("groups"); // 0: the old file as it was
+    QTest::newRow("no such port") << QStringList() << 1 << 0;
+    QTest::newRow("no answer") << QStringList {"--silent", "A"} << 1 << 0;
+    QTest::newRow("two groups take its place") << QStringList {"--live-interval", "50"} << 0 << 2;
+}
+
+void TestCliE2e::liveLeavesTheOutputAsItWasUntilItsFirstGroup()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(int, status);
+    QFETCH(int, groups);
+    Sim sim(simulator.isEmpty() ? QStringList {"--records", "1"} : simulator);
+    const QString port = simulator.isEmpty() ? sim.dir.filePath("ttyNone") : sim.portPath;
+    const QByteArray before = "an older capture\r\n";
+    {
+        QFile out(sim.outPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(before);
+    }
+    const CliRun r = runCli(
+            {"live", "--port", port, "--out", sim.outPath(), "--count", "2", kReplyInterval});
+    QCOMPARE(r.status, status);
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    if (groups == 0)
+        QCOMPARE(out.readAll(), before);
+    else
+        QCOMPARE(groupNumbers(rows(out.readAll())), oneTo(groups));
+    // Nothing left beside it.
+    QCOMPARE(QDir(sim.dir.path()).entryList({"groups.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList {"groups.csv"});
+}
+
+void TestCliE2e::liveOnAFullDiskKeepsWholeRowsAndFails()
+{
+    // The disk fills up at 3000 bytes: the process may write no file larger, and a write past
+    // it stops short and then fails (SIGXFSZ ignored, so the write fails instead of killing).
+    constexpr rlim_t kDiskBytes = 3000;
+    Sim sim({"--conditions", "0,5,0,1,0", "--live-interval", "20"});
+    QProcess cli;
+    cli.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {kDiskBytes, kDiskBytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    startCli(cli, {"live", "--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
+    const CliRun r = finishCli(cli);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("writing to %1 failed: ").arg(sim.outPath())),
+             qPrintable(r.err));
+    QFile out(sim.outPath());
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray csv = out.readAll();
+    QVERIFY(csv.size() <= qsizetype(kDiskBytes));
+    // Only whole rows: the file ends at a row's end, and every group has its 5.
+    QVERIFY2(csv.endsWith("\r\n"), csv.right(80).constData());
+    const QList<QStringList> table = rows(csv);
+    const QList<int> groups = groupNumbers(table);
+    QVERIFY(groups.size() >= 2);
+    QCOMPARE(groups, oneTo(int(groups.size())));
+    QCOMPARE(table.size(), groups.size() * 5);
+    for (const QStringList &fields : table)
+        QCOMPARE(fields.size(), kHeader.count(',') + 1);
+    const QStringList log = sim.log();
+    QCOMPARE(log.mid(log.size() - 2), QStringList({kStopRequest, kDisconnectRequest}));
 }
 
 QTEST_GUILESS_MAIN(TestCliE2e)

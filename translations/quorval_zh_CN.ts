@@ -811,8 +811,9 @@ dialogue ended properly, 1 when anything failed.
 Options:
   --port PORT   the serial port: a name from &apos;%1 ports&apos; or a device path
   --out FILE    write the CSV into FILE as it comes instead of standard
-                output: a device, a FIFO or a terminal is written directly,
-                a folder refused
+                output: a file that is there stays as it was until the
+                first group takes its place; a device, a FIFO or a
+                terminal is written directly, a folder refused
   --count N     stop after N groups
   --log-link FILE
                 write every frame sent and received, with its time and task,
@@ -829,7 +830,8 @@ Options:
 
 选项：
   --port PORT   串口：&apos;%1 ports&apos; 列出的名称或设备路径
-  --out FILE    将 CSV 随到随写入 FILE 而不是标准输出：设备、FIFO 或终端
+  --out FILE    将 CSV 随到随写入 FILE 而不是标准输出：已有的文件保持原样，
+                直到第一个测量组到达时才被取代；设备、FIFO 或终端
                 直接写入，文件夹被拒绝
   --count N     收到 N 个测量组后停止
   --log-link FILE
@@ -841,6 +843,10 @@ Options:
     <message>
         <source>cannot write the link log %1: %2</source>
         <translation>无法写入通讯日志 %1：%2</translation>
+    </message>
+    <message>
+        <source>writing the link log %1 failed: %2</source>
+        <translation>写入通讯日志 %1 失败：%2</translation>
     </message>
     <message>
         <source>Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER]
@@ -1915,6 +1921,14 @@ Please try again</source>
     <message>
         <source>it is not open</source>
         <translation>它未打开</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are the same file: nothing is written</source>
+        <translation>%1 和 %2 是同一个文件：不写入任何内容</translation>
+    </message>
+    <message>
+        <source>%1 holds an SQLite database: it is not replaced</source>
+        <translation>%1 中保存着 SQLite 数据库：不会被替换</translation>
     </message>
 </context>
 <context>
@@ -3065,6 +3079,10 @@ downloads the instrument&apos;s file or receives groups live, shows, saves and p
     <message>
         <source>Cannot write the link log %1: %2</source>
         <translation>无法写入通讯日志 %1：%2</translation>
+    </message>
+    <message>
+        <source>Writing the link log %1 failed: %2</source>
+        <translation>写入通讯日志 %1 失败：%2</translation>
     </message>
 </context>
 </TS>

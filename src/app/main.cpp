@@ -16,6 +16,7 @@
 #include <MainState.h>
 #include <MainWindow.h>
 #include <MeasurementDb.h>
+#include <OutputFile.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
 #include <StoreSwitch.h>
@@ -151,6 +152,20 @@ Options parseOptions(int argc, char *argv[])
     return options;
 }
 
+// The database file the run keeps its groups in, for the check of --log-link: the one --db
+// names, else the one remembered, else QV.mdb; empty for a server.
+QString databaseFile(const Options &options, const SettingsStore &settings)
+{
+    const QString given = !options.database.isEmpty()
+                                  ? options.database
+                                  : settings.text(QLatin1String(kDatabaseLocationKey));
+    DatabaseLocation location;
+    QString error;
+    if (given.isEmpty() || !ParseDatabaseLocation(given, location, error))
+        return QString::fromLatin1(kDatabaseFileName);
+    return location.isServer() ? QString() : location.path;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -165,9 +180,19 @@ int main(int argc, char *argv[])
     InstallTranslators(app, language.Language);
     UseLanguageForDates(language.Language);
 
-    // --log-link: every frame of the run into a file, as it comes.
+    // --log-link: every frame of the run into a file, as it comes. It never replaces the
+    // database, the curve file or a file holding a database.
     std::unique_ptr<LinkLogFile> linkLog;
     if (!options.linkLog.isEmpty()) {
+        RunFiles files;
+        files.addKept(databaseFile(options, settings));
+        files.addKept(options.curves.isEmpty() ? DefaultCurveFilePath() : options.curves);
+        files.addWritten(options.linkLog);
+        const QString refusal = files.refusal();
+        if (!refusal.isEmpty()) {
+            QTextStream(stderr) << "--log-link: " << refusal << '\n';
+            return 2;
+        }
         linkLog = std::make_unique<LinkLogFile>(options.linkLog);
         if (!linkLog->open()) {
             QTextStream(stderr) << QCoreApplication::translate("main",
@@ -244,5 +269,14 @@ int main(int argc, char *argv[])
         ShowCurveFileMessages(dialogs, &frmMain, curveMessages);
         frmMain.StartJournal(journal);
     });
-    return app.exec();
+    const int status = app.exec();
+    // A link log that stopped because a line could not be written ends the run as a failure.
+    if (linkLog && linkLog->failed()) {
+        QTextStream(stderr) << QCoreApplication::translate("main",
+                                                           "Writing the link log %1 failed: %2")
+                                       .arg(options.linkLog, linkLog->errorString())
+                            << '\n';
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -1,7 +1,8 @@
 #include "DatabaseOption.h"
 
+#include "Output.h"
+
 #include <MeasurementDb.h>
-#include <OutputFile.h>
 
 QString DatabaseOptionHelp(const QString &option)
 {
@@ -39,21 +40,18 @@ std::unique_ptr<MeasurementStore> StoreToRead(const CommandLine &line, CliIo &io
     auto store = StoreForOption(line, io, text, location, done);
     if (!store)
         return nullptr;
+    // Checked before the database is opened, so that a refused run touches nothing.
+    if ((done = RefuseCollidingFiles(line, io, {outPath}, DatabaseFile(location))))
+        return nullptr;
     if (store->openToRead() != MeasurementStore::OpenResult::Opened) {
         PrintError(io, CliText::tr("cannot read %1: %2").arg(location.text(), store->errorText()));
-        done = kExitFailure;
-        return nullptr;
-    }
-    if (IsDatabaseFile(location, outPath)) {
-        PrintError(io, CliText::tr("cannot write %1: it is the database being read").arg(outPath));
         done = kExitFailure;
         return nullptr;
     }
     return store;
 }
 
-bool IsDatabaseFile(const DatabaseLocation &location, const QString &path)
+QString DatabaseFile(const DatabaseLocation &location)
 {
-    return !location.isServer() && !path.isEmpty() && path != QLatin1String("-")
-           && IsSameFile(path, location.path);
+    return location.isServer() ? QString() : location.path;
 }

@@ -27,12 +27,13 @@ std::unique_ptr<MeasurementStore> StoreForOption(const CommandLine &line, CliIo 
                                                  std::optional<int> &done);
 
 // The store at the location an option names, opened only to read (never created, changed or
-// rolled back), for a command that writes outPath. A location refused (usage), a store that
-// cannot be read, or an outPath that is the database file itself are told and end the command
-// with the status in `done`.
+// rolled back), for a command that writes outPath. A location refused (usage), an outPath
+// that may not be written (the database file itself, the curve file, a file holding an SQLite
+// database: usage, checked before the store is opened) and a store that cannot be read are
+// told and end the command with the status in `done`.
 std::unique_ptr<MeasurementStore> StoreToRead(const CommandLine &line, CliIo &io,
                                               const QString &text, const QString &outPath,
                                               DatabaseLocation &location, std::optional<int> &done);
 
-// True when the file about to be written is the database file itself.
-bool IsDatabaseFile(const DatabaseLocation &location, const QString &path);
+// The database file of a location; empty for a server.
+QString DatabaseFile(const DatabaseLocation &location);

@@ -77,8 +77,9 @@ QString liveHelp()
                    "Options:\n"
                    "  --port PORT   the serial port: a name from '%1 ports' or a device path\n"
                    "  --out FILE    write the CSV into FILE as it comes instead of standard\n"
-                   "                output: a device, a FIFO or a terminal is written directly,\n"
-                   "                a folder refused\n"
+                   "                output: a file that is there stays as it was until the\n"
+                   "                first group takes its place; a device, a FIFO or a\n"
+                   "                terminal is written directly, a folder refused\n"
                    "  --count N     stop after N groups\n"
                    "  --log-link FILE\n"
                    "                write every frame sent and received, with its time and task,\n"
@@ -301,11 +302,15 @@ bool saveDownloaded(CliIo &io, MeasurementStore &db, DownloadSession &session)
 class LiveSession : public LinkSession
 {
 public:
-    LiveSession(CliIo &io, const LinkOptions &options, Output &out, std::optional<int> count)
+    // `headerWritten`: the CSV's header row went out already; otherwise it goes with the
+    // first group.
+    LiveSession(CliIo &io, const LinkOptions &options, Output &out, std::optional<int> count,
+                bool headerWritten)
         : LinkSession(io, options.replyInterval)
         , m_out(out)
         , m_count(count)
         , m_port(options.port)
+        , m_headerWritten(headerWritten)
     { }
 
 protected:
@@ -373,28 +378,30 @@ private:
             disconnectAndFinish(kExitFailure);
     }
 
-    // Writes the groups that arrived since the last time and takes them out of the buffer,
-    // so that a long capture never fills it.
+    // Writes the groups that arrived since the last time, one write each that reaches the
+    // disk before the next, and takes them out of the buffer, so that a long capture never
+    // fills it.
     void writeNewGroups()
     {
         if (m_state->GroupCount == 0)
             return;
-        std::string csv;
         for (int k = 1; k <= m_state->GroupCount; ++k) {
-            if (countReached())
+            if (countReached() || m_out.failed())
                 break;
+            std::string csv = m_headerWritten ? std::string() : CsvHeaderRow();
             csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
                                 TGroupInfo(), m_io.names);
+            if (m_out.write(csv) && m_out.sync())
+                m_headerWritten = true;
         }
         ClearBuffer(*m_state);
-        if (!csv.empty())
-            m_out.write(csv);
     }
 
     Output &m_out;
     std::optional<int> m_count;
     QString m_port;
     int m_written = 0;
+    bool m_headerWritten = false;
 };
 
 // The link log of --log-link, opened before the instrument is asked for anything; nothing
@@ -409,6 +416,18 @@ bool openLinkLog(CliIo &io, const LinkOptions &options, std::unique_ptr<LinkLogF
     PrintError(io, CliText::tr("cannot write the link log %1: %2")
                            .arg(options.logLink, log->errorString()));
     return false;
+}
+
+// A link log that stopped because a line could not be written is told at the command's end,
+// which then fails.
+int checkLinkLog(CliIo &io, const LinkLogFile *log, int status)
+{
+    if (!log || !log->failed())
+        return status;
+    PrintError(
+            io,
+            CliText::tr("writing the link log %1 failed: %2").arg(log->path(), log->errorString()));
+    return kExitFailure;
 }
 
 } // namespace
@@ -436,10 +455,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
 
     BrokenPipeGuard brokenPipe;
     // The output, the link log and the database are checked before the instrument is asked
-    // for anything.
-    std::unique_ptr<LinkLogFile> linkLog;
-    if (!openLinkLog(io, options, linkLog))
-        return kExitFailure;
+    // for anything, and against each other before any of them is opened.
     DatabaseLocation location;
     std::unique_ptr<MeasurementStore> db;
     if (save) {
@@ -447,6 +463,14 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         db = StoreForOption(line, io, line.parser().value("db"), location, refused);
         if (!db)
             return *refused;
+    }
+    if (const auto refused = RefuseCollidingFiles(line, io, {options.out, options.logLink},
+                                                  db ? DatabaseFile(location) : QString()))
+        return *refused;
+    std::unique_ptr<LinkLogFile> linkLog;
+    if (!openLinkLog(io, options, linkLog))
+        return kExitFailure;
+    if (db) {
         const QString dbPath = location.text();
         const auto opened = db->open();
         if (opened == MeasurementStore::OpenResult::Created)
@@ -455,12 +479,6 @@ int RunDownload(const QStringList &arguments, CliIo &io)
                                    .arg(db->location()));
         else if (opened != MeasurementStore::OpenResult::Opened) {
             PrintError(io, CliText::tr("cannot save into %1: %2").arg(dbPath, db->errorText()));
-            return kExitFailure;
-        }
-        if (IsDatabaseFile(location, options.out)) {
-            PrintError(
-                    io,
-                    CliText::tr("cannot write %1: it is the database saved into").arg(options.out));
             return kExitFailure;
         }
     }
@@ -486,13 +504,13 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     if (!session.wroteGroups()) {
         if (out.isWholeFile()) {
             out.discard();
-            return status;
+            return checkLinkLog(io, linkLog.get(), status);
         }
         out.write(CsvHeaderRow());
     }
     if (!out.close())
         status = kExitFailure;
-    return status;
+    return checkLinkLog(io, linkLog.get(), status);
 }
 
 int RunLive(const QStringList &arguments, CliIo &io)
@@ -513,16 +531,23 @@ int RunLive(const QStringList &arguments, CliIo &io)
     }
 
     BrokenPipeGuard brokenPipe;
+    if (const auto refused = RefuseCollidingFiles(line, io, {options.out, options.logLink}))
+        return *refused;
     std::unique_ptr<LinkLogFile> linkLog;
     if (!openLinkLog(io, options, linkLog))
         return kExitFailure;
     Output out(io, options.out, Output::Mode::AsItGoes);
-    if (!out.open() || !out.write(CsvHeaderRow()))
+    if (!out.open())
         return kExitFailure;
-    LiveSession session(io, options, out, count);
+    // A stream gets the header row at once. A file takes it with the first group: until then
+    // a file that was there stays as it was, also when no group ever comes.
+    const bool headerNow = !out.isFile();
+    if (headerNow && !out.write(CsvHeaderRow()))
+        return kExitFailure;
+    LiveSession session(io, options, out, count, headerNow);
     session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
     if (!out.close())
         status = kExitFailure;
-    return status;
+    return checkLinkLog(io, linkLog.get(), status);
 }

@@ -57,6 +57,19 @@ bool Output::write(const std::string &bytes)
     return true;
 }
 
+bool Output::sync()
+{
+    if (!m_opened || m_failed)
+        return false;
+    if (m_path.isEmpty())
+        return true;
+    if (!m_file.sync()) {
+        tellFailure(m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool Output::close()
 {
     if (!m_opened)
@@ -82,4 +95,18 @@ void Output::discard()
     m_opened = false;
     if (!m_path.isEmpty())
         m_file.discard();
+}
+
+std::optional<int> RefuseCollidingFiles(const CommandLine &line, CliIo &io,
+                                        const QStringList &written, const QString &databaseFile)
+{
+    RunFiles files;
+    files.addKept(databaseFile);
+    files.addKept(io.curveFile);
+    for (const QString &path : written)
+        files.addWritten(path);
+    const QString refusal = files.refusal();
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return line.usageError(io, refusal);
 }

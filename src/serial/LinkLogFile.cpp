@@ -1,5 +1,7 @@
 #include "LinkLogFile.h"
 
+#include <OutputFile.h>
+
 #include <QDateTime>
 
 QString LinkLogTime(int64_t msSinceEpoch)
@@ -23,21 +25,38 @@ QByteArray LinkLogFileLine(const TLinkLogEntry &entry)
 
 LinkLogFile::LinkLogFile(const QString &path, LinkClock clock)
     : m_clock(std::move(clock))
-    , m_file(path)
+    , m_file(std::make_unique<OutputFile>(path, OutputFile::Mode::AsItGoes))
 { }
+
+LinkLogFile::~LinkLogFile()
+{
+    // A log never written to leaves the old one as it was.
+    if (m_open)
+        m_file->commit();
+}
 
 bool LinkLogFile::open()
 {
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    m_open = m_file->open();
+    return m_open;
+}
+
+QString LinkLogFile::errorString() const
+{
+    return m_file->errorString();
+}
+
+QString LinkLogFile::path() const
+{
+    return m_file->path();
 }
 
 void LinkLogFile::Record(TLinkEvent event, TCommTask task, std::string_view text)
 {
     // A log that could not be written stops; the link goes on without it.
-    if (m_failed || !m_file.isOpen())
+    if (m_failed || !m_open)
         return;
     const TLinkLogEntry entry {m_clock ? m_clock() : 0, event, task, std::string(text)};
-    const QByteArray line = LinkLogFileLine(entry);
-    if (m_file.write(line) != line.size())
+    if (!m_file->write(LinkLogFileLine(entry)))
         m_failed = true;
 }
