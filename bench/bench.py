@@ -15,7 +15,8 @@ The benchmarks:
             each beside the sqlite3 command running the same statements; the browser's
             filters over those groups, each given a part, lot, location, operator and note
   export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
-            export of 1500 groups, the time to its first row and to its end
+            export of 1500 groups, the time to its first row (every group, checked first,
+            and with a filter) and to its end
   lot       the lot report of 1500 groups of 32 values to PDF, in the program and by
             quorval-cli report from a database; the statistics view over them up to its
             first paint
@@ -432,8 +433,12 @@ def bench_export(programs, tmp, results, groups, values):
     print(f"  (the database of {groups} groups: {size:.0f} MiB, made in "
           f"{time.perf_counter() - start:.0f} s)", flush=True)
     _, _, small_rss = run_watched([programs.cli, "export", "--db", small, "--out", os.devnull])
-    # The rows go to a pipe read to its end, as a lab system would take them.
+    # The rows go to a pipe read to its end, as a lab system would take them: every group, whose
+    # file is checked whole before the first row, and the groups a filter takes (here every
+    # one), which never wait for that check.
     wall, first, large_rss = run_watched([programs.cli, "export", "--db", large], first_line=True)
+    filtered_wall, filtered_first, filtered_rss = run_watched(
+        [programs.cli, "export", "--db", large, "--since", "2026-01-01"], first_line=True)
     # And into a file, replaced once complete.
     out = os.path.join(tmp, "export.csv")
     file_wall, _, file_rss = run_watched([programs.cli, "export", "--db", large, "--out", out])
@@ -442,15 +447,17 @@ def bench_export(programs, tmp, results, groups, values):
     os.remove(out)
     if rows != groups * values:
         raise RuntimeError(f"the export wrote {rows} rows instead of {groups * values}")
-    peak = max(large_rss, file_rss) / 1024
+    peak = max(large_rss, file_rss, filtered_rss) / 1024
     results.add("export: peak memory",
                 f"{peak:.1f} MiB for {groups} groups vs {small_rss / 1024:.1f} MiB for 1500",
                 f"{peak / (small_rss / 1024):.3f} x", "< 50 MiB", peak < 50.0)
-    results.add("export: first row", f"{first * 1000:.0f} ms after the start")
+    results.add("export: first row",
+                f"{filtered_first * 1000:.0f} ms after the start with a filter, "
+                f"{first * 1000:.0f} ms for every group (after the damage check)")
     results.add("export: whole export",
                 f"{wall:.1f} s to a pipe, {file_wall:.1f} s to a file "
                 f"({groups * values / file_wall / 1000:.0f}k rows a second, the damage check "
-                f"included)")
+                f"included), {filtered_wall:.1f} s with a filter that takes every group")
 
 
 def bench_lot(programs, tmp, results):

@@ -134,8 +134,12 @@ private slots:
     void exportWritesByWhatOutNames_data();
     void exportWritesByWhatOutNames();
     void exportWritesTheFirstRowsBeforeTheLastAreRead();
+    void exportHandsOutNoRowOfADamagedFile_data();
+    void exportHandsOutNoRowOfADamagedFile();
     void refusesRecordOptionsThatDoNotFitNamingTheOption_data();
     void refusesRecordOptionsThatDoNotFitNamingTheOption();
+    void countsRecordOptionsInCharactersNotUtf16Units_data();
+    void countsRecordOptionsInCharactersNotUtf16Units();
     void exportTakesTheGroupsTheFiltersName_data();
     void exportTakesTheGroupsTheFiltersName();
 };
@@ -656,6 +660,78 @@ void TestCli::exportWritesTheFirstRowsBeforeTheLastAreRead()
     QCOMPARE(out.writes.join(), expected);
 }
 
+void TestCli::exportHandsOutNoRowOfADamagedFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("every group to standard output") << "stdout" << QStringList();
+    QTest::newRow("every group to a FIFO") << "fifo" << QStringList();
+    QTest::newRow("every group to a file that is there") << "file" << QStringList();
+    QTest::newRow("every group to a new file") << "new" << QStringList();
+    // A filter's export reads its groups only, whatever the file holds beside them.
+    QTest::newRow("a filter's groups to standard output")
+            << "stdout" << QStringList {"--since", "2026-01-01"};
+    QTest::newRow("a filter's groups to a file that is there")
+            << "file" << QStringList {"--since", "2026-01-01"};
+}
+
+void TestCli::exportHandsOutNoRowOfADamagedFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, filters);
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QV.mdb");
+    makeDatabase(db, 3);
+    // The index on the dates is garbled: the groups read well, the file's check fails.
+    {
+        DatabaseProbe probe(db);
+        const int page = probe.count("select rootpage from sqlite_master where "
+                                     "name='GroupByTime'");
+        const int pageSize = probe.count("PRAGMA page_size");
+        QVERIFY(page > 1);
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(page - 1) * pageSize));
+        file.write(QByteArray(64, '\x55'));
+    }
+    const QByteArray old = "an older export\r\n";
+    const QString csv = dir.filePath("groups.csv");
+    QStringList arguments {"export", "--db", db};
+    std::unique_ptr<FifoWithReader> fifo;
+    if (target == "fifo") {
+        fifo = std::make_unique<FifoWithReader>(dir.filePath("pipe"));
+        QVERIFY(fifo->isValid());
+        arguments << "--out" << fifo->path();
+    } else if (target != "stdout") {
+        if (target == "file") {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        arguments << "--out" << csv;
+    }
+    const Run r = run(arguments + filters);
+    QByteArray written = r.out.toUtf8();
+    if (fifo)
+        written = fifo->read();
+    else if (target != "stdout")
+        written = stateOf(csv).first;
+    // Nothing is left beside the file.
+    QCOMPARE(QDir(dir.path()).entryList({"groups.csv*"}, QDir::Files | QDir::Hidden),
+             target == "file" ? QStringList {"groups.csv"} : QStringList());
+    if (!filters.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(written, QByteArray::fromStdString(csvOf({1, 2, 3}, {1, 2, 3})));
+        return;
+    }
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith("quorval-cli: cannot read " + db + ": ")
+                     && r.err.contains("is damaged"),
+             qPrintable(r.err));
+    QCOMPARE(written, target == "file" ? old : QByteArray());
+}
+
 void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -716,6 +792,34 @@ void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption_data()
     QTest::newRow("scale code 8") << QStringList {"export", "--scale", "8"} << "--scale";
     QTest::newRow("line break in the text")
             << QStringList {"export", "--text", "H22\n31"} << "--text";
+}
+
+void TestCli::countsRecordOptionsInCharactersNotUtf16Units_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("taken");
+    // An emoji is one character, as the stores count it, though it takes two UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    QTest::newRow("part of 64 emoji") << "--part" << emoji.repeated(64) << true;
+    QTest::newRow("operator of 33 emoji") << "--operator" << emoji.repeated(33) << true;
+    QTest::newRow("note of 500 emoji") << "--note" << emoji.repeated(500) << true;
+    QTest::newRow("part of 65 emoji") << "--part" << emoji.repeated(65) << false;
+    QTest::newRow("note of 501 emoji") << "--note" << emoji.repeated(501) << false;
+}
+
+void TestCli::countsRecordOptionsInCharactersNotUtf16Units()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    // The options are checked before the port: one taken gets as far as the port, which
+    // /dev/null is not.
+    const Run r = run({"download", "--port", "/dev/null", "--save", "--db", dir.filePath("QV.mdb"),
+                       option, value});
+    QCOMPARE(r.status, taken ? 1 : 2);
+    QCOMPARE(r.err.contains(option), !taken);
 }
 
 void TestCli::refusesRecordOptionsThatDoNotFitNamingTheOption()

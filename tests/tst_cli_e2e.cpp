@@ -137,8 +137,8 @@ private slots:
     void downloadOfAFileLongerThanTheBufferTellsWhatTheHeaderAnnounced();
     void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload_data();
     void unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload();
-    void hangupAndQuitEndTheWorkLikeCtrlC_data();
-    void hangupAndQuitEndTheWorkLikeCtrlC();
+    void everySignalToStopEndsTheWorkLikeCtrlC_data();
+    void everySignalToStopEndsTheWorkLikeCtrlC();
     void ctrlCWhileConnectingAbandonsTheConnection();
     void downloadTellsAFullDiskNamingTheFile();
     void outputFileIsLeftAsItWasWhenNoFileHeaderArrives_data();
@@ -410,7 +410,7 @@ void TestCliE2e::unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload()
     QVERIFY(!groupNumbers(rows(out.readAll())).isEmpty());
 }
 
-void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC_data()
+void TestCliE2e::everySignalToStopEndsTheWorkLikeCtrlC_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("signal");
@@ -420,9 +420,12 @@ void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC_data()
     QTest::newRow("download, SIGQUIT") << "download" << int(SIGQUIT) << 1;
     QTest::newRow("live, SIGHUP") << "live" << int(SIGHUP) << 0;
     QTest::newRow("live, SIGQUIT") << "live" << int(SIGQUIT) << 0;
+    QTest::newRow("download, SIGUSR1") << "download" << int(SIGUSR1) << 1;
+    QTest::newRow("download, SIGUSR2") << "download" << int(SIGUSR2) << 1;
+    QTest::newRow("live, SIGUSR1") << "live" << int(SIGUSR1) << 0;
 }
 
-void TestCliE2e::hangupAndQuitEndTheWorkLikeCtrlC()
+void TestCliE2e::everySignalToStopEndsTheWorkLikeCtrlC()
 {
     QFETCH(QString, command);
     QFETCH(int, signal);
@@ -551,6 +554,8 @@ void TestCliE2e::downloadSaveStoresEachGroupOnceAndTellsTheSkipped()
     // measured since. The fields given are as long as they may be.
     const QString part(64, 'P');
     const QString note(500, 'n');
+    const QStringList first {"4711-B", "H2231", "", "K. Müller", ""};
+    const QStringList second {part, "", "", "", note};
     {
         Sim sim({"--records", "20", "--seed", "17"});
         const CliRun r
@@ -568,11 +573,12 @@ void TestCliE2e::downloadSaveStoresEachGroupOnceAndTellsTheSkipped()
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.contains("5 groups saved into ") && r.err.contains(", 20 stored already"),
                  qPrintable(r.err));
-        // The whole file is written, every group with the identification given.
+        // The whole file is written, each group with the identification it is stored with:
+        // the 20 skipped with the first pull's, the 5 new ones with the one given.
         const QList<QStringList> table = rows(r.out);
         QCOMPARE(groupNumbers(table), oneTo(25));
         for (const QStringList &f : table)
-            QCOMPARE(f.mid(13), (QStringList {part, "", "", "", note}));
+            QCOMPARE(f.mid(13), f[0].toInt() <= 20 ? first : second);
         QCOMPARE(sim.log().last(), kDisconnectRequest);
     }
     // Stored once each: the 20 of the first pull with its identification, the 5 new ones with
@@ -591,8 +597,6 @@ void TestCliE2e::downloadSaveStoresEachGroupOnceAndTellsTheSkipped()
             QCOMPARE(f[7], QStringLiteral("%1.%2")
                                    .arg(dumped[g].Tenths[k - 1] / 10)
                                    .arg(dumped[g].Tenths[k - 1] % 10));
-            const QStringList first {"4711-B", "H2231", "", "K. Müller", ""};
-            const QStringList second {part, "", "", "", note};
             QCOMPARE(f.mid(13), g < 20 ? first : second);
         }
     }

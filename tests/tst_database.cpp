@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(TTestSetting)
 
 namespace {
@@ -80,7 +82,7 @@ private slots:
     void readOnlyOpenNeverCreatesOrChangesTheFile();
     void readAllGroupsGivesEachGroupOnceInGidOrder_data();
     void readAllGroupsGivesEachGroupOnceInGidOrder();
-    void readAllGroupsTellsADamagedFileAfterTheGroups();
+    void readingEveryGroupChecksTheWholeFileAndAFiltersReadingDoesNot();
     void readAllGroupsStopsWhereADamagedFileGoesBack();
 
     void savesTheIdentificationBesideTheGroupAndLoadsItBack();
@@ -828,7 +830,7 @@ void TestDatabase::readAllGroupsGivesEachGroupOnceInGidOrder()
     QCOMPARE(gotUnreadable, unreadable);
 }
 
-void TestDatabase::readAllGroupsTellsADamagedFileAfterTheGroups()
+void TestDatabase::readingEveryGroupChecksTheWholeFileAndAFiltersReadingDoesNot()
 {
     int indexPage = 0;
     int pageSize = 0;
@@ -843,10 +845,6 @@ void TestDatabase::readAllGroupsTellsADamagedFileAfterTheGroups()
         indexPage = probe.count("select rootpage from sqlite_master where name='DataByGroup'");
         pageSize = probe.count("PRAGMA page_size");
     }
-    MeasurementDb db(path());
-    QCOMPARE(
-            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
-            MeasurementDb::OpenResult::Opened);
     QList<qint64> gids;
     QStringList unreadable;
     const auto each = [&](const ExportedGroup &g) {
@@ -856,23 +854,58 @@ void TestDatabase::readAllGroupsTellsADamagedFileAfterTheGroups()
     const auto tell = [&](const UnreadableGroup &g) {
         unreadable << g.GID + ": " + g.Reason;
     };
-    QVERIFY2(db.readAllGroups(each, tell), qPrintable(db.errorText()));
-    QCOMPARE(gids, QList<qint64>({1, 3}));
-    QCOMPARE(unreadable, QStringList {"2: its date \"yesterday\" is not a date"});
-    db.close();
+    const auto openToRead = [this] {
+        auto db = std::make_unique<MeasurementDb>(path());
+        return db->open(MeasurementDb::IntegrityCheck::BeforeFirstUse,
+                        MeasurementDb::Access::ReadOnly)
+                               == MeasurementDb::OpenResult::Opened
+                       ? std::move(db)
+                       : nullptr;
+    };
+    {
+        const auto db = openToRead();
+        QVERIFY(db);
+        QVERIFY2(db->readAllGroups(each, tell), qPrintable(db->errorText()));
+        QCOMPARE(gids, QList<qint64>({1, 3}));
+        QCOMPARE(unreadable, QStringList {"2: its date \"yesterday\" is not a date"});
+        QCOMPARE(db->damageChecks(), 1);
+    }
 
-    // The index's page overwritten: the groups are read, then the damage is told.
+    // The index's page overwritten: the groups can still be read.
     {
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.seek(qint64(indexPage - 1) * pageSize + 8));
         file.write(QByteArray(64, '\x55'));
     }
-    QCOMPARE(
-            db.open(MeasurementDb::IntegrityCheck::BeforeFirstUse, MeasurementDb::Access::ReadOnly),
-            MeasurementDb::OpenResult::Opened);
-    QVERIFY(!db.readAllGroups(each, tell));
-    QVERIFY2(db.errorText().contains("is damaged"), qPrintable(db.errorText()));
+    // Every group: read, then the damage is told.
+    {
+        const auto db = openToRead();
+        QVERIFY(db);
+        gids.clear();
+        QVERIFY(!db->readAllGroups(each, tell));
+        QVERIFY2(db->errorText().contains("is damaged"), qPrintable(db->errorText()));
+        QCOMPARE(gids, QList<qint64>({1, 3}));
+    }
+    // Checked first, as an export to a stream does: nothing is read.
+    {
+        const auto db = openToRead();
+        QVERIFY(db);
+        QVERIFY(!db->checkForDamage());
+        QVERIFY2(db->errorText().contains("is damaged"), qPrintable(db->errorText()));
+        QCOMPARE(db->damageChecks(), 1);
+    }
+    // A filter's reading takes its groups and never reads the whole file.
+    {
+        const auto db = openToRead();
+        QVERIFY(db);
+        gids.clear();
+        GroupFilter filter;
+        filter.Since = QDate(2004, 2, 16);
+        QVERIFY2(db->readAllGroups(filter, each, tell), qPrintable(db->errorText()));
+        QCOMPARE(gids, QList<qint64>({1, 3}));
+        QCOMPARE(db->damageChecks(), 0);
+    }
 }
 
 void TestDatabase::readAllGroupsStopsWhereADamagedFileGoesBack()

@@ -520,6 +520,15 @@ void TestDataSave::theFieldsTakeNoMoreThanTheirLengthAndTabInOrder()
         QTest::keyClicks(field<QLineEdit>(dialog, name), QString(70, QLatin1Char('x')));
         QCOMPARE(fieldText(dialog, name).size(), 64);
     }
+    // Counted in characters as the stores count them: an emoji, two UTF-16 units, is one.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    auto *location = field<QLineEdit>(dialog, "edtLocation");
+    location->clear();
+    location->insert(emoji.repeated(40));
+    location->insert(emoji.repeated(30));
+    QCOMPARE(location->text(), emoji.repeated(40));
+    location->insert(emoji.repeated(24));
+    QCOMPARE(location->text(), emoji.repeated(64));
     // The note takes line breaks and no more than 500 characters, typed or pasted.
     auto *note = field<QPlainTextEdit>(dialog, "memNote");
     note->setFocus();
@@ -533,6 +542,11 @@ void TestDataSave::theFieldsTakeNoMoreThanTheirLengthAndTabInOrder()
     QTest::keyClicks(note, "zz");
     QCOMPARE(note->toPlainText().size(), 500);
     QVERIFY(!note->toPlainText().contains('z'));
+    note->setPlainText(QString());
+    note->insertPlainText(emoji.repeated(450) + "ab");
+    note->insertPlainText(emoji.repeated(60));
+    QCOMPARE(note->toPlainText(), emoji.repeated(450) + "ab" + emoji.repeated(48));
+    note->setPlainText(QString(600, QLatin1Char('y')));
     // What the save takes: the fields as they stand, a pasted line break in a one-line field
     // as a blank.
     field<QLineEdit>(dialog, "edtLot")->setText(QStringLiteral("H22\n31"));

@@ -144,6 +144,7 @@ private slots:
     void emptyAndForeignFilesAreToldApart();
     void randomBytesAfterTheHeaderRestoreNothing();
     void aTextLongerThanItsRoomIsCutAtACharacter();
+    void theLongestFieldsOfFourByteCharactersAreKeptWhole();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry();
 
@@ -294,6 +295,27 @@ void TestJournal::aTextLongerThanItsRoomIsCutAtACharacter()
     QCOMPARE(kept.SavedAt, std::string(kMaxJournalSavedAtBytes, '9'));
     QCOMPARE(kept.Record, uint16_t(65535));
     QVERIFY(bytes.size() - kHeader.size() < 3 * kMaxJournalEntryBytes);
+}
+
+void TestJournal::theLongestFieldsOfFourByteCharactersAreKeptWhole()
+{
+    // The save dialog takes 64 characters a field and 500 in the note, counted as code points:
+    // emoji take four bytes each in UTF-8, and the entry keeps every one.
+    std::string emoji;
+    for (int k = 0; k < kMaxInfoFieldLength; ++k)
+        emoji += "\xF0\x9F\x94\xA9";
+    std::string note;
+    for (int k = 0; k < kMaxNoteLength; ++k)
+        note += "\xF0\x9F\x93\x9D";
+    TGroupInfo info;
+    info.Part = info.Lot = info.Location = info.Operator = emoji;
+    info.Note = note;
+    const TJournalReading r = ReadJournal(journalOf({groupEntry(1, makeGroup(1), info)}));
+    QCOMPARE(r.Entries.size(), std::size_t(1));
+    const TGroupInfo &kept = r.Entries[0].Info;
+    QCOMPARE(kept.Part, emoji);
+    QCOMPARE(kept.Operator, emoji);
+    QCOMPARE(kept.Note, note);
 }
 
 void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data()

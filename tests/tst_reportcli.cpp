@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,9 +76,13 @@ private slots:
     void badInputIsToldWithItsStatus();
     void aLogoMissingOrNotAnImageGivesOneWarning_data();
     void aLogoMissingOrNotAnImageGivesOneWarning();
+    void qtsOwnWarningsNeverReachTheUser_data();
+    void qtsOwnWarningsNeverReachTheUser();
 
 private:
-    CliRun run(const QStringList &arguments);
+    // `environment` changes the test's environment of the program: an empty value removes
+    // the variable.
+    CliRun run(const QStringList &arguments, const QMap<QString, QString> &environment = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_db;
@@ -105,7 +110,7 @@ void TestReportCli::cleanup()
     m_dir.reset();
 }
 
-CliRun TestReportCli::run(const QStringList &arguments)
+CliRun TestReportCli::run(const QStringList &arguments, const QMap<QString, QString> &environment)
 {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,6 +121,12 @@ CliRun TestReportCli::run(const QStringList &arguments)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    for (auto it = environment.begin(); it != environment.end(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     cli.setProcessEnvironment(env);
     cli.setWorkingDirectory(m_dir->path());
     cli.start(QStringLiteral(QUORVAL_CLI_PATH), QStringList {QStringLiteral("report")} + arguments);
@@ -258,6 +269,38 @@ void TestReportCli::aLogoMissingOrNotAnImageGivesOneWarning()
                      && lines[0].contains(told) && lines[0].contains(m_dir->filePath(logo))
                      && lines[0].endsWith(QStringLiteral("The report is printed without a logo.")),
              qPrintable(lines[0]));
+}
+
+void TestReportCli::qtsOwnWarningsNeverReachTheUser_data()
+{
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("debug"); // QUORVAL_DEBUG; empty: not set
+    QTest::addColumn<QString>("told");  // all of standard error, without Qt's lines
+    QTest::newRow("a report") << QStringList() << QString() << QString();
+    QTest::newRow("a report that fails")
+            << QStringList {"--text", "no such part"} << QString()
+            << "quorval-cli: no stored group meets the filters: nothing is printed\n";
+    QTest::newRow("a report for a developer") << QStringList() << "1" << QString();
+}
+
+void TestReportCli::qtsOwnWarningsNeverReachTheUser()
+{
+    QFETCH(QStringList, filters);
+    QFETCH(QString, debug);
+    QFETCH(QString, told);
+    // No runtime folder named: Qt warns that it uses one of its own, which it makes in the
+    // temporary folder.
+    const QString qtWarning = QStringLiteral("XDG_RUNTIME_DIR not set");
+    const CliRun r
+            = run(QStringList {"--db", m_db, "--out", m_dir->filePath("lot.pdf")} + filters,
+                  {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", m_dir->path()}, {"QUORVAL_DEBUG", debug}});
+    QCOMPARE(r.status, told.isEmpty() ? 0 : 1);
+    if (debug.isEmpty()) {
+        QCOMPARE(r.err, told);
+        return;
+    }
+    // A developer sees Qt's own warnings beside the program's messages.
+    QVERIFY2(r.err.contains(qtWarning), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestReportCli)

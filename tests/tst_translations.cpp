@@ -532,6 +532,21 @@ void TestTranslations::theCommandLineSpeaksOnlyThroughTheTranslation()
     QCOMPARE(wrong.status, 2);
     for (const QString &line : wrong.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         QVERIFY2(line.contains(kOpen), qPrintable(line));
+    // The reasons a path is no serial port, inside the sentence that names it.
+    const QString file = m_dir.filePath(QStringLiteral("no-port"));
+    {
+        QFile port(file);
+        QVERIFY(port.open(QIODevice::WriteOnly));
+    }
+    const CliRunResult ports = RunCliInProcess(
+            {QStringLiteral("ports"), file, m_dir.path(), m_dir.filePath(QStringLiteral("none"))});
+    QCOMPARE(ports.status, 1);
+    const QStringList reasons = ports.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(reasons.size(), 3);
+    for (const QString &line : reasons)
+        QVERIFY2(line.count(kOpen) == 2 && line.endsWith(kClose + QStringLiteral(".") + kClose),
+                 qPrintable(line));
+    QFile::remove(file);
 }
 
 void TestTranslations::theLanguageIsChosen_data()

@@ -332,6 +332,10 @@ Options:
         <translation>未保存任何内容：文件未完整下载</translation>
     </message>
     <message>
+        <source>group %1 is stored already as group %2 in %3, which cannot be read: %4</source>
+        <translation>测量组 %1 已作为测量组 %2 保存在 %3 中，但该组无法读取：%4</translation>
+    </message>
+    <message>
         <source>--count needs a whole number from 1</source>
         <translation>--count 需要不小于 1 的整数</translation>
     </message>
@@ -697,11 +701,12 @@ Options:
   --log-link FILE
                 write every frame sent and received, with its time and task,
                 and the port&apos;s errors into FILE, for a support request
-  --save        once the file is downloaded in full and written, save its
-                groups into the measurement database; a group stored
-                already from the same record of the instrument&apos;s file (the
-                same probe, direction, material, scale, date and readings)
-                is skipped, and the count of groups saved and skipped is
+  --save        once the file is downloaded in full, save its groups into
+                the measurement database, then write the CSV; a group
+                stored already from the same record of the instrument&apos;s
+                file (the same probe, direction, material, scale, date and
+                readings) is skipped and written with its stored
+                identification; the count of groups saved and skipped is
                 told
   --db LOCATION the database --save saves into: a file (default: %2 in
                 the current directory; created when missing) or a server&apos;s
@@ -729,10 +734,10 @@ many groups were saved and exits with status 1.
   --log-link FILE
                 将收发的每一帧及其时间和任务、以及串口的错误写入 FILE，
                 用于技术支持
-  --save        文件完整下载并输出后，将其中的测量组保存到测量数据库；
-                已从仪器文件的同一记录保存过的测量组（冲击装置、冲击方向、
-                材料、硬度制、日期和读数均相同）被跳过，并给出保存和跳过的
-                测量组数
+  --save        文件完整下载后，先将其中的测量组保存到测量数据库，再输出
+                CSV；已从仪器文件的同一记录保存过的测量组（冲击装置、冲击
+                方向、材料、硬度制、日期和读数均相同）被跳过，并以其已保存
+                的标识输出；给出保存和跳过的测量组数
   --db LOCATION --save 保存到的数据库：文件（默认：当前目录下的 %2；
                 不存在时创建）或服务器的 postgresql:// URL
                 （见 &apos;%1 copy --help&apos;）
@@ -2159,6 +2164,25 @@ Please try again</source>
     <message>
         <source>Save the report as a PDF file</source>
         <translation>将报告保存为 PDF 文件</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPortList</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>它不存在</translation>
+    </message>
+    <message>
+        <source>it is a regular file</source>
+        <translation>它是普通文件</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a character device</source>
+        <translation>它不是字符设备</translation>
     </message>
 </context>
 <context>

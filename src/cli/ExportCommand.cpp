@@ -58,8 +58,7 @@ int RunExport(const QStringList &arguments, CliIo &io)
         return *done;
     DatabaseLocation location;
     std::optional<int> refused;
-    // Only read: the database is never created, changed or rolled back. A file's damage check
-    // runs once the groups are out, so that the first rows come at once whatever its size.
+    // Only read: the database is never created, changed or rolled back.
     const auto store = StoreToRead(line, io, p.value("db"), p.value("out"), location, refused);
     if (!store)
         return *refused;
@@ -69,6 +68,15 @@ int RunExport(const QStringList &arguments, CliIo &io)
     Output out(io, outPath, Output::Mode::WholeFile);
     if (!out.open())
         return kExitFailure;
+    // A reader of a stream (standard output, a FIFO, a device) takes every row that reaches it
+    // as good: an export of every group checks the whole file for damage before its first
+    // row. A file is checked once all is read, before it takes the old one's place. An export
+    // that a filter narrows reads only its groups and never waits for the whole file.
+    if (filter.isEmpty() && !out.isWholeFile() && !db.checkForDamage()) {
+        PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
+        out.discard();
+        return kExitFailure;
+    }
 
     // The CSV goes out in pieces as the groups are read: memory stays flat whatever the
     // number of groups, and the first rows are written at once.

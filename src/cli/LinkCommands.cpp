@@ -10,6 +10,7 @@
 #include <LinkLogFile.h>
 #include <MeasurementDb.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -36,11 +37,12 @@ QString downloadHelp()
                    "  --log-link FILE\n"
                    "                write every frame sent and received, with its time and task,\n"
                    "                and the port's errors into FILE, for a support request\n"
-                   "  --save        once the file is downloaded in full and written, save its\n"
-                   "                groups into the measurement database; a group stored\n"
-                   "                already from the same record of the instrument's file (the\n"
-                   "                same probe, direction, material, scale, date and readings)\n"
-                   "                is skipped, and the count of groups saved and skipped is\n"
+                   "  --save        once the file is downloaded in full, save its groups into\n"
+                   "                the measurement database, then write the CSV; a group\n"
+                   "                stored already from the same record of the instrument's\n"
+                   "                file (the same probe, direction, material, scale, date and\n"
+                   "                readings) is skipped and written with its stored\n"
+                   "                identification; the count of groups saved and skipped is\n"
                    "                told\n"
                    "  --db LOCATION the database --save saves into: a file (default: %2 in\n"
                    "                the current directory; created when missing) or a server's\n"
@@ -127,12 +129,14 @@ std::optional<int> readLinkOptions(CommandLine &line, CliIo &io, LinkOptions &op
 class DownloadSession : public LinkSession
 {
 public:
-    // `identification` goes with every group written (and saved).
+    // `identification` goes with every group written (and saved). With `saveFirst` the CSV of
+    // a file downloaded in full waits for writeComplete(), once its groups are saved.
     DownloadSession(CliIo &io, const LinkOptions &options, Output &out,
-                    const TGroupInfo &identification)
+                    const TGroupInfo &identification, bool saveFirst)
         : LinkSession(io, options.replyInterval)
         , m_out(out)
         , m_identification(identification)
+        , m_saveFirst(saveFirst)
     { }
 
     bool wroteGroups() const { return m_wrote; }
@@ -142,10 +146,16 @@ public:
     const MainState &buffer() const { return *m_state; }
     TGroupInfo infoOf(int k) const
     {
+        if (const auto stored = m_stored.find(k); stored != m_stored.end())
+            return stored->second;
         TGroupInfo info = m_identification;
         info.Record = m_state->GroupInfo[std::size_t(k)].Record;
         return info;
     }
+    // Group k is stored already with this identification, which its CSV rows then carry.
+    void setStoredInfo(int k, const TGroupInfo &info) { m_stored[k] = info; }
+    // Writes every group of a file downloaded in full whose CSV waited for the saving.
+    bool writeComplete() { return writeGroups(m_state->GroupCount); }
 
 protected:
     bool beginWork() override { return m_link->CommandDownload(); }
@@ -168,6 +178,11 @@ protected:
         const bool complete = result == TTaskResult::Succeeded
                               && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
         const int received = m_state->GroupCount;
+        if (complete && m_saveFirst) {
+            m_complete = true;
+            disconnectAndFinish(kExitOk);
+            return;
+        }
         const bool written = writeGroups(received);
         m_complete = complete && written;
         if (!complete)
@@ -228,14 +243,16 @@ private:
 
     Output &m_out;
     TGroupInfo m_identification;
+    bool m_saveFirst = false;
+    std::map<int, TGroupInfo> m_stored;
     bool m_wrote = false;
     bool m_complete = false;
 };
 
 // Saves the groups of a complete download into db, skipping those stored already from the same
-// record of the instrument's file; tells how many were saved and skipped. False when a save
-// failed: the saving stops there.
-bool saveDownloaded(CliIo &io, MeasurementStore &db, const DownloadSession &session)
+// record of the instrument's file, whose stored identification the session then writes; tells
+// how many were saved and skipped. False when a save failed: the saving stops there.
+bool saveDownloaded(CliIo &io, MeasurementStore &db, DownloadSession &session)
 {
     const MainState &state = session.buffer();
     int saved = 0;
@@ -245,8 +262,22 @@ bool saveDownloaded(CliIo &io, MeasurementStore &db, const DownloadSession &sess
         SaveReceipt receipt;
         const auto result = db.saveGroup(group.Setting, group, group.Count, session.infoOf(k),
                                          DuplicateCheck::SameGroupAndRecord, &receipt);
-        if (result == MeasurementStore::SaveResult::Duplicate) {
+        LoadedGroup stored;
+        if (result == MeasurementStore::SaveResult::Duplicate
+            && db.loadGroup(receipt.GID, stored)) {
             ++skipped;
+            session.setStoredInfo(k, stored.Info);
+        } else if (result == MeasurementStore::SaveResult::Duplicate) {
+            PrintError(io, CliText::tr("group %1 is stored already as group %2 in %3, which "
+                                       "cannot be read: %4")
+                                   .arg(k)
+                                   .arg(receipt.GID)
+                                   .arg(db.location(), db.errorText()));
+            PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
+                                   .arg(saved)
+                                   .arg(state.GroupCount)
+                                   .arg(skipped));
+            return false;
         } else if (result == MeasurementStore::SaveResult::Saved) {
             ++saved;
         } else {
@@ -436,9 +467,20 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     Output out(io, options.out, Output::Mode::WholeFile);
     if (!out.open())
         return kExitFailure;
-    DownloadSession session(io, options, out, identification);
+    DownloadSession session(io, options, out, identification, save);
     session.setLinkLog(linkLog.get());
     int status = session.run(options.port);
+    // Saved once the file is downloaded in full and before its CSV is written, so that the CSV
+    // says what is stored: a group stored already carries its stored identification. A
+    // download cut short saves nothing.
+    if (db) {
+        if (!session.complete() || status != kExitOk)
+            PrintError(io, CliText::tr("nothing saved: the file was not downloaded in full"));
+        else if (!saveDownloaded(io, *db, session))
+            status = kExitFailure;
+    }
+    if (session.complete() && !session.wroteGroups() && !session.writeComplete())
+        status = kExitFailure;
     // Ended before the file header arrived (no instrument, no answer, interrupted): a file
     // that was there is left as it was; a stream still gets the CSV's header row.
     if (!session.wroteGroups()) {
@@ -450,13 +492,6 @@ int RunDownload(const QStringList &arguments, CliIo &io)
     }
     if (!out.close())
         status = kExitFailure;
-    // Saved once the CSV is complete: a download cut short saves nothing.
-    if (db) {
-        if (!session.complete() || status != kExitOk)
-            PrintError(io, CliText::tr("nothing saved: the file was not downloaded in full"));
-        else if (!saveDownloaded(io, *db, session))
-            status = kExitFailure;
-    }
     return status;
 }
 

@@ -20,8 +20,8 @@ class SignalNotifier;
 // controller and the console's lines, driven by the outcomes the controller reports. The
 // session reacts to an outcome once the controller's call that reported it has returned, with
 // its notices shown: commands are never given from inside the controller's own calls. SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT (Ctrl-C, Ctrl-Break and a closed console on Windows) come in as
-// interrupt().
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 (Ctrl-C, Ctrl-Break and a closed console on
+// Windows) come in as interrupt().
 class LinkSession : public QObject, public LinkOutcomes
 {
     Q_OBJECT

@@ -66,7 +66,8 @@ std::optional<int> ReadIdentificationOptions(CommandLine &line, CliIo &io, TGrou
         QString value = p.value(name);
         if (!option.oneLine)
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (value.size() > option.longest)
+        // Counted in characters as the stores count them: an emoji is one.
+        if (value.toUcs4().size() > option.longest)
             return line.usageError(
                     io,
                     CliText::tr("--%1 takes at most %2 characters").arg(name).arg(option.longest));

@@ -179,7 +179,9 @@ int RunReport(const QStringList &arguments, CliIo &io)
                 PrintError(io,
                            CliText::tr("group %1 is left out: %2").arg(group.GID, group.Reason));
             });
-    if (!read) {
+    // A report is printed from a file that passed its whole damage check, whichever groups
+    // it takes.
+    if (!read || !db.checkForDamage()) {
         PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
         out.discard();
         return kExitFailure;

@@ -15,7 +15,9 @@
 namespace {
 
 int g_fds[2] = {-1, -1};
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGUSR1 and SIGUSR2 end the process by default too: a script or a service manager that sends
+// one means the same as SIGTERM, and the instrument still gets its disconnect request.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
 struct sigaction g_previous[std::size(kSignals)];
 
 extern "C" void writeSignal(int signal)

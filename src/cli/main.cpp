@@ -9,8 +9,31 @@
 
 #include <memory>
 
+namespace {
+
+// Set (to anything but empty) in the environment, it lets Qt's own messages through, for a
+// developer.
+constexpr char kQtMessagesVariable[] = "QUORVAL_DEBUG";
+
+QtMessageHandler g_qtOutput = nullptr;
+
+// Qt's own warnings ("QSqlQuery::exec: database not open", "QStandardPaths: XDG_RUNTIME_DIR not
+// set") speak of Qt's inside and would stand around the one clear message a command prints:
+// they never reach the user. Every message of the program's own goes to standard error through
+// PrintError, never through Qt's logging. A fatal message still ends the process with its
+// text.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg && g_qtOutput)
+        g_qtOutput(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty(kQtMessagesVariable))
+        g_qtOutput = qInstallMessageHandler(keepQtQuiet);
     // The report paints its pages with Qt's GUI library, on the offscreen platform: no display
     // is needed, whatever the environment names. Every other command runs without it.
     QStringList given;

@@ -31,10 +31,10 @@ struct TJournalEntry
 };
 
 // The longest text of a group's record a journal entry holds, in UTF-8 bytes: room for the
-// longest a field takes (at most 3 bytes a UTF-16 code unit), and for the time of a save. A
-// longer text is cut at a character's start.
-inline constexpr std::size_t kMaxJournalFieldBytes = 3 * std::size_t(kMaxInfoFieldLength);
-inline constexpr std::size_t kMaxJournalNoteBytes = 3 * std::size_t(kMaxNoteLength);
+// longest a field takes (at most 4 bytes a character), and for the time of a save. A longer
+// text is cut at a character's start.
+inline constexpr std::size_t kMaxJournalFieldBytes = 4 * std::size_t(kMaxInfoFieldLength);
+inline constexpr std::size_t kMaxJournalNoteBytes = 4 * std::size_t(kMaxNoteLength);
 inline constexpr std::size_t kMaxJournalSavedAtBytes = 32;
 
 // The largest entry: length, kind, position, State, Count, the conditions, the date, 32

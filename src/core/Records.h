@@ -11,9 +11,9 @@ struct TOperatorCurve;
 inline constexpr int kMaxValues = 32;   // readings in one group
 inline constexpr int kMaxGroups = 1500; // groups the buffer holds
 
-// The longest identification a group takes, in characters (UTF-16 code units, as the fields
-// count them): Part, Lot, Location and Operator are one line each; the note may hold line
-// breaks.
+// The longest identification a group takes, in characters (Unicode code points, as SQLite's
+// length() and PostgreSQL's char_length() count them): Part, Lot, Location and Operator are one
+// line each; the note may hold line breaks.
 inline constexpr int kMaxInfoFieldLength = 64;
 inline constexpr int kMaxNoteLength = 500;
 

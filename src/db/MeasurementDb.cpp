@@ -434,6 +434,13 @@ bool MeasurementDb::ensureIntact()
     return m_intact;
 }
 
+bool MeasurementDb::checkForDamage()
+{
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    return ensureIntact();
+}
+
 bool MeasurementDb::hasInfoTable(bool &present)
 {
     present = m_infoReady;
@@ -880,9 +887,14 @@ bool MeasurementDb::readAllGroups(const GroupFilter &filter,
     if (!hasInfoTable(withInfo))
         return false;
     const FilterClause clause = filterClause(filter, withInfo);
+    // A reading of every group ends with the damage check of the whole file. A filter's takes
+    // only its groups, however many the file holds, and never waits for the whole file to be
+    // read: what SQLite finds on the pages it reads, and rows out of the order of their
+    // numbers, tell its damage.
+    const bool checkWhole = filter.isEmpty();
     // Text asked for in a file without GroupInfo: no group has any.
     if (clause.Impossible)
-        return ensureIntact();
+        return true;
     // One statement: the rows of one state of the file, in GID order, each group's values in
     // DID order after it. The file's own index (GID, DID) gives that order without sorting;
     // the GroupInfo row of each group is found by its key.
@@ -1026,11 +1038,11 @@ bool MeasurementDb::readAllGroups(const GroupFilter &filter,
         handOn();
     q.finish();
     if (outOfOrder) {
-        if (!checkIntact())
+        if (checkWhole && !checkIntact())
             return false;
         return fail(tr("The database file %1 is damaged: its groups do not come in the order of "
                        "their numbers.")
                             .arg(QDir::toNativeSeparators(filePath())));
     }
-    return stopped || ensureIntact();
+    return stopped || !checkWhole || ensureIntact();
 }

@@ -77,14 +77,16 @@ public:
     // (as loadGroup reads it, with its own number), `unreadable` every one that cannot: a GID
     // that is no whole number, or that two group rows share (whose values cannot be told
     // apart), a date or a value that cannot be read. `each` returning false stops the reading.
-    // Once all is read, the damage check runs if it has not yet. Returns false, with the
-    // reason in errorText(), when the reading failed or the file is damaged.
+    // Once every group is read, the damage check runs if it has not yet; a filter's reading
+    // ends without it. Returns false, with the reason in errorText(), when the reading failed
+    // or the file is damaged.
     using MeasurementStore::readAllGroups;
     // The same for the groups that filter takes, each with what GroupInfo records beside it.
     bool readAllGroups(const GroupFilter &filter,
                        const std::function<bool(const ExportedGroup &)> &each,
                        const std::function<void(const UnreadableGroup &)> &unreadable) override;
-    // Only read, the damage check left to readAllGroups.
+    bool checkForDamage() override;
+    // Only read, the damage check left to readAllGroups or checkForDamage.
     OpenResult openToRead() override
     {
         return open(IntegrityCheck::BeforeFirstUse, Access::ReadOnly);

@@ -216,6 +216,14 @@ public:
         return readAllGroups(GroupFilter {}, each, unreadable);
     }
 
+    // The damage check of the whole store, run now unless it has passed on this connection:
+    // false, with the reason in errorText(), when the store is damaged or cannot be read. A
+    // reading of every group runs it once all is read; a reading that a filter narrows never
+    // waits for it and is checked as the browser's listing is, by what its reads find (a page
+    // that cannot be read, rows out of the order of their numbers). A store that its server
+    // keeps whole has nothing to check.
+    virtual bool checkForDamage() { return true; }
+
     // Stores a group read from another store (a copy between databases) as the next GID, with
     // its GroupInfo row as it was: SavedAt and Record are kept, not renewed. The same group
     // stored already (DuplicateCheck::SameGroupAndRecord for a group with a record number,

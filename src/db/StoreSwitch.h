@@ -64,6 +64,7 @@ public:
     {
         return m_store->readAllGroups(filter, each, unreadable);
     }
+    bool checkForDamage() override { return m_store->checkForDamage(); }
     bool needsPassword() const override { return m_store->needsPassword(); }
     void setPassword(const QString &password) override { m_store->setPassword(password); }
 

@@ -1,5 +1,6 @@
 #include "SerialPortList.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -102,16 +103,18 @@ QString SerialPathProblem(const QString &path)
     {
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("it does not exist");
+        return QCoreApplication::translate("SerialPortList", "it does not exist");
     if (S_ISCHR(status.st_mode))
         return {};
     if (S_ISREG(status.st_mode))
-        return QStringLiteral("it is a regular file");
+        return QCoreApplication::translate("SerialPortList", "it is a regular file");
     if (S_ISDIR(status.st_mode))
-        return QStringLiteral("it is a directory");
-    return QStringLiteral("it is not a character device");
+        return QCoreApplication::translate("SerialPortList", "it is a directory");
+    return QCoreApplication::translate("SerialPortList", "it is not a character device");
 #else
-    return QFileInfo::exists(path) ? QString() : QStringLiteral("it does not exist");
+    return QFileInfo::exists(path)
+                   ? QString()
+                   : QCoreApplication::translate("SerialPortList", "it does not exist");
 #endif
 }
 

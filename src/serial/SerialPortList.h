@@ -32,8 +32,9 @@ bool MayUseSerialDevice(const QString &systemLocation);
 QList<SerialPortEntry> ListSerialPorts(const QStringList &extraPaths = {},
                                        const SerialAccessCheck &mayUse = MayUseSerialDevice);
 
-// Why a path given as a serial port is none: "it does not exist", "it is a regular file", "it
-// is a directory", "it is not a character device"; empty when it is a character device.
+// Why a path given as a serial port is none, in the words of the run: "it does not exist", "it
+// is a regular file", "it is a directory", "it is not a character device"; empty when it is a
+// character device.
 QString SerialPathProblem(const QString &path);
 
 // True when another program holds the port now: an exclusive open fails for that reason. A

@@ -12,7 +12,7 @@ const QString kProcedure = QStringLiteral("LabHeader/Procedure");
 
 bool oneLine(const QString &value, int maxChars)
 {
-    if (value.size() > maxChars)
+    if (value.toUcs4().size() > maxChars)
         return false;
     for (const QChar c : value) {
         if (c.category() == QChar::Other_Control)

@@ -1,5 +1,7 @@
 #include "DataSaveDialog.h"
 
+#include "FieldLimits.h"
+
 #include "DialogHost.h"
 #include "DialogLayout.h"
 #include "StoreMessages.h"
@@ -53,7 +55,7 @@ QLineEdit *makeField(QWidget *parent, const char *objectName, const std::string 
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(objectName));
-    field->setMaxLength(kMaxInfoFieldLength);
+    LimitCodePoints(field, kMaxInfoFieldLength);
     field->setText(QString::fromStdString(text));
     return field;
 }
@@ -82,28 +84,6 @@ std::string noteText(const QString &text)
     return note.toStdString();
 }
 
-// Keeps the note within kMaxNoteLength characters: what was typed or pasted beyond it, just
-// before the cursor, is taken out again.
-void limitNote(QPlainTextEdit *note)
-{
-    const int excess = int(note->toPlainText().size()) - kMaxNoteLength;
-    if (excess <= 0)
-        return;
-    QTextCursor cursor = note->textCursor();
-    const int end = cursor.position();
-    cursor.setPosition(std::max(0, end - excess));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    // A cursor near the start (text set from outside): cut the end.
-    const int left = int(note->toPlainText().size()) - kMaxNoteLength;
-    if (left > 0) {
-        cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, left);
-        cursor.removeSelectedText();
-    }
-    note->setTextCursor(cursor);
-}
-
 } // namespace
 
 namespace {
@@ -116,7 +96,7 @@ TGroupInfo RememberedIdentification(const SettingsStore &settings)
 {
     TGroupInfo info;
     const QString name = settings.text(kOperatorKey, QString(), [](const QString &value) {
-        if (value.size() > kMaxInfoFieldLength)
+        if (CodePointCount(value) > kMaxInfoFieldLength)
             return false;
         for (const QChar c : value) {
             if (c.category() == QChar::Other_Control)
@@ -200,8 +180,9 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     // Tab moves on to OK; Enter starts a new line of the note.
     m_memNote->setTabChangesFocus(true);
     m_memNote->setPlainText(QString::fromStdString(start.Note));
-    limitNote(m_memNote);
-    connect(m_memNote, &QPlainTextEdit::textChanged, this, [this] { limitNote(m_memNote); });
+    CutToCodePoints(m_memNote, kMaxNoteLength);
+    connect(m_memNote, &QPlainTextEdit::textChanged, this,
+            [this] { CutToCodePoints(m_memNote, kMaxNoteLength); });
     m_lblPart->setBuddy(m_edtPart);
     m_lblLot->setBuddy(m_edtLot);
     m_lblLocation->setBuddy(m_edtLocation);

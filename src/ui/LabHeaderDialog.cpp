@@ -2,6 +2,7 @@
 
 #include "DialogHost.h"
 #include "DialogLayout.h"
+#include "FieldLimits.h"
 
 #include <LotReport.h>
 
@@ -35,7 +36,7 @@ QLineEdit *makeField(QWidget *parent, const QString &name, const QString &text, 
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setMaxLength(maxChars);
+    LimitCodePoints(field, maxChars);
     field->setText(text);
     return field;
 }
