@@ -278,8 +278,12 @@ void PostgresStore::armCall()
 
 void PostgresStore::endCall()
 {
-    if (--m_calls == 0)
-        m_watchdog.disarm();
+    if (--m_calls > 0)
+        return;
+    m_watchdog.disarm();
+    // A deadline that passed just as the last answer came leaves a socket shut down.
+    if (m_watchdog.fired())
+        m_reopen = true;
 }
 
 PostgresStore::FailureKind PostgresStore::failureKind() const
