@@ -13,6 +13,7 @@ QUORVAL_PACKAGES=(
     qt6-translations-l10n        # Qt's own words in Chinese (qtbase_zh_CN)
     fonts-wqy-microhei           # Chinese characters in the window and the report
     libqt6sql6-psql   # Qt's PostgreSQL driver, for the shared database
+    libpq-dev         # libpq beside the driver: a call's deadline (its socket), the server's codes
     postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).

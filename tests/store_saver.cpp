@@ -1,13 +1,14 @@
 // One station saving groups into a store, for the tests of stations saving at once and of a
 // server that goes away in the middle:
-//   store-saver LOCATION SAVES TAG
+//   store-saver LOCATION SAVES TAG [DEADLINE_MS]
 // saves the groups 0..SAVES-1 one after the other, each once: a save that fails is tried again
 // (as the operator would press OK again), after a short pause, until it succeeds. Group i has
 // 10 values TAG * 1000 + i + k / 4 (k = 1..10), direction TAG and material i mod 10, so that a
 // reader can tell every group and whether it is whole. Prints one line a save, at once:
 //   saved GID TAG I
 //   failed TAG I: the store's message
-// The password comes from PGPASSWORD. Gives up (status 1) after 3000 failures in a row.
+// The password comes from PGPASSWORD; DEADLINE_MS is the server's deadline (the setting's
+// default without it). Gives up (status 1) after 3000 failures in a row.
 
 #include <DatabaseLocation.h>
 #include <DateTime.h>
@@ -28,12 +29,14 @@ constexpr unsigned long kPauseAfterFailureMs = 20;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: store-saver LOCATION SAVES TAG\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: store-saver LOCATION SAVES TAG [DEADLINE_MS]\n");
         return 2;
     }
     QString error;
-    const auto store = CreateStoreAt(QString::fromLocal8Bit(argv[1]), error);
+    const auto store
+            = CreateStoreAt(QString::fromLocal8Bit(argv[1]), error,
+                            argc == 5 ? QByteArray(argv[4]).toInt() : kDefaultServerDeadlineMs);
     if (!store) {
         std::fprintf(stderr, "store-saver: %s\n", qPrintable(error));
         return 2;

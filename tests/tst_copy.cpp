@@ -8,11 +8,14 @@
 #include <fakes/DatabaseProbe.h>
 #include <fakes/PostgresServer.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -104,6 +107,9 @@ private slots:
     void copiesAFileIntoTheServerAndBackKeepingWhatIsRecorded();
     void aSecondCopySkipsEveryGroupAndAnotherFileAddsOnlyItsNewOnes();
     void twoCopiesAtOnceNeverStoreAGroupTwice();
+    void aGroupTheServerCannotTakeIsNamedAndTheRestCopied_data();
+    void aGroupTheServerCannotTakeIsNamedAndTheRestCopied();
+    void aServerThatStopsAnsweringEndsTheCopyWithinTheSetting();
     void refusedLocationsAndOptions_data();
     void refusedLocationsAndOptions();
     void withoutAPasswordTheCommandEndsAndNeverAsks();
@@ -276,6 +282,120 @@ void TestCopy::twoCopiesAtOnceNeverStoreAGroupTwice()
     QCOMPARE(probe.count("select count(distinct \"Data\") from \"Data\""), 40);
 }
 
+void TestCopy::aGroupTheServerCannotTakeIsNamedAndTheRestCopied_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a time of saving that is no time")
+            << "update GroupInfo set SavedAt = 'last Tuesday' where GID = 2"
+            << "\"last Tuesday\", is no time";
+    QTest::newRow("a month 13") << "update GroupInfo set SavedAt = '2019-13-01T08:00:00Z' where "
+                                   "GID = 2"
+                                << "\"2019-13-01T08:00:00Z\", is no time";
+    // The server would take it for the moment of the copy.
+    QTest::newRow("a word the server takes for a time")
+            << "update GroupInfo set SavedAt = 'now' where GID = 2"
+            << "\"now\", is no time";
+    QTest::newRow("a NUL in a text")
+            << "update GroupInfo set Note = 'a' || char(0) || 'b' where GID = 2"
+            << "Note holds a NUL character";
+}
+
+void TestCopy::aGroupTheServerCannotTakeIsNamedAndTheRestCopied()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    if (!m_server.available())
+        QSKIP("no PostgreSQL test server (the CTest fixture \"postgres\" provides one)");
+    ScratchServerDatabase database(m_server);
+    QVERIFY(database.created());
+    const QString file = stationFile();
+    QVERIFY(DatabaseProbe(file).exec(fault));
+    const QStringList station = groupsOf(file);
+
+    const CliRunResult r = RunCliInProcess({"copy", "--from", file, "--to", database.url()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("group 2 is not copied: ") && r.err.contains(told), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("2 groups copied from %1 into %2, 0 stored already "
+                                           "and skipped, 1 left out")
+                                    .arg(file, database.url())),
+             qPrintable(r.err));
+    // The groups before and after it, whole; the next copy goes on to skip them.
+    QCOMPARE(withoutNumbers(groupsOf(database.url())), withoutNumbers({station[0], station[2]}));
+    const CliRunResult again = RunCliInProcess({"copy", "--from", file, "--to", database.url()});
+    QCOMPARE(again.status, 1);
+    QVERIFY2(again.err.contains("0 groups copied") && again.err.contains("2 stored already"),
+             qPrintable(again.err));
+}
+
+void TestCopy::aServerThatStopsAnsweringEndsTheCopyWithinTheSetting()
+{
+    if (!m_server.available())
+        QSKIP("no PostgreSQL test server (the CTest fixture \"postgres\" provides one)");
+    ScratchServerDatabase database(m_server);
+    QVERIFY(database.created());
+    const QString file = stationFile();
+    {
+        QString error;
+        auto target = CreateStoreAt(database.url(), error);
+        QVERIFY(target && target->open() == MeasurementStore::OpenResult::Created);
+    }
+    // The window's settings give the command a short deadline.
+    const QString config = m_dir->filePath("config");
+    QVERIFY(QDir().mkpath(config + "/Quorval"));
+    {
+        QFile settings(config + "/Quorval/settings.ini");
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Database]\nServerDeadline=0.5\n");
+    }
+    // Another station holds "GroupInfo" against writing, so the copy's first save waits inside
+    // its transaction, its group row written and the group table locked; there its server
+    // process is stopped, and the other station lets go.
+    ServerProbe other(m_server, database.name());
+    QVERIFY(other.exec("BEGIN"));
+    QVERIFY(other.exec("LOCK TABLE \"GroupInfo\" IN SHARE MODE"));
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config);
+    copy.setProcessEnvironment(environment);
+    copy.start(QStringLiteral(QUORVAL_CLI_PATH), {"copy", "--from", file, "--to", database.url()});
+    const QString waiting = QStringLiteral("select pid from pg_stat_activity where datname = '%1' "
+                                           "and application_name = "
+                                           "'Quorval' and wait_event_type = 'Lock'")
+                                    .arg(database.name());
+    // Watched from outside the other station's transaction, which sees the server's sessions
+    // as they were when it began.
+    ServerProbe watcher(m_server, database.name());
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.rows(waiting).isEmpty(), 20000);
+    const int backend = watcher.rows(waiting).value(0).toInt();
+    QVERIFY(backend > 0);
+    QCOMPARE(::kill(backend, SIGSTOP), 0);
+    // Let go again whatever happens, so that the server can drop the database and stop.
+    const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+    QVERIFY(other.exec("ROLLBACK"));
+
+    QVERIFY(copy.waitForFinished(20000));
+    QCOMPARE(copy.exitCode(), 1);
+    const QString told = QString::fromUtf8(copy.readAllStandardError());
+    QVERIFY2(told.contains(QStringLiteral("copying group 1 into %1 failed: The database server %2 "
+                                          "did not answer within 0.5 s")
+                                   .arg(database.url(), m_server.socketFolder)),
+             qPrintable(told));
+    ::kill(backend, SIGCONT);
+    // Nothing half-saved: the stopped transaction ends with its connection, and the lock
+    // with it; the next copy stores every group.
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.rows(QStringLiteral("select 1 from pg_stat_activity where "
+                                                         "pid = %1")
+                                                  .arg(backend))
+                                     .isEmpty(),
+                             20000);
+    QCOMPARE(other.count("select count(*) from \"Group\""), 0);
+    QCOMPARE(other.count("select count(*) from \"Data\""), 0);
+    const CliRunResult again = RunCliInProcess({"copy", "--from", file, "--to", database.url()});
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.err.contains("3 groups copied"), qPrintable(again.err));
+}
+
 void TestCopy::refusedLocationsAndOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -285,6 +405,27 @@ void TestCopy::refusedLocationsAndOptions_data()
             << QStringList {"copy", "--from", "QV.mdb", "--to",
                             "postgresql://lab:secret@db.example/quorval"}
             << 2 << QStringList {"PGPASSWORD", "~/.pgpass"};
+    // Encoded, the ":" of user:password still brings a password; a setting's value is never
+    // repeated, whatever its name.
+    QTest::newRow("a password encoded in the user part")
+            << QStringList {"copy", "--from", "QV.mdb", "--to",
+                            "postgresql://lab%3Asecret@db.example/quorval"}
+            << 2 << QStringList {"PGPASSWORD"};
+    QTest::newRow("a password under another name")
+            << QStringList {"copy", "--from", "QV.mdb", "--to",
+                            "postgresql://lab@db.example/quorval?Password=secret"}
+            << 2 << QStringList {"PGPASSWORD"};
+    QTest::newRow("a setting the program does not pass on")
+            << QStringList {"copy", "--from", "QV.mdb", "--to",
+                            "postgresql://lab@db.example/quorval?passwd=secret"}
+            << 2 << QStringList {"\"passwd\"", "postgresql://lab@db.example/quorval?passwd=..."};
+    QTest::newRow("an sslmode that is none")
+            << QStringList {"copy", "--from", "QV.mdb", "--to",
+                            "postgresql://lab@db.example/quorval?sslmode=secret"}
+            << 2 << QStringList {"sslmode", "verify-full"};
+    QTest::newRow("another scheme") << QStringList {"copy", "--from", "QV.mdb", "--to",
+                                                    "mysql://lab:secret@db.example/quorval"}
+                                    << 2 << QStringList {"mysql://lab@db.example/quorval"};
     QTest::newRow("the password of export's --db")
             << QStringList {"export", "--db", "postgresql://lab:secret@db.example/quorval"} << 2
             << QStringList {"PGPASSWORD"};

@@ -5,6 +5,7 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <SettingsStore.h>
+#include <StoreSwitch.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
 #include <fakes/FakeLink.h>
@@ -71,6 +72,40 @@ int click(QDialog &dialog, const char *name)
     return dialog.result();
 }
 
+// The file's store behind a server that does not answer the first `silent` saves in time.
+class SilentFirst : public StoreSwitch
+{
+public:
+    explicit SilentFirst(int silent)
+        : StoreSwitch(std::make_unique<MeasurementDb>())
+        , m_silent(silent)
+    { }
+
+    using MeasurementStore::saveGroup;
+    SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
+                         const TGroupInfo &info, DuplicateCheck check,
+                         SaveReceipt *receipt) override
+    {
+        m_noAnswer = m_silent-- > 0;
+        if (m_noAnswer)
+            return SaveResult::Failed;
+        return StoreSwitch::saveGroup(setting, values, count, info, check, receipt);
+    }
+    QString errorText() const override
+    {
+        return m_noAnswer ? QStringLiteral("The server did not answer within 30 s.")
+                          : StoreSwitch::errorText();
+    }
+    FailureKind failureKind() const override
+    {
+        return m_noAnswer ? FailureKind::NoAnswer : StoreSwitch::failureKind();
+    }
+
+private:
+    int m_silent;
+    bool m_noAnswer = false;
+};
+
 QString shortDate(int y, int m, int d)
 {
     return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
@@ -95,6 +130,8 @@ private slots:
     void enterPressesOkAndEscCancels();
     void aStatementWritingNoRowGivesAbortAndLeavesNothing();
     void aDatabaseErrorIsShownAndOkMayBePressedAgain();
+    void aServerThatDidNotAnswerIsToldAndTriedAgainWhenTheOperatorSaysSo_data();
+    void aServerThatDidNotAnswerIsToldAndTriedAgainWhenTheOperatorSaysSo();
     void anAccessFileIsReportedAndLeftUnchanged();
     void savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives();
 
@@ -348,6 +385,53 @@ void TestDataSave::aDatabaseErrorIsShownAndOkMayBePressedAgain()
     DatabaseProbe probe("QV.mdb");
     QCOMPARE(probe.rows("select GID from [Group]"), QStringList({"1"}));
     QCOMPARE(probe.count("select count(*) from Data where GID=1"), 2);
+}
+
+void TestDataSave::aServerThatDidNotAnswerIsToldAndTriedAgainWhenTheOperatorSaysSo_data()
+{
+    using Answers = QList<DialogHost::Answer>;
+    QTest::addColumn<int>("silent");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("tried again") << 1 << Answers {DialogHost::Answer::Yes} << 1;
+    QTest::newRow("tried again twice")
+            << 2 << Answers {DialogHost::Answer::Yes, DialogHost::Answer::Yes} << 1;
+    QTest::newRow("not tried again") << 1 << Answers {DialogHost::Answer::No} << 0;
+}
+
+void TestDataSave::aServerThatDidNotAnswerIsToldAndTriedAgainWhenTheOperatorSaysSo()
+{
+    QFETCH(int, silent);
+    QFETCH(QList<DialogHost::Answer>, answers);
+    QFETCH(int, stored);
+    {
+        MeasurementDb db;
+        QCOMPARE(db.open(), MeasurementDb::OpenResult::Created);
+    }
+    showGroup(*m_state, {500.0f, 510.0f});
+    SilentFirst store(silent);
+    FakeDialogHost host;
+    host.answers = answers;
+    int result = -1;
+    host.onExec = [&](QDialog &dialog) {
+        result = click(dialog, "btnOK");
+        // Left open after "No", as after any failed save.
+        return result == 0 ? int(QDialog::Rejected) : result;
+    };
+    RunSaveCommand(host, *m_state, store, nullptr);
+    const int questions = int(answers.size());
+    for (int k = 0; k < questions; ++k) {
+        QCOMPARE(host.messages.value(k).icon, Icon::Question);
+        QCOMPARE(host.messages[k].text,
+                 QStringLiteral("The server did not answer within 30 s.\nNothing is left "
+                                "half-saved. Try again?"));
+    }
+    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(stored ? 2 : 1));
+    if (stored)
+        QCOMPARE(host.messages.value(questions).text, kSaved);
+    QCOMPARE(host.messages.size(), questions + stored);
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.count("select count(*) from [Group]"), stored);
 }
 
 void TestDataSave::anAccessFileIsReportedAndLeftUnchanged()

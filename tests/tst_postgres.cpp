@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QTcpServer>
@@ -20,7 +21,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <clocale>
 #include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -110,12 +113,15 @@ private slots:
     void anUnreachableServerIsToldWithinTheConnectTimeout();
     void aServerThatNeverAnswersIsGivenUpAfterTheConnectTimeout();
     void aMissingDatabaseIsNamed();
+    void eachFailureIsToldByItsCauseWhateverTheLanguage_data();
+    void eachFailureIsToldByItsCauseWhateverTheLanguage();
     void aRoleThatMayNotCreateTheTablesIsToldWhichPrivilegeIsMissing();
     void tablesOfAnotherShapeAreRefusedAndLeftAlone_data();
     void tablesOfAnotherShapeAreRefusedAndLeftAlone();
     void theTlsSettingsOfTheUrlReachTheDriver_data();
     void theTlsSettingsOfTheUrlReachTheDriver();
     void fourStationsSavingAtOnceNeverShareANumberNorLoseAValue();
+    void aStationStoppedInsideASaveHoldsTheOthersNoLongerThanItsDeadline();
 
 private:
     PostgresServer m_server;
@@ -264,6 +270,51 @@ void TestPostgres::aMissingDatabaseIsNamed()
     QCOMPARE(store->failure(), Failure::NoSuchDatabase);
     QVERIFY2(store->errorText().contains("\"no_such_database\""), qPrintable(store->errorText()));
     QVERIFY2(store->errorText().contains(m_server.socketFolder), qPrintable(store->errorText()));
+}
+
+void TestPostgres::eachFailureIsToldByItsCauseWhateverTheLanguage_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("failure");
+    const QString empty = m_dir.filePath(QStringLiteral("no-server-here"));
+    QDir().mkpath(empty);
+    const QByteArray password = m_server.password.toUtf8();
+    QTest::newRow("no server at the address")
+            << QStringLiteral("postgresql://quorval@/quorval?host=%1").arg(empty) << password
+            << int(Failure::Unreachable);
+    QTest::newRow("a wrong password")
+            << m_server.url(m_server.database) << QByteArray("not the password")
+            << int(Failure::AuthenticationFailed);
+    QTest::newRow("a role the server does not know")
+            << m_server.url(m_server.database, QStringLiteral("nobody_here")) << password
+            << int(Failure::AuthenticationFailed);
+    QTest::newRow("no password") << m_server.url(m_server.database) << QByteArray()
+                                 << int(Failure::NoPassword);
+    QTest::newRow("no such database") << m_server.url(QStringLiteral("no_such_database"))
+                                      << password << int(Failure::NoSuchDatabase);
+}
+
+void TestPostgres::eachFailureIsToldByItsCauseWhateverTheLanguage()
+{
+    QFETCH(QString, url);
+    QFETCH(QByteArray, password);
+    QFETCH(int, failure);
+    // libpq and the C library speak Chinese, as on a Chinese system.
+    ScopedEnvironment language("LANGUAGE", "zh_CN");
+    const QByteArray locale = std::setlocale(LC_MESSAGES, nullptr);
+    QVERIFY(std::setlocale(LC_MESSAGES, "C.UTF-8"));
+    const auto restore
+            = qScopeGuard([&locale] { std::setlocale(LC_MESSAGES, locale.constData()); });
+    ScopedEnvironment given("PGPASSWORD", password);
+    auto store = storeAt(url);
+    QCOMPARE(store->open(), Result::Failed);
+    QCOMPARE(int(store->failure()), failure);
+    // libpq's reason, where the message repeats it, is Chinese indeed.
+    const QString text = store->errorText();
+    if (store->failure() != Failure::NoPassword)
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))),
+                 qPrintable(text));
 }
 
 void TestPostgres::aRoleThatMayNotCreateTheTablesIsToldWhichPrivilegeIsMissing()
@@ -481,6 +532,55 @@ void TestPostgres::fourStationsSavingAtOnceNeverShareANumberNorLoseAValue()
     }
     QCOMPARE(seen.size(), kStations * kSaves);
     QCOMPARE(probe.count("select count(*) from \"Data\""), kStations * kSaves * 10);
+}
+
+void TestPostgres::aStationStoppedInsideASaveHoldsTheOthersNoLongerThanItsDeadline()
+{
+    ScratchServerDatabase database(m_server);
+    QVERIFY(database.created());
+    {
+        auto store = storeAt(database.url());
+        QVERIFY(store->open() == Result::Created);
+    }
+    // A station saving without end, with a deadline of 300 ms, stopped (as a machine that
+    // froze or lost its network) at a moment it holds the group table inside a save.
+    QProcess station;
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.start(QStringLiteral(QUORVAL_SAVER_PATH), {database.url(), QStringLiteral("1000000"),
+                                                       QStringLiteral("1"), QStringLiteral("300")});
+    QVERIFY(station.waitForStarted());
+    const auto end = qScopeGuard([&station] {
+        ::kill(pid_t(station.processId()), SIGCONT);
+        station.kill();
+        station.waitForFinished();
+    });
+    QVERIFY(station.waitForReadyRead(20000));
+    ServerProbe watcher(m_server, database.name());
+    const QString holding = QStringLiteral(
+            "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid where "
+            "a.application_name = 'Quorval' and l.relation = '\"Group\"'::regclass and "
+            "l.mode = 'ShareRowExclusiveLock' and l.granted");
+    bool caught = false;
+    for (int attempt = 0; attempt < 500 && !caught; ++attempt) {
+        QCOMPARE(::kill(pid_t(station.processId()), SIGSTOP), 0);
+        caught = watcher.count(holding) == 1;
+        if (!caught)
+            QCOMPARE(::kill(pid_t(station.processId()), SIGCONT), 0);
+    }
+    QVERIFY(caught);
+
+    // Another station's save goes through long before its 10 s wait for the lock ends: the
+    // server has ended the silent session, and its save with it.
+    auto other = storeAt(database.url());
+    QVERIFY(other->open() == Result::Opened);
+    QElapsedTimer clock;
+    clock.start();
+    int gid = 0;
+    QVERIFY(saveOne(*other, 777.0f, &gid));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(watcher.count("select count(*) from \"Group\" g where not exists (select 1 from "
+                           "\"Data\" d where d.\"GID\" = g.\"GID\")"),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

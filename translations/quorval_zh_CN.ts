@@ -585,52 +585,6 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
 </translation>
     </message>
     <message>
-        <source>Usage: %1 copy --from LOCATION --to LOCATION
-
-Copies every group of one measurement database into another: a station&apos;s
-QV.mdb into the lab&apos;s server, or back. Each copied group gets the next
-number of the target and keeps its part, lot, location, operator, note,
-record number and the time it was first saved at. A group stored in the
-target already (the same probe, direction, material, scale, date and
-readings, and the same record number where it has one) is skipped; the
-counts of groups copied and skipped are told on standard error.
-
-Each group is copied in a transaction of its own, which looks for it in the
-target and stores it under the target&apos;s lock: a copy that is interrupted
-leaves whole groups only and can be run again, and two copies at once never
-store a group twice. The source is only read. A group that cannot be read
-is named and left out, and the exit status is 1; a save that fails stops
-the copy with status 1.
-
-Options:
-  --from LOCATION  the database the groups come from
-  --to LOCATION    the database they are copied into (a missing file, or a
-                   server database without the tables, is set up)
-  -h, --help       show this help
-
-%2</source>
-        <translation>用法：%1 copy --from LOCATION --to LOCATION
-
-将一个测量数据库的所有测量组复制到另一个数据库：从工位的 QV.mdb 复制到实验室
-的服务器，或反向复制。每个复制的测量组取得目标数据库的下一个编号，并保留其
-零件、批号、位置、操作员、备注、记录号和首次保存的时间。目标数据库中已保存的
-测量组（冲击装置、冲击方向、材料、硬度制、日期和读数均相同，有记录号的记录号
-也相同）被跳过；复制和跳过的测量组数写入标准错误输出。
-
-每个测量组在各自的事务中复制：先在目标数据库中查找，再在目标数据库的锁下保存；
-中断的复制只留下完整的测量组，可以重新运行，两个同时进行的复制也绝不会把一个
-测量组保存两次。源数据库只被读取。无法读取的测量组被注明并略去，退出状态为 1；
-保存失败时停止复制，退出状态为 1。
-
-选项：
-  --from LOCATION  测量组所在的数据库
-  --to LOCATION    复制到的数据库（不存在的文件，或没有表的服务器数据库，
-                   会被建立）
-  -h, --help       显示本帮助
-
-%2</translation>
-    </message>
-    <message>
         <source>copy needs both --from and --to</source>
         <translation>copy 需要同时给出 --from 和 --to</translation>
     </message>
@@ -902,6 +856,56 @@ date exits with status 2):
 装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
 %4
 %5</translation>
+    </message>
+    <message>
+        <source>Usage: %1 copy --from LOCATION --to LOCATION
+
+Copies every group of one measurement database into another: a station&apos;s
+QV.mdb into the lab&apos;s server, or back. Each copied group gets the next
+number of the target and keeps its part, lot, location, operator, note,
+record number and the time it was first saved at. A group stored in the
+target already (the same probe, direction, material, scale, date and
+readings, and the same record number where it has one) is skipped; the
+counts of groups copied and skipped are told on standard error.
+
+Each group is copied in a transaction of its own, which looks for it in the
+target and stores it under the target&apos;s lock: a copy that is interrupted
+leaves whole groups only and can be run again, and two copies at once never
+store a group twice. The source is only read. A group that cannot be read,
+or that the target refuses (a text it cannot hold, a time that is no time),
+is named and left out, the rest is copied, and the exit status is 1; any
+other failed save stops the copy with status 1, as does a server that does
+not answer in time (Database/ServerDeadline in settings.ini, in seconds).
+
+Options:
+  --from LOCATION  the database the groups come from
+  --to LOCATION    the database they are copied into (a missing file, or a
+                   server database without the tables, is set up)
+  -h, --help       show this help
+
+%2</source>
+        <translation>用法：%1 copy --from LOCATION --to LOCATION
+
+将一个测量数据库的所有测量组复制到另一个数据库：从工位的 QV.mdb 复制到实验室
+的服务器，或反向复制。每个复制的测量组取得目标数据库的下一个编号，并保留其
+零件、批号、位置、操作员、备注、记录号和首次保存的时间。目标数据库中已保存的
+测量组（冲击装置、冲击方向、材料、硬度制、日期和读数均相同，有记录号的记录号
+也相同）被跳过；复制和跳过的测量组数写入标准错误输出。
+
+每个测量组在各自的事务中复制：先在目标数据库中查找，再在目标数据库的锁下保存；
+中断的复制只留下完整的测量组，可以重新运行，两个同时进行的复制也绝不会把一个
+测量组保存两次。源数据库只被读取。无法读取的测量组，或目标数据库拒绝的测量组
+（无法保存的文本、不是时间的时间），被注明并略去，其余照常复制，退出状态为 1；
+其他保存失败时停止复制，退出状态为 1；服务器未在规定时间内应答时也是如此
+（settings.ini 中的 Database/ServerDeadline，单位为秒）。
+
+选项：
+  --from LOCATION  测量组所在的数据库
+  --to LOCATION    复制到的数据库（不存在的文件，或没有表的服务器数据库，
+                   会被建立）
+  -h, --help       显示本帮助
+
+%2</translation>
     </message>
 </context>
 <context>
@@ -1305,10 +1309,6 @@ date exits with status 2):
         <translation>无法读取 %1 中的服务器地址。</translation>
     </message>
     <message>
-        <source>The port &quot;%1&quot; in %2 is not a port number (1 to 65535).</source>
-        <translation>%2 中的端口“%1”不是端口号（1 至 65535）。</translation>
-    </message>
-    <message>
         <source>The database location %1 names no database: write it after the server, as in postgresql://USER@HOST/DATABASE.</source>
         <translation>数据库位置 %1 未指定数据库：请写在服务器之后，如 postgresql://USER@HOST/DATABASE。</translation>
     </message>
@@ -1325,12 +1325,16 @@ date exits with status 2):
         <translation>数据库位置 %1 两次给出了端口。</translation>
     </message>
     <message>
-        <source>The sslmode &quot;%1&quot; in %2 is not one of %3.</source>
-        <translation>%2 中的 sslmode“%1”不是 %3 之一。</translation>
-    </message>
-    <message>
         <source>The setting &quot;%1&quot; in %2 is not one the program passes on; it takes host, port, %3.</source>
         <translation>%2 中的设置“%1”不是本程序会传递的设置；可用的有 host、port、%3。</translation>
+    </message>
+    <message>
+        <source>The port in %1 is not a port number (1 to 65535).</source>
+        <translation>%1 中的端口不是端口号（1 至 65535）。</translation>
+    </message>
+    <message>
+        <source>The sslmode in %1 is not one of %2.</source>
+        <translation>%1 中的 sslmode 不是 %2 之一。</translation>
     </message>
 </context>
 <context>
@@ -2049,6 +2053,14 @@ Please try again</source>
         <source>value %1 is not a number</source>
         <translation>第 %1 个数值不是数字</translation>
     </message>
+    <message>
+        <source>The database server %1 did not answer within %2 s, so the connection to it was given up.</source>
+        <translation>数据库服务器 %1 未在 %2 秒内应答，已放弃与它的连接。</translation>
+    </message>
+    <message>
+        <source>The %1 refused a value: %2</source>
+        <translation>%1拒绝了一个值：%2</translation>
+    </message>
 </context>
 <context>
     <name>QPrintPreviewDialog</name>
@@ -2198,6 +2210,27 @@ Please try again</source>
     <message>
         <source>ERROR</source>
         <translation>错误</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>%1
+Nothing is left half-saved. Try again?</source>
+        <translation>%1
+没有留下只保存了一半的数据。是否重试？</translation>
+    </message>
+</context>
+<context>
+    <name>StoredRecord</name>
+    <message>
+        <source>Its field %1 holds a NUL character, which a database server cannot store.</source>
+        <translation>其字段 %1 含有 NUL 字符，数据库服务器无法保存。</translation>
+    </message>
+    <message>
+        <source>The time it was first saved at, &quot;%1&quot;, is no time.</source>
+        <translation>其首次保存的时间“%1”不是时间。</translation>
     </message>
 </context>
 <context>

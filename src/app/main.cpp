@@ -230,14 +230,16 @@ int main(int argc, char *argv[])
     // remembered location that no longer reads well gives way to the local file.
     QString dbError;
     std::unique_ptr<MeasurementStore> chosen;
+    const int serverDeadlineMs = ServerDeadlineMs(settings);
     if (!options.database.isEmpty()) {
-        chosen = CreateStoreAt(options.database, dbError);
+        chosen = CreateStoreAt(options.database, dbError, serverDeadlineMs);
         if (!chosen) {
             QTextStream(stderr) << "--db: " << dbError << '\n';
             return 2;
         }
     } else {
-        chosen = CreateStoreAt(settings.text(QLatin1String(kDatabaseLocationKey)), dbError);
+        chosen = CreateStoreAt(settings.text(QLatin1String(kDatabaseLocationKey)), dbError,
+                               serverDeadlineMs);
     }
     StoreSwitch store(chosen ? std::move(chosen) : std::make_unique<MeasurementDb>());
     // The journal of the buffer, in the user's data folder; started once the window shows.

@@ -20,9 +20,11 @@ QString copyHelp()
                    "Each group is copied in a transaction of its own, which looks for it in the\n"
                    "target and stores it under the target's lock: a copy that is interrupted\n"
                    "leaves whole groups only and can be run again, and two copies at once never\n"
-                   "store a group twice. The source is only read. A group that cannot be read\n"
-                   "is named and left out, and the exit status is 1; a save that fails stops\n"
-                   "the copy with status 1.\n"
+                   "store a group twice. The source is only read. A group that cannot be read,\n"
+                   "or that the target refuses (a text it cannot hold, a time that is no time),\n"
+                   "is named and left out, the rest is copied, and the exit status is 1; any\n"
+                   "other failed save stops the copy with status 1, as does a server that does\n"
+                   "not answer in time (Database/ServerDeadline in settings.ini, in seconds).\n"
                    "\n"
                    "Options:\n"
                    "  --from LOCATION  the database the groups come from\n"
@@ -96,6 +98,13 @@ int RunCopy(const QStringList &arguments, CliIo &io)
                 case MeasurementStore::SaveResult::RowNotWritten:
                 case MeasurementStore::SaveResult::Failed:
                     break;
+                }
+                // The group's own fault: the others may still go.
+                if (target->failureKind() == MeasurementStore::FailureKind::GroupRefused) {
+                    ++leftOut;
+                    PrintError(io, CliText::tr("group %1 is not copied: %2")
+                                           .arg(QString::number(group.GID), target->errorText()));
+                    return true;
                 }
                 PrintError(io, CliText::tr("copying group %1 into %2 failed: %3")
                                        .arg(group.GID)

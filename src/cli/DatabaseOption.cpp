@@ -3,6 +3,9 @@
 #include "Output.h"
 
 #include <MeasurementDb.h>
+#include <OutputFile.h>
+#include <SettingsStore.h>
+#include <UserFiles.h>
 
 QString DatabaseOptionHelp(const QString &option)
 {
@@ -30,7 +33,11 @@ std::unique_ptr<MeasurementStore> StoreForOption(const CommandLine &line, CliIo 
         done = line.usageError(io, error);
         return nullptr;
     }
-    return CreateStore(location);
+    if (!location.isServer())
+        return CreateStore(location);
+    // How long a server may leave a call unanswered: the window's setting, only read here.
+    const SettingsStore settings(SettingsFilePath(), SettingsStore::Access::ReadOnly);
+    return CreateStore(location, ServerDeadlineMs(settings));
 }
 
 std::unique_ptr<MeasurementStore> StoreToRead(const CommandLine &line, CliIo &io,

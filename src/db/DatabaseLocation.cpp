@@ -4,6 +4,8 @@
 #include "OutputFile.h"
 #include "PostgresStore.h"
 
+#include <SettingsStore.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,6 +30,36 @@ const QStringList kSslModes {QStringLiteral("disable"),   QStringLiteral("allow"
 QString decoded(const QString &part)
 {
     return QUrl::fromPercentEncoding(part.toUtf8());
+}
+
+// The location as a message repeats it: the user part cut to the user name, every setting's
+// value and anything after a "#" left out, so that a password put where it does not belong is
+// never shown.
+QString shownLocation(const QString &text)
+{
+    QString shown = text.left(text.indexOf(QLatin1Char('#')));
+    const qsizetype schemeEnd = shown.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0)
+        return shown;
+    QString query;
+    if (const qsizetype q = shown.indexOf(QLatin1Char('?')); q >= 0) {
+        query = shown.mid(q + 1);
+        shown = shown.left(q);
+    }
+    const qsizetype start = schemeEnd + 3;
+    const qsizetype slash = shown.indexOf(QLatin1Char('/'), start);
+    const qsizetype authorityEnd = slash >= 0 ? slash : shown.size();
+    const qsizetype at = shown.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+    if (at >= start) {
+        const QString user = decoded(shown.mid(start, at - start)).section(QLatin1Char(':'), 0, 0);
+        shown = shown.left(start) + user + shown.mid(at);
+    }
+    QStringList keys;
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts))
+        keys << pair.section(QLatin1Char('='), 0, 0) + QStringLiteral("=...");
+    if (!keys.isEmpty())
+        shown += QLatin1Char('?') + keys.join(QLatin1Char('&'));
+    return shown;
 }
 
 bool refusePassword(QString &error)
@@ -68,6 +100,7 @@ QString DatabaseLocation::serverText() const
 bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location, QString &error)
 {
     const QString text = givenText.trimmed();
+    const QString shown = shownLocation(text);
     DatabaseLocation parsed;
     parsed.m_text = text;
     if (text.isEmpty()) {
@@ -88,7 +121,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         error = DatabaseLocationText::tr(
                         "The database location %1 is neither a file nor a PostgreSQL server "
                         "(postgresql://USER@HOST/DATABASE).")
-                        .arg(text);
+                        .arg(shown);
         return false;
     }
     parsed.kind = DatabaseLocation::Kind::Server;
@@ -96,7 +129,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
     if (rest.contains(QLatin1Char('#'))) {
         error = DatabaseLocationText::tr(
                         "The database location %1 holds a \"#\", which has no meaning there.")
-                        .arg(text);
+                        .arg(shown);
         return false;
     }
     QString query;
@@ -110,16 +143,17 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
 
     QString hostPort = authority;
     if (const qsizetype at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
-        const QString userInfo = authority.left(at);
+        // Decoded first: "station%3Apw1" is the user "station" with a password as well.
+        const QString userInfo = decoded(authority.left(at));
         hostPort = authority.mid(at + 1);
         if (userInfo.contains(QLatin1Char(':')))
             return refusePassword(error);
-        parsed.user = decoded(userInfo);
+        parsed.user = userInfo;
     }
     if (hostPort.contains(QLatin1Char(','))) {
         error = DatabaseLocationText::tr(
                         "The database location %1 names more than one server: give one.")
-                        .arg(text);
+                        .arg(shown);
         return false;
     }
     QString portText;
@@ -127,7 +161,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
         if (close < 0) {
             error = DatabaseLocationText::tr("The server address in %1 lacks its closing \"]\".")
-                            .arg(text);
+                            .arg(shown);
             return false;
         }
         parsed.host = hostPort.mid(1, close - 1);
@@ -135,7 +169,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         if (!after.isEmpty()) {
             if (!after.startsWith(QLatin1Char(':'))) {
                 error = DatabaseLocationText::tr("The server address in %1 cannot be read.")
-                                .arg(text);
+                                .arg(shown);
                 return false;
             }
             portText = after.mid(1);
@@ -150,9 +184,8 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         bool ok = false;
         const int port = value.toInt(&ok, 10);
         if (!ok || port < 1 || port > 65535 || value.startsWith(QLatin1Char('+'))) {
-            error = DatabaseLocationText::tr(
-                            "The port \"%1\" in %2 is not a port number (1 to 65535).")
-                            .arg(value, text);
+            error = DatabaseLocationText::tr("The port in %1 is not a port number (1 to 65535).")
+                            .arg(shown);
             return false;
         }
         parsed.port = port;
@@ -166,7 +199,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         error = DatabaseLocationText::tr(
                         "The database location %1 names no database: write it after the server, as "
                         "in postgresql://USER@HOST/DATABASE.")
-                        .arg(text);
+                        .arg(shown);
         return false;
     }
 
@@ -174,18 +207,18 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         const QString key = decoded(equals >= 0 ? pair.left(equals) : pair);
         const QString value = equals >= 0 ? decoded(pair.mid(equals + 1)) : QString();
-        if (key == QLatin1String("password"))
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
             return refusePassword(error);
         if (!plainValue(value)) {
             error = DatabaseLocationText::tr(
                             "The setting %1 in %2 holds a \";\" or a control character.")
-                            .arg(key, text);
+                            .arg(key, shown);
             return false;
         }
         if (key == QLatin1String("host")) {
             if (!parsed.host.isEmpty() || !parsed.socketFolder.isEmpty()) {
                 error = DatabaseLocationText::tr("The database location %1 names its server twice.")
-                                .arg(text);
+                                .arg(shown);
                 return false;
             }
             if (value.startsWith(QLatin1Char('/')))
@@ -195,15 +228,15 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
         } else if (key == QLatin1String("port")) {
             if (parsed.port != 0) {
                 error = DatabaseLocationText::tr("The database location %1 gives its port twice.")
-                                .arg(text);
+                                .arg(shown);
                 return false;
             }
             if (!readPort(value))
                 return false;
         } else if (kTlsParameters.contains(key)) {
             if (key == QLatin1String("sslmode") && !kSslModes.contains(value)) {
-                error = DatabaseLocationText::tr("The sslmode \"%1\" in %2 is not one of %3.")
-                                .arg(value, text, kSslModes.join(QStringLiteral(", ")));
+                error = DatabaseLocationText::tr("The sslmode in %1 is not one of %2.")
+                                .arg(shown, kSslModes.join(QStringLiteral(", ")));
                 return false;
             }
             parsed.tls.append({key, value});
@@ -211,7 +244,7 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
             error = DatabaseLocationText::tr(
                             "The setting \"%1\" in %2 is not one the program passes on; it takes "
                             "host, port, %3.")
-                            .arg(key, text, kTlsParameters.join(QStringLiteral(", ")));
+                            .arg(key, shown, kTlsParameters.join(QStringLiteral(", ")));
             return false;
         }
     }
@@ -219,19 +252,31 @@ bool ParseDatabaseLocation(const QString &givenText, DatabaseLocation &location,
     return true;
 }
 
-std::unique_ptr<MeasurementStore> CreateStore(const DatabaseLocation &location)
+std::unique_ptr<MeasurementStore> CreateStore(const DatabaseLocation &location,
+                                              int serverDeadlineMs)
 {
     if (location.isServer())
-        return std::make_unique<PostgresStore>(location);
+        return std::make_unique<PostgresStore>(location, serverDeadlineMs);
     return std::make_unique<MeasurementDb>(location.path);
 }
 
-std::unique_ptr<MeasurementStore> CreateStoreAt(const QString &text, QString &error)
+std::unique_ptr<MeasurementStore> CreateStoreAt(const QString &text, QString &error,
+                                                int serverDeadlineMs)
 {
     DatabaseLocation location;
     if (!ParseDatabaseLocation(text, location, error))
         return nullptr;
-    return CreateStore(location);
+    return CreateStore(location, serverDeadlineMs);
+}
+
+int ServerDeadlineMs(const SettingsStore &settings)
+{
+    constexpr double kShortestS = 0.1;
+    constexpr double kLongestS = 300;
+    const double seconds = settings.real(QLatin1String(kServerDeadlineKey), -1);
+    if (seconds < kShortestS || seconds > kLongestS)
+        return kDefaultServerDeadlineMs;
+    return int(seconds * 1000 + 0.5);
 }
 
 bool SameDatabase(const DatabaseLocation &a, const DatabaseLocation &b)

@@ -8,6 +8,11 @@
 
 #include <memory>
 
+class SettingsStore;
+
+// How long the program waits for a database server's answer, unless the settings say otherwise.
+inline constexpr int kDefaultServerDeadlineMs = 30000;
+
 // Where the measurement groups are kept: a file (the local "QV.mdb" or another one), or a
 // database on a PostgreSQL server, written as a URL:
 //   postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=MODE]
@@ -51,12 +56,21 @@ private:
 // refused with the reason in error.
 bool ParseDatabaseLocation(const QString &text, DatabaseLocation &location, QString &error);
 
-// The store at location, not yet opened: the file's MeasurementDb or a server's PostgresStore.
-std::unique_ptr<MeasurementStore> CreateStore(const DatabaseLocation &location);
+// The store at location, not yet opened: the file's MeasurementDb or a server's PostgresStore,
+// which gives up a call the server has not answered within serverDeadlineMs.
+std::unique_ptr<MeasurementStore> CreateStore(const DatabaseLocation &location,
+                                              int serverDeadlineMs = kDefaultServerDeadlineMs);
 
 // Reads text as a location and creates its store: nullptr, with the reason in error, when
 // the location is refused.
-std::unique_ptr<MeasurementStore> CreateStoreAt(const QString &text, QString &error);
+std::unique_ptr<MeasurementStore> CreateStoreAt(const QString &text, QString &error,
+                                                int serverDeadlineMs = kDefaultServerDeadlineMs);
+
+// The setting "Database/ServerDeadline": how long, in seconds (0.1 to 300, a fraction
+// allowed), the program waits for a database server's answer before it gives the connection
+// up; kDefaultServerDeadlineMs when it is missing or does not fit.
+inline constexpr char kServerDeadlineKey[] = "Database/ServerDeadline";
+int ServerDeadlineMs(const SettingsStore &settings);
 
 // True when two locations name the same database: the same file (by device and inode, links
 // included) or the same database on the same server.

@@ -133,6 +133,18 @@ public:
     // The text for the operator of the last failure.
     virtual QString errorText() const = 0;
 
+    // What the last failure means for what comes next.
+    enum class FailureKind {
+        Other,
+        // The server did not answer in time and its connection was given up: nothing of the
+        // operation stays, and trying again may succeed.
+        NoAnswer,
+        // The store refused a value of the group itself (a time that is no time, a character it
+        // cannot hold): nothing of it stays, and other groups may still be saved.
+        GroupRefused,
+    };
+    virtual FailureKind failureKind() const { return FailureKind::Other; }
+
     // Stores a group as the next GID (highest present plus 1): test conditions from setting
     // (the working copy's, Mode included), values[1..count] as the buffer's HL readings, and
     // beside them info's Part, Lot, Location, Operator, Note and Record (0: none) with the time

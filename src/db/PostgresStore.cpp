@@ -1,20 +1,28 @@
 #include "PostgresStore.h"
 
+#include "ServerSocket.h"
 #include "StoredRecord.h"
 
 #include <DateTime.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -57,21 +65,45 @@ QString reasonOf(const QSqlError &error)
     return text.simplified();
 }
 
-bool isLostConnection(const QSqlError &error)
+// libpq's connection behind Qt's driver; nullptr when there is none.
+PGconn *connectionOf(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    // Qt names the type by libpq's struct (pg_conn*); its documentation by the typedef.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0
+            && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// A connection the server ended (SQLSTATE class 08, or the server shutting down), or one that
+// broke without a word from the server: libpq's own failure, which carries no SQLSTATE (the
+// server's errors always do), or a connection libpq knows is bad. The messages are never
+// read: libpq and the server say them in the system's language.
+bool isLostConnection(const QSqlError &error, PGconn *connection)
 {
     const QString code = error.nativeErrorCode();
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
         || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
         return true;
-    const QString text = error.databaseText().toLower();
-    for (const char *sign :
-         {"server closed the connection", "no connection to the server", "connection to server",
-          "could not receive data", "could not send data", "terminating connection",
-          "ssl connection has been closed", "connection not open", "lost synchronization"}) {
-        if (text.contains(QLatin1String(sign)))
-            return true;
-    }
-    return false;
+    if (!code.isEmpty())
+        return false;
+    return !error.databaseText().trimmed().isEmpty() || !connection
+           || PQstatus(connection) == CONNECTION_BAD;
+}
+
+// The SQLSTATE in a message libpq built with PQERRORS_VERBOSE ("SEVERITY:  28P01: ..."); the
+// last one when it tried several addresses. Empty when the server sent none.
+QString sqlStateOf(const QString &message)
+{
+    static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    QString found;
+    for (const QRegularExpressionMatch &match : code.globalMatch(message))
+        found = match.captured(1);
+    return found;
 }
 
 // The columns each table must have, with the type the server names.
@@ -210,10 +242,61 @@ StoredGroup readGroupRow(const QSqlQuery &q)
 
 } // namespace
 
-PostgresStore::PostgresStore(const DatabaseLocation &location)
+// An operation talking to the server: armed on its first call, so that it ends within the
+// deadline; nested operations (an open inside a save) keep the outer one's.
+class PostgresStore::Call
+{
+public:
+    explicit Call(PostgresStore &store)
+        : m_store(store)
+    {
+        m_store.armCall();
+    }
+    ~Call() { m_store.endCall(); }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+
+    // The caller's own work between two pieces (an export writing its rows) is not the server's.
+    void pause() { m_store.m_watchdog.disarm(); }
+    void resume() { m_store.m_watchdog.arm(std::chrono::milliseconds(m_store.m_deadlineMs)); }
+
+private:
+    PostgresStore &m_store;
+};
+
+PostgresStore::PostgresStore(const DatabaseLocation &location, int deadlineMs)
     : m_location(location)
     , m_connection(nextConnectionName())
+    , m_deadlineMs(std::max(deadlineMs, 1))
 { }
+
+void PostgresStore::armCall()
+{
+    if (m_calls++ == 0)
+        m_watchdog.arm(std::chrono::milliseconds(m_deadlineMs));
+}
+
+void PostgresStore::endCall()
+{
+    if (--m_calls > 0)
+        return;
+    m_watchdog.disarm();
+    // A deadline that passed just as the last answer came leaves a socket shut down.
+    if (m_watchdog.fired())
+        m_reopen = true;
+}
+
+PostgresStore::FailureKind PostgresStore::failureKind() const
+{
+    switch (m_failure) {
+    case Failure::NoAnswer:
+        return FailureKind::NoAnswer;
+    case Failure::GroupRefused:
+        return FailureKind::GroupRefused;
+    default:
+        return FailureKind::Other;
+    }
+}
 
 PostgresStore::~PostgresStore()
 {
@@ -252,6 +335,8 @@ void PostgresStore::close()
     m_insertData.reset();
     m_insertInfo.reset();
     m_duplicate.reset();
+    // The watchdog lets go of the socket before it is closed and its number given to another.
+    m_watchdog.watch(-1);
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -268,36 +353,146 @@ bool PostgresStore::fail(Failure failure, const QString &text)
 
 bool PostgresStore::failWith(const QSqlError &error)
 {
+    const QString reason = reasonOf(error);
+    const QString code = error.nativeErrorCode();
+    if (m_watchdog.fired()) {
+        m_reopen = true;
+        return fail(Failure::NoAnswer,
+                    tr("The database server %1 did not answer within %2 s, so the connection "
+                       "to it was given up.")
+                            .arg(m_location.serverText(),
+                                 QString::number(m_deadlineMs / 1000.0, 'g', 3)));
+    }
+    // A value the server cannot take (class 22, data exception): the connection is sound,
+    // and the next group may go through.
+    if (code.startsWith(QLatin1String("22")))
+        return fail(Failure::GroupRefused,
+                    tr("The %1 refused a value: %2").arg(databaseText(), reason));
     // After an error the next operation connects anew, so a connection that broke (a server
     // restarted, a network gone) is replaced without the operator's doing.
     m_reopen = true;
-    const QString reason = reasonOf(error);
-    if (isLostConnection(error))
+    if (isLostConnection(error, connectionOf(m_db)))
         return fail(Failure::ConnectionLost,
                     tr("The connection to the database server %1 was lost: %2")
                             .arg(m_location.serverText(), reason));
-    if (error.nativeErrorCode() == QLatin1String("42501"))
+    if (code == QLatin1String("42501"))
         return fail(Failure::MissingPrivilege, tr("The role %1 may not do this in the %2: %3")
                                                        .arg(roleText(), databaseText(), reason));
     return fail(Failure::Other, tr("The %1 reported an error: %2").arg(databaseText(), reason));
 }
 
-bool PostgresStore::failToConnect(const QSqlError &error)
+QList<QPair<QString, QString>> PostgresStore::sessionSettings() const
+{
+    // The connection gives up on a server that does not answer; a save gives up on a table
+    // another station holds too long; a network that goes away is noticed within seconds, by
+    // the station and by the server; and the server ends a session that stays silent inside a
+    // transaction as long as the program waits for the server, so that a station gone in the
+    // middle of a save does not keep the table's lock from the other stations.
+    const QString serverSide
+            = QStringLiteral("-c lock_timeout=%1 -c idle_in_transaction_session_timeout=%2 "
+                             "-c tcp_keepalives_idle=15 -c tcp_keepalives_interval=5 "
+                             "-c tcp_keepalives_count=3 -c tcp_user_timeout=30000")
+                      .arg(kLockTimeoutMs)
+                      .arg(m_deadlineMs);
+    QList<QPair<QString, QString>> settings {
+            {QStringLiteral("connect_timeout"), QString::number(m_connectTimeoutS)},
+            {QStringLiteral("application_name"), QStringLiteral("Quorval")},
+            {QStringLiteral("options"), serverSide},
+            {QStringLiteral("keepalives_idle"), QStringLiteral("15")},
+            {QStringLiteral("keepalives_interval"), QStringLiteral("5")},
+            {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+            {QStringLiteral("tcp_user_timeout"), QStringLiteral("30000")},
+    };
+    settings += m_location.tls;
+    return settings;
+}
+
+PostgresStore::Failure PostgresStore::diagnoseConnection(QString &code) const
+{
+    // A second attempt through libpq itself, asked for the server's codes in its messages
+    // (PQERRORS_VERBOSE) before it starts: the driver's attempt gives the messages alone, in
+    // the system's language.
+    QList<QPair<QString, QString>> settings;
+    const QString host
+            = m_location.socketFolder.isEmpty() ? m_location.host : m_location.socketFolder;
+    if (!host.isEmpty())
+        settings.append({QStringLiteral("host"), host});
+    if (m_location.port > 0)
+        settings.append({QStringLiteral("port"), QString::number(m_location.port)});
+    settings.append({QStringLiteral("dbname"), m_location.database});
+    if (!m_location.user.isEmpty())
+        settings.append({QStringLiteral("user"), m_location.user});
+    if (!m_password.isEmpty())
+        settings.append({QStringLiteral("password"), m_password});
+    settings += sessionSettings();
+    std::vector<QByteArray> texts;
+    for (const auto &[key, value] : settings)
+        texts.insert(texts.end(), {key.toUtf8(), value.toUtf8()});
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+        keys.push_back(texts[i].constData());
+        values.push_back(texts[i + 1].constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> attempt(
+            PQconnectStartParams(keys.data(), values.data(), 0), &PQfinish);
+    if (!attempt)
+        return Failure::Other;
+    PQsetErrorVerbosity(attempt.get(), PQERRORS_VERBOSE);
+    QElapsedTimer clock;
+    clock.start();
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(attempt.get()) != CONNECTION_BAD && state != PGRES_POLLING_OK
+           && state != PGRES_POLLING_FAILED) {
+        const qint64 left = qint64(m_connectTimeoutS) * 1000 - clock.elapsed();
+        const int socket = PQsocket(attempt.get());
+        if (left <= 0 || socket < 0
+            || !WaitForSocket(socket, state == PGRES_POLLING_WRITING, int(left)))
+            return Failure::Unreachable;
+        state = PQconnectPoll(attempt.get());
+    }
+    // The server let this one in: whatever stopped the first has passed (a server that was
+    // starting up); told as a server not to be reached at that moment.
+    if (PQstatus(attempt.get()) == CONNECTION_OK)
+        return Failure::Unreachable;
+    if (PQconnectionNeedsPassword(attempt.get()))
+        return Failure::NoPassword;
+    code = sqlStateOf(QString::fromUtf8(PQerrorMessage(attempt.get())));
+    // 28P01 a wrong password, 28000 a role or an address the server does not let in.
+    if (code == QLatin1String("28P01") || code == QLatin1String("28000"))
+        return Failure::AuthenticationFailed;
+    if (code == QLatin1String("3D000"))
+        return Failure::NoSuchDatabase;
+    if (code == QLatin1String("42501"))
+        return Failure::MissingPrivilege;
+    // No word from the server (no address takes the connection, none answers, the connection
+    // closes), or a server starting or shutting down.
+    if (code.isEmpty() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P03"))
+        return Failure::Unreachable;
+    return Failure::Other;
+}
+
+bool PostgresStore::failToConnect(const QSqlError &error, qint64 waitedMs)
 {
     const QString reason = reasonOf(error);
-    const QString text = reason.toLower();
     const QString server = m_location.serverText();
     const bool operatorPassword = !m_password.isEmpty();
-    if (text.contains(QLatin1String("no password supplied")))
+    // A server that let the whole connect timeout pass is not asked again.
+    QString code;
+    const Failure failure = waitedMs >= qint64(m_connectTimeoutS) * 1000 - 250
+                                    ? Failure::Unreachable
+                                    : diagnoseConnection(code);
+    switch (failure) {
+    case Failure::NoPassword:
         return fail(Failure::NoPassword,
                     tr("The database server %1 asks for the password of %2, and none is "
                        "available. Put it into the environment variable PGPASSWORD or into the "
                        "file ~/.pgpass (one line: host:port:database:user:password, readable by "
                        "you alone; on Windows %APPDATA%\\postgresql\\pgpass.conf).")
                             .arg(server, roleText()));
-    if (text.contains(QLatin1String("authentication failed"))
-        || text.contains(QLatin1String("no pg_hba.conf entry"))
-        || (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("not exist")))) {
+    case Failure::AuthenticationFailed:
         m_triedOperatorPassword = operatorPassword;
         // A password the operator typed that the server refused is not tried again.
         m_password.clear();
@@ -305,30 +500,22 @@ bool PostgresStore::failToConnect(const QSqlError &error)
                     tr("The database server %1 refused the login of %2: authentication failed "
                        "(%3).")
                             .arg(server, roleText(), reason));
-    }
-    if (text.contains(QLatin1String("database \"")) && text.contains(QLatin1String("not exist")))
+    case Failure::NoSuchDatabase:
         return fail(Failure::NoSuchDatabase,
                     tr("The database server %1 has no database \"%2\" (%3).")
                             .arg(server, m_location.database, reason));
-    if (text.contains(QLatin1String("permission denied")))
+    case Failure::MissingPrivilege:
         return fail(Failure::MissingPrivilege,
                     tr("The database server %1 does not let %2 use the database \"%3\": a "
                        "privilege is missing (%4).")
                             .arg(server, roleText(), m_location.database, reason));
-    if (text.contains(QLatin1String("timeout expired"))
-        || text.contains(QLatin1String("connection refused"))
-        || text.contains(QLatin1String("no such file or directory"))
-        || text.contains(QLatin1String("could not translate host name"))
-        || text.contains(QLatin1String("unreachable"))
-        || text.contains(QLatin1String("no route to host"))
-        || text.contains(QLatin1String("could not connect"))
-        || text.contains(QLatin1String("server closed the connection"))
-        || text.contains(QLatin1String("the database system is"))
-        || text.contains(QLatin1String("could not receive data")))
+    case Failure::Unreachable:
         return fail(Failure::Unreachable,
                     tr("The database server %1 cannot be reached (%2).").arg(server, reason));
-    return fail(Failure::Other,
-                tr("The database server %1 refused the connection (%2).").arg(server, reason));
+    default:
+        return fail(Failure::Other,
+                    tr("The database server %1 refused the connection (%2).").arg(server, reason));
+    }
 }
 
 bool PostgresStore::connect()
@@ -348,31 +535,24 @@ bool PostgresStore::connect()
     m_db.setDatabaseName(m_location.database);
     m_db.setUserName(m_location.user);
     m_db.setPassword(m_password);
-    // The connection gives up on a server that does not answer; a save gives up on a table
-    // another station holds too long; a network that goes away is noticed within seconds.
-    QStringList options {
-            QStringLiteral("connect_timeout=%1").arg(m_connectTimeoutS),
-            QStringLiteral("application_name=Quorval"),
-            QStringLiteral("options=%1")
-                    .arg(quotedSetting(QStringLiteral("-c lock_timeout=%1").arg(kLockTimeoutMs))),
-            QStringLiteral("keepalives_idle=15"),
-            QStringLiteral("keepalives_interval=5"),
-            QStringLiteral("keepalives_count=3"),
-            QStringLiteral("tcp_user_timeout=30000"),
-    };
-    for (const auto &[key, value] : m_location.tls)
+    QStringList options;
+    for (const auto &[key, value] : sessionSettings())
         options << key + QLatin1Char('=') + quotedSetting(value);
     m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    QElapsedTimer clock;
+    clock.start();
     if (!m_db.open()) {
-        failToConnect(m_db.lastError());
-        const QString error = m_error;
-        const Failure failure = m_failure;
+        const qint64 waited = clock.elapsed();
+        const QSqlError error = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
-        m_error = error;
-        m_failure = failure;
-        return false;
+        return failToConnect(error, waited);
     }
+    // The operation under way gets its whole deadline on the new connection.
+    PGconn *connection = connectionOf(m_db);
+    m_watchdog.watch(connection ? PQsocket(connection) : -1);
+    if (m_calls > 0)
+        m_watchdog.arm(std::chrono::milliseconds(m_deadlineMs));
     return true;
 }
 
@@ -393,6 +573,10 @@ bool PostgresStore::exec(const QString &statement)
 
 void PostgresStore::rollback()
 {
+    // A connection that broke or was given up has no transaction left to end.
+    PGconn *connection = connectionOf(m_db);
+    if (!connection || PQstatus(connection) == CONNECTION_BAD)
+        return;
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
 }
@@ -553,6 +737,7 @@ PostgresStore::OpenResult PostgresStore::open(IntegrityCheck, Access access)
         m_failure = Failure::None;
         return OpenResult::Opened;
     }
+    const Call call(*this);
     close();
     m_error.clear();
     m_failure = Failure::None;
@@ -664,6 +849,7 @@ bool PostgresStore::findDuplicate(const TTestSetting &setting, const TDataGroup 
                                   int record, int &gid)
 {
     gid = 0;
+    const Call call(*this);
     if (!ready())
         return false;
     return queryDuplicate(setting, values, count, record, gid);
@@ -693,6 +879,13 @@ PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const
     // was saved at first.
     const QString savedAt = keepSavedAt ? QString::fromStdString(info.SavedAt)
                                         : QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    // What the server would refuse, or take for something else ("now" for a time), is told
+    // before anything is sent.
+    if (const QString unstorable = UnstorableInfo(info, keepSavedAt); !unstorable.isEmpty()) {
+        fail(Failure::GroupRefused, unstorable);
+        return SaveResult::Failed;
+    }
+    const Call call(*this);
     // A connection that broke while it lay idle (a server restarted overnight) shows at the
     // first statement, before anything of the group was sent: connect anew and go on.
     bool begun = false;
@@ -862,6 +1055,7 @@ bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &ro
     rows.clear();
     atEnd = true;
     limit = std::max(limit, 1);
+    const Call call(*this);
     if (!ready())
         return false;
     const FilterClause clause = filterClause(filter);
@@ -896,6 +1090,7 @@ bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &ro
 
 bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
 {
+    const Call call(*this);
     if (!ready())
         return false;
     // One statement: the group row, its identification and its values from one state of the
@@ -941,6 +1136,7 @@ bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
 
 bool PostgresStore::deleteGroup(int gid)
 {
+    const Call call(*this);
     if (!ready() || !begin(false))
         return false;
     const bool done = [&] {
@@ -964,8 +1160,15 @@ bool PostgresStore::readAllGroups(const GroupFilter &filter,
                                   const std::function<bool(const ExportedGroup &)> &each,
                                   const std::function<void(const UnreadableGroup &)> &unreadable)
 {
+    Call call(*this);
     if (!ready() || !begin(true))
         return false;
+    // The reading may wait on its reader (a pipe, another database) as long as that takes:
+    // a read transaction holds no lock a save needs, so the server lets it stay idle.
+    if (!exec(QStringLiteral("SET LOCAL idle_in_transaction_session_timeout = 0"))) {
+        rollback();
+        return false;
+    }
     const FilterClause clause = filterClause(filter);
     // The groups in pieces by their key, each with its identification and values, all in one
     // read transaction (one state of the tables): memory stays flat whatever the number of
@@ -992,10 +1195,12 @@ bool PostgresStore::readAllGroups(const GroupFilter &filter,
                 return;
             // A group found by the pattern alone that does not hold the text is not taken.
             const bool taken = clause.takes(held->Group.Info);
+            call.pause();
             if (taken && !fault.Reason.isEmpty())
                 unreadable(fault);
             else if (taken && !each(*held))
                 stopped = true;
+            call.resume();
             held.reset();
         };
         while (!stopped) {

@@ -2,6 +2,7 @@
 
 #include "DatabaseLocation.h"
 #include "MeasurementStore.h"
+#include "ServerWatchdog.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -23,6 +24,9 @@ inline constexpr int kLockTimeoutMs = 10000;
 // saving at once never share a group number. After an error the next operation connects
 // anew by itself. Every statement takes its values as bound parameters; the password is
 // libpq's (PGPASSWORD, ~/.pgpass) or one handed in for the run, never kept anywhere else.
+// Every operation has a deadline the program enforces itself (ServerWatchdog); the server in
+// turn drops a session that stays silent inside a transaction for as long, so that a station
+// gone in the middle of a save does not hold the others' saves.
 class PostgresStore : public MeasurementStore
 {
 public:
@@ -39,10 +43,15 @@ public:
         MissingPrivilege, // the role may not connect, create the tables or use them
         OtherShape,       // tables of the same names with other columns
         ConnectionLost,   // the connection broke during the operation
+        NoAnswer,         // the server did not answer within the deadline: connection given up
+        GroupRefused,     // a value of the group cannot be stored (SQLSTATE class 22)
         Other
     };
 
-    explicit PostgresStore(const DatabaseLocation &location);
+    // deadlineMs: how long an operation (a save, a piece of a listing or of an export) waits
+    // for the server before the connection is given up.
+    explicit PostgresStore(const DatabaseLocation &location,
+                           int deadlineMs = kDefaultServerDeadlineMs);
     ~PostgresStore() override;
     PostgresStore(const PostgresStore &) = delete;
     PostgresStore &operator=(const PostgresStore &) = delete;
@@ -60,6 +69,7 @@ public:
     QString location() const override { return m_location.text(); }
     QString errorText() const override { return m_error; }
     Failure failure() const { return m_failure; }
+    FailureKind failureKind() const override;
 
     bool needsPassword() const override;
     void setPassword(const QString &password) override;
@@ -88,6 +98,14 @@ public:
 
 private:
     enum class Tables { None, Complete, Faulty };
+    class Call;
+
+    // The settings of every connection beside its address, as libpq reads them.
+    QList<QPair<QString, QString>> sessionSettings() const;
+    // Why a connection failed, by the server's code or by what libpq knows of it.
+    Failure diagnoseConnection(QString &code) const;
+    void armCall();
+    void endCall();
 
     bool connect();
     bool ready();
@@ -98,7 +116,7 @@ private:
     bool exec(const QString &statement);
     bool fail(Failure failure, const QString &text);
     bool failWith(const QSqlError &error);
-    bool failToConnect(const QSqlError &error);
+    bool failToConnect(const QSqlError &error, qint64 waitedMs);
     bool begin(bool readOnly);
     // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
     SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
@@ -123,6 +141,9 @@ private:
     QString m_password; // given by the operator for this run; empty: libpq's own rules
     bool m_triedOperatorPassword = false;
     int m_connectTimeoutS = kConnectTimeoutS;
+    int m_deadlineMs = kDefaultServerDeadlineMs;
+    int m_calls = 0; // operations under way, nested: reopening inside a save
+    ServerWatchdog m_watchdog;
     bool m_open = false;
     bool m_reopen = false; // an error: connect anew before the next operation
     Access m_access = Access::ReadWrite;

@@ -31,6 +31,7 @@ public:
     bool isOpen() const override { return m_store->isOpen(); }
     QString location() const override { return m_store->location(); }
     QString errorText() const override { return m_store->errorText(); }
+    FailureKind failureKind() const override { return m_store->failureKind(); }
     using MeasurementStore::saveGroup;
     SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
                          const TGroupInfo &info, DuplicateCheck check,

@@ -3,6 +3,10 @@
 #include <Conversion.h>
 #include <DateTime.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -103,4 +107,39 @@ bool InfoHoldsText(const TGroupInfo &info, const QString &text)
             return true;
     }
     return false;
+}
+
+QString UnstorableInfo(const TGroupInfo &info, bool withSavedAt)
+{
+    const struct
+    {
+        const std::string *text;
+        const char *name;
+    } fields[] = {{&info.Part, "Part"},
+                  {&info.Lot, "Lot"},
+                  {&info.Location, "Location"},
+                  {&info.Operator, "Operator"},
+                  {&info.Note, "Note"}};
+    for (const auto &field : fields) {
+        if (field.text->find('\0') != std::string::npos)
+            return QCoreApplication::translate("StoredRecord",
+                                               "Its field %1 holds a NUL character, which a "
+                                               "database server cannot store.")
+                    .arg(QLatin1String(field.name));
+    }
+    if (!withSavedAt || info.SavedAt.empty())
+        return QString();
+    // The time of the first save as the program writes it, UTC: a server would take other
+    // text ("now", "epoch") for another time.
+    static const QRegularExpression stamp(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,6})?Z?$"));
+    const QString savedAt = QString::fromStdString(info.SavedAt);
+    QString utc = savedAt;
+    if (!utc.endsWith(QLatin1Char('Z')))
+        utc += QLatin1Char('Z');
+    if (!stamp.match(savedAt).hasMatch() || !QDateTime::fromString(utc, Qt::ISODate).isValid())
+        return QCoreApplication::translate("StoredRecord",
+                                           "The time it was first saved at, \"%1\", is no time.")
+                .arg(savedAt.simplified().left(40));
+    return QString();
 }

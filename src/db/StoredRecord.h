@@ -48,3 +48,9 @@ QVariant StoredText(const std::string &text);
 
 // Whether Part, Lot, Location, Operator or Note holds text, without regard to case.
 bool InfoHoldsText(const TGroupInfo &info, const QString &text);
+
+// Why a group's identification cannot be stored as it is: a text holding a NUL character
+// (a server's text cannot), or, with withSavedAt (a copy, which keeps the time of the first
+// save), a SavedAt that is not a time as the program writes it (yyyy-MM-ddTHH:mm:ssZ). Empty
+// when it can.
+QString UnstorableInfo(const TGroupInfo &info, bool withSavedAt);

@@ -324,8 +324,10 @@ void TfrmDataSave::btnOKClick()
     case MeasurementStore::SaveResult::Duplicate:
     case MeasurementStore::SaveResult::Failed:
         // Nothing of the group stayed in the file; the dialog stays open so OK may be
-        // pressed again.
-        m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_store.errorText());
+        // pressed again. A server that did not answer in time is tried again when the
+        // operator says so.
+        if (TellStoreFailure(m_store, m_host, this))
+            btnOKClick();
         break;
     }
 }

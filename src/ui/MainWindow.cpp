@@ -805,7 +805,7 @@ void TfrmMain::chooseDatabase()
     if (m_dialogs.exec(dialog) != QDialog::Accepted)
         return;
     QString error;
-    auto store = CreateStoreAt(dialog.location(), error);
+    auto store = CreateStoreAt(dialog.location(), error, ServerDeadlineMs(m_settings));
     if (!store) {
         m_dialogs.message(this, DialogHost::Icon::Error, tr("ERROR"), error);
         return;
