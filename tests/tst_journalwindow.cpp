@@ -557,6 +557,15 @@ void TestJournalWindow::aDownloadCutShortIsJournalledRecordByRecordAndSaidSo()
     QCOMPARE(next.state->GroupCount, uint16_t(7));
     for (uint16_t n = 1; n <= 7; ++n)
         QCOMPARE(next.state->GroupInfo[n].Record, n);
+    // Restored, the groups still tell where the download stopped should this run end
+    // unexpectedly too.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(LastJournalDownload(
+                     ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                             .Entries),
+             (TJournalDownload {7, 120}));
 }
 
 void TestJournalWindow::aDownloadAndAClearingReachTheJournal()

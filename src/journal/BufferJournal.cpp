@@ -346,7 +346,7 @@ std::vector<BufferJournal::LastRun> BufferJournal::SetAsideJournals(const QStrin
     return found;
 }
 
-bool BufferJournal::begin(const MainState &state)
+bool BufferJournal::begin(const MainState &state, const TJournalDownload &download)
 {
     if (!m_lock)
         return false;
@@ -359,6 +359,12 @@ bool BufferJournal::begin(const MainState &state)
 
     std::string bytes(kJournalHeader);
     const uint16_t count = std::min<uint16_t>(state.GroupCount, uint16_t(kMaxGroups));
+    if (download.Total > 0 && download.Received <= count) {
+        TJournalEntry entry;
+        entry.Kind = TJournalEntryKind::Download;
+        entry.Total = download.Total;
+        AppendJournalEntry(bytes, entry);
+    }
     for (uint16_t n = 1; n <= count; ++n) {
         TJournalEntry entry;
         entry.Kind = TJournalEntryKind::Group;

@@ -90,7 +90,9 @@ public:
     void restored(const QString &path);
     // Starts this run's journal from the buffer as it is: its groups are written (the groups
     // restored) and reach the disk before this returns. False when it cannot be written.
-    bool begin(const MainState &state);
+    // download: the download cut short whose records 1..Received the buffer holds first, so
+    // that a run after this one still tells it.
+    bool begin(const MainState &state, const TJournalDownload &download = {});
 
     // Groups journaled+1 .. upTo of the buffer have entered it.
     void groupsEntered(const MainState &state, uint16_t upTo, Source source);

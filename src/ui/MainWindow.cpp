@@ -1028,20 +1028,28 @@ void TfrmMain::StartJournal(BufferJournal &journal)
                         .arg(QDir::toNativeSeparators(lastPath), QDir::toNativeSeparators(aside)));
     }
     const uint16_t before = m_state.GroupCount;
+    // A download cut short, restored first and whole, is still told after another crash.
+    TJournalDownload download;
     for (const BufferJournal::LastRun &run : journal.lastRuns()) {
-        if (!offerLastRun(journal, run))
+        const uint16_t held = m_state.GroupCount;
+        bool restored = false;
+        if (!offerLastRun(journal, run, restored))
             return;
+        if (restored && held == 0 && run.Download.CutShort()
+            && run.Unsaved.size() == run.Download.Received)
+            download = run.Download;
     }
     if (m_state.GroupCount > before)
         showRestored(before + 1);
-    if (!journal.begin(m_state)) {
+    if (!journal.begin(m_state, download)) {
         warnJournal(journal.errorString());
         return;
     }
     m_journal = &journal;
 }
 
-bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run)
+bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run,
+                            bool &restored)
 {
     const int count = int(run.Unsaved.size());
     const bool fits = count <= kMaxGroups - m_state.GroupCount;
@@ -1062,6 +1070,7 @@ bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun
             == DialogHost::Answer::Yes) {
             restoreGroups(run.Unsaved);
             journal.restored(run.Path);
+            restored = true;
             return true;
         }
     }

@@ -176,8 +176,9 @@ private:
     void restoreGroups(const std::vector<TJournalGroup> &groups);
     // Puts group first, the first restored, on show, with the commands a filled buffer has.
     void showRestored(uint16_t first);
-    // Offers back one journal a run left; false when the journal cannot go on.
-    bool offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run);
+    // Offers back one journal a run left; false when the journal cannot go on. restored: set
+    // when its groups were put back into the buffer.
+    bool offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run, bool &restored);
 
     // What the window remembers between runs.
     void applyRememberedLimits();
