@@ -135,6 +135,11 @@ void TestJournalCrash::restoresEveryGroupWrittenBeforeTheKill()
         QProcess window;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The window is killed before it can remove its temporary folder: it makes it here,
+        // and this one goes with the run.
+        QTemporaryDir windowTemp;
+        QVERIFY(windowTemp.isValid());
+        env.insert(QStringLiteral("TMPDIR"), windowTemp.path());
         window.setProcessEnvironment(env);
         window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         window.start(QStringLiteral(QUORVAL_JOURNAL_WINDOW_PATH),
