@@ -40,7 +40,8 @@ class SilentHost : public DialogHost
 {
 public:
     int messages = 0;
-    Answer message(QWidget *, Icon, const QString &caption, const QString &text) override
+    Answer message(QWidget *, Icon, const QString &caption, const QString &text,
+                   Answer = Answer::No) override
     {
         ++messages;
         std::fprintf(stderr, "bench-postgres: message \"%s\": %s\n", qPrintable(caption),

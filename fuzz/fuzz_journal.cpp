@@ -3,6 +3,7 @@
 // read is exactly the bytes the journal writes for it, the groups restored come from those
 // entries only, and a shorter file never yields an entry the longer one lacks.
 
+#include <DateTime.h>
 #include <JournalFormat.h>
 
 #include <cstdint>
@@ -24,7 +25,8 @@ void fail(const char *condition, int line)
 TJournalReading readAndCheck(std::string_view bytes)
 {
     const TJournalReading r = ReadJournal(bytes);
-    const bool header = bytes.substr(0, kJournalHeader.size()) == kJournalHeader;
+    const std::string_view start = bytes.substr(0, kJournalHeader.size());
+    const bool header = start == kJournalHeader || start == kJournalHeaderV1;
     check((r.File == TJournalFile::Journal) == header);
     if (r.File != TJournalFile::Journal) {
         check(r.Entries.empty());
@@ -33,7 +35,7 @@ TJournalReading readAndCheck(std::string_view bytes)
     check(r.CompleteBytes <= bytes.size());
     check(r.DamagedTail == (r.CompleteBytes < bytes.size()));
     // The entries read are the bytes up to CompleteBytes, entry for entry.
-    std::string again(kJournalHeader);
+    std::string again(start);
     for (const TJournalEntry &entry : r.Entries)
         AppendJournalEntry(again, entry);
     check(again.size() == r.CompleteBytes);
@@ -45,6 +47,7 @@ TJournalReading readAndCheck(std::string_view bytes)
     for (const TJournalGroup &g : groups) {
         check(g.Data.State == 1 || g.Data.State == 2);
         check(g.Data.Count <= kMaxValues);
+        check(IsCalendarDays(g.Data.Setting.Time));
         for (const std::string *field :
              {&g.Info.Part, &g.Info.Lot, &g.Info.Location, &g.Info.Operator})
             check(field->size() <= kMaxJournalFieldBytes);
@@ -53,6 +56,8 @@ TJournalReading readAndCheck(std::string_view bytes)
         unsaved += g.Data.State == 1 ? 1 : 0;
     }
     check(UnsavedJournalGroups(r.Entries).size() == unsaved);
+    const TJournalDownload download = LastJournalDownload(r.Entries);
+    check(download.Received <= download.Total && download.Received <= groups.size());
     return r;
 }
 

@@ -3,6 +3,7 @@
 // instrument on the port given and starts a live capture or a download, journaling the buffer
 // into the folder given. It prints to standard output, one line each, as it happens:
 //   group N STATE COUNT CODES TIME VALUES   a group taken into the journal (numbers in hex bits)
+//   written N                                 groups 1..N of the buffer are in the file
 //   flushed N                                 groups 1..N of the buffer are on the disk
 //   started                                   the capture or the download has begun
 //   downloaded                                the download has ended
@@ -72,6 +73,10 @@ int main(int argc, char **argv)
     SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
     BufferJournal journal(QString::fromLocal8Bit(argv[3]));
     journal.onRecorded = printGroup;
+    journal.onWritten = [](uint16_t groups) {
+        std::printf("written %u\n", unsigned(groups));
+        std::fflush(stdout);
+    };
     journal.onFlushed = [](uint16_t groups) {
         std::printf("flushed %u\n", unsigned(groups));
         std::fflush(stdout);

@@ -19,10 +19,15 @@
 #include <limits>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
-// The header every journal starts with, restated from the format.
-const QByteArray kHeader("Quorval journal 1\n");
+// The header every journal starts with, restated from the format, and the first version's.
+const QByteArray kHeader("Quorval journal 2\n");
+const QByteArray kHeaderV1("Quorval journal 1\n");
 
 TDataGroup makeGroup(int seed, uint8_t state = 1, uint8_t count = 5)
 {
@@ -79,6 +84,22 @@ TJournalEntry clearedEntry()
     return TJournalEntry {};
 }
 
+TJournalEntry downloadEntry(uint16_t total)
+{
+    TJournalEntry e;
+    e.Kind = TJournalEntryKind::Download;
+    e.Total = total;
+    return e;
+}
+
+// Record n of a download, at position n.
+TJournalEntry recordEntry(uint16_t n)
+{
+    TGroupInfo info;
+    info.Record = n;
+    return groupEntry(n, makeGroup(n), info);
+}
+
 std::string journalOf(const std::vector<TJournalEntry> &entries)
 {
     std::string bytes(kHeader.constData(), std::size_t(kHeader.size()));
@@ -131,6 +152,7 @@ std::unique_ptr<MainState> bufferOf(int n, uint8_t state = 1)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<TJournalEntry>)
+Q_DECLARE_METATYPE(TJournalDownload)
 
 class TestJournal : public QObject
 {
@@ -147,13 +169,19 @@ private slots:
     void theLongestFieldsOfFourByteCharactersAreKeptWhole();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry_data();
     void unsavedGroupsAreThoseOfTheBufferAtTheLastEntry();
+    void anEntryWithAnImpossibleDateEndsTheReading_data();
+    void anEntryWithAnImpossibleDateEndsTheReading();
+    void theLastDownloadTellsHowFarItCame_data();
+    void theLastDownloadTellsHowFarItCame();
 
     void liveGroupsSavesAndClearingsReachTheDiskAtOnce();
-    void aDownloadReachesTheDiskEvery50RecordsAndAtItsEnd();
+    void aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterval();
     void theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored();
     void aSecondWindowUsesASecondJournal();
+    void everyJournalNoWindowHoldsIsFoundTheOldestFirst();
+    void aPathThatIsNoRegularFileIsNeverOpened();
     void aFolderThatCannotBeWrittenIsTold();
-    void settingAsideRenamesWithTheDateAndKeepsOnlyTheLastOne();
+    void settingAsideKeepsEveryJournalDatedAndNumbered();
     void aNormalCloseRemovesTheJournal();
     void aLargeJournalStartsAnewAtAClearing();
 };
@@ -232,8 +260,11 @@ void TestJournal::emptyAndForeignFilesAreToldApart_data()
     QTest::newRow("zero bytes") << QByteArray() << int(TJournalFile::Empty);
     QTest::newRow("the start of the header") << kHeader.left(7) << int(TJournalFile::Empty);
     QTest::newRow("the header alone") << kHeader << int(TJournalFile::Journal);
+    QTest::newRow("the first version's header") << kHeaderV1 << int(TJournalFile::Journal);
+    QTest::newRow("the start of the first version's header")
+            << kHeaderV1.left(17) << int(TJournalFile::Empty);
     QTest::newRow("another version")
-            << QByteArray("Quorval journal 2\n") << int(TJournalFile::NotAJournal);
+            << QByteArray("Quorval journal 3\n") << int(TJournalFile::NotAJournal);
     QTest::newRow("a CSV") << QByteArray("group,reading,date\r\n1,1,2024-01-02\r\n")
                            << int(TJournalFile::NotAJournal);
     QTest::newRow("one other byte") << QByteArray("x") << int(TJournalFile::NotAJournal);
@@ -361,6 +392,73 @@ void TestJournal::unsavedGroupsAreThoseOfTheBufferAtTheLastEntry()
     }
 }
 
+void TestJournal::anEntryWithAnImpossibleDateEndsTheReading_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("the largest number") << std::numeric_limits<double>::max();
+    // 1 January of the year 1 is day -693593; 1 January 10000 is day 2958466.
+    QTest::newRow("before the year 1") << -693594.0;
+    QTest::newRow("the year 10000") << 2958466.0;
+}
+
+void TestJournal::anEntryWithAnImpossibleDateEndsTheReading()
+{
+    QFETCH(double, days);
+    TDataGroup odd = makeGroup(2);
+    odd.Setting.Time = days;
+    const TJournalReading r = ReadJournal(
+            journalOf({groupEntry(1, makeGroup(1)), groupEntry(2, odd), savedEntry(1)}));
+    // Read up to the entry before it, never restored as some day of 1899.
+    QCOMPARE(r.Entries.size(), std::size_t(1));
+    QVERIFY(r.DamagedTail);
+    QCOMPARE(UnsavedJournalGroups(r.Entries).size(), std::size_t(1));
+    // The first and the last day of the calendar are days.
+    for (const double edge : {-693593.0, 2958465.999}) {
+        odd.Setting.Time = edge;
+        QCOMPARE(ReadJournal(journalOf({groupEntry(1, odd)})).Entries.size(), std::size_t(1));
+    }
+}
+
+void TestJournal::theLastDownloadTellsHowFarItCame_data()
+{
+    QTest::addColumn<std::vector<TJournalEntry>>("entries");
+    QTest::addColumn<TJournalDownload>("download"); // received, total
+
+    QTest::newRow("no download") << std::vector {groupEntry(1, makeGroup(1))}
+                                 << TJournalDownload {0, 0};
+    QTest::newRow("whole") << std::vector {downloadEntry(3), recordEntry(1), recordEntry(2),
+                                           recordEntry(3)}
+                           << TJournalDownload {3, 3};
+    QTest::newRow("cut short") << std::vector {clearedEntry(), downloadEntry(120), recordEntry(1),
+                                               recordEntry(2), savedEntry(1)}
+                               << TJournalDownload {2, 120};
+    QTest::newRow("the header alone") << std::vector {downloadEntry(5)} << TJournalDownload {0, 5};
+    QTest::newRow("a live group after it")
+            << std::vector {downloadEntry(3), recordEntry(1), groupEntry(2, makeGroup(2)),
+                            groupEntry(3, makeGroup(3))}
+            << TJournalDownload {1, 3};
+    QTest::newRow("cleared after it")
+            << std::vector {downloadEntry(3), recordEntry(1), clearedEntry()}
+            << TJournalDownload {0, 0};
+    QTest::newRow("a download into a buffer that holds groups")
+            << std::vector {groupEntry(1, makeGroup(1)), downloadEntry(3), recordEntry(2)}
+            << TJournalDownload {0, 0};
+}
+
+void TestJournal::theLastDownloadTellsHowFarItCame()
+{
+    QFETCH(std::vector<TJournalEntry>, entries);
+    QFETCH(TJournalDownload, download);
+    const TJournalReading r = ReadJournal(journalOf(entries));
+    QCOMPARE(r.Entries.size(), entries.size());
+    const TJournalDownload found = LastJournalDownload(r.Entries);
+    QCOMPARE(found.Received, download.Received);
+    QCOMPARE(found.Total, download.Total);
+}
+
 void TestJournal::liveGroupsSavesAndClearingsReachTheDiskAtOnce()
 {
     QTemporaryDir dir;
@@ -396,35 +494,54 @@ void TestJournal::liveGroupsSavesAndClearingsReachTheDiskAtOnce()
     QVERIFY(journal.isActive());
 }
 
-void TestJournal::aDownloadReachesTheDiskEvery50RecordsAndAtItsEnd()
+void TestJournal::aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterval()
 {
+    using namespace std::chrono_literals;
+    // A record waits for the disk a second at most.
+    QVERIFY(BufferJournal::kSyncInterval <= 1000ms);
     QTemporaryDir dir;
     auto state = bufferOf(0);
     BufferJournal journal(dir.path());
     QVERIFY(journal.open());
     QVERIFY(journal.begin(*state));
-    QList<uint16_t> flushes;
-    journal.onFlushed = [&flushes](uint16_t groups) {
-        flushes << groups;
+    QList<uint16_t> syncs;
+    journal.onFlushed = [&syncs](uint16_t groups) {
+        syncs << groups;
     };
     const QString path = journal.path();
 
     journal.cleared();
-    QCOMPARE(flushes, QList<uint16_t>({0}));
-    // The header announces 120 records; they come one at a time.
+    QCOMPARE(syncs, QList<uint16_t>({0}));
+    // The header announces 120 records; they come one at a time, each in the file at once,
+    // safe from a crash of the program.
     SetDownloadCount(*state, 120);
-    for (uint16_t n = 1; n <= 120; ++n) {
+    journal.groupsEntered(*state, 0, BufferJournal::Source::Download);
+    for (uint16_t n = 1; n <= 7; ++n) {
         *DownloadSlot(*state, n) = makeGroup(n);
         journal.groupsEntered(*state, n, BufferJournal::Source::Download);
-        const std::size_t onDisk = UnsavedJournalGroups(readJournalFile(path).Entries).size();
-        QCOMPARE(onDisk, std::size_t(n / 50 * 50));
+        QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(n));
     }
-    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100}));
-    // The end of the download.
-    journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Download);
-    journal.flush();
-    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100, 120}));
-    const std::vector<TJournalGroup> unsaved = UnsavedJournalGroups(readJournalFile(path).Entries);
+    // Not a wait for the disk at each record: the sync comes when the interval has passed,
+    // without another record (here shortened, and the event loop run once).
+    QCOMPARE(syncs, QList<uint16_t>({0}));
+    journal.setSyncInterval(0ms);
+    *DownloadSlot(*state, 8) = makeGroup(8);
+    journal.groupsEntered(*state, 8, BufferJournal::Source::Download);
+    QCOMPARE(syncs, QList<uint16_t>({0}));
+    QTRY_COMPARE(syncs, QList<uint16_t>({0, 8}));
+    // The file tells how far the download came.
+    QCOMPARE(LastJournalDownload(readJournalFile(path).Entries), (TJournalDownload {8, 120}));
+
+    // The end of the download: every record on the disk.
+    for (uint16_t n = 9; n <= 120; ++n) {
+        *DownloadSlot(*state, n) = makeGroup(n);
+        journal.groupsEntered(*state, n, BufferJournal::Source::Download);
+    }
+    journal.downloadEnded(*state);
+    QCOMPARE(syncs.last(), uint16_t(120));
+    const TJournalReading r = readJournalFile(path);
+    QCOMPARE(LastJournalDownload(r.Entries), (TJournalDownload {120, 120}));
+    const std::vector<TJournalGroup> unsaved = UnsavedJournalGroups(r.Entries);
     QCOMPARE(unsaved.size(), std::size_t(120));
     QVERIFY(sameRecord(unsaved[119].Data, makeGroup(120)));
     // Each knows its record of the instrument's file.
@@ -495,6 +612,86 @@ void TestJournal::aSecondWindowUsesASecondJournal()
     QCOMPARE(third.path(), dir.filePath(QStringLiteral("journal.qvj")));
 }
 
+void TestJournal::everyJournalNoWindowHoldsIsFoundTheOldestFirst()
+{
+    QTemporaryDir dir;
+    // A window that still runs holds journal-3.qvj; journal-2.qvj is a second window's that
+    // ended unexpectedly before the first window's journal.qvj did; journal-4.qvj has nothing
+    // unsaved.
+    std::vector<std::unique_ptr<BufferJournal>> windows;
+    for (int i = 0; i < 4; ++i) {
+        windows.push_back(std::make_unique<BufferJournal>(dir.path()));
+        QVERIFY(windows.back()->open());
+        QVERIFY(windows.back()->begin(i == 3 ? *bufferOf(2, 2) : *bufferOf(i + 1)));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i : {0, 1}) {
+        QFile file(windows[std::size_t(i)]->path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(i == 0 ? -60 : -120),
+                                 QFileDevice::FileModificationTime));
+    }
+    const QString first = windows[0]->path();
+    const QString second = windows[1]->path();
+    const QString third = windows[2]->path();
+    windows[0].reset();
+    windows[1].reset();
+    windows[3].reset();
+
+    BufferJournal next(dir.path());
+    QVERIFY(next.open());
+    QCOMPARE(next.path(), first);
+    const std::vector<BufferJournal::LastRun> runs = next.lastRuns();
+    QCOMPARE(runs.size(), std::size_t(2));
+    QCOMPARE(runs[0].Path, second);
+    QCOMPARE(runs[0].Unsaved.size(), std::size_t(2));
+    QCOMPARE(runs[1].Path, first);
+    QCOMPARE(runs[1].Unsaved.size(), std::size_t(1));
+    // While it is dealt with, no other window takes it.
+    BufferJournal other(dir.path());
+    QVERIFY(other.open());
+    QVERIFY(other.path() != second);
+    QVERIFY(other.lastRuns().empty());
+    other.close();
+    // Restored: the second window's journal goes once its groups are in this one.
+    next.restored(second);
+    auto both = bufferOf(3);
+    QVERIFY(next.begin(*both));
+    QVERIFY(!QFile::exists(second));
+    QCOMPARE(UnsavedJournalGroups(readJournalFile(first).Entries).size(), std::size_t(3));
+    QVERIFY(QFile::exists(third));
+}
+
+void TestJournal::aPathThatIsNoRegularFileIsNeverOpened()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    // A FIFO would hold whoever opens it for reading until a writer comes: none ever does.
+    const QString fifo = dir.filePath(QStringLiteral("journal.qvj"));
+    const QString secondFifo = dir.filePath(QStringLiteral("journal-3.qvj"));
+    const QString asideFifo = dir.filePath(QStringLiteral("journal.2020-01-02-1.qvj"));
+    for (const QString &path : {fifo, secondFifo, asideFifo})
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("journal-4.qvj")));
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QCOMPARE(journal.path(), dir.filePath(QStringLiteral("journal-2.qvj")));
+    QCOMPARE(journal.refusedPaths(),
+             QStringList({fifo, secondFifo, dir.filePath(QStringLiteral("journal-4.qvj"))}));
+    QVERIFY(journal.lastRuns().empty());
+    QVERIFY(BufferJournal::SetAsideJournals(dir.path()).empty());
+    BufferJournal::LastRun run;
+    QString error;
+    QVERIFY(!BufferJournal::ReadLastRun(asideFifo, run, error));
+    QCOMPARE(error, QStringLiteral("%1 is not a regular file").arg(asideFifo));
+    // Left as they are.
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    journal.close();
+#else
+    QSKIP("needs a FIFO");
+#endif
+}
+
 void TestJournal::aFolderThatCannotBeWrittenIsTold()
 {
     QTemporaryDir dir;
@@ -515,29 +712,36 @@ void TestJournal::aFolderThatCannotBeWrittenIsTold()
     QCOMPARE(readFile(blocked), QByteArray("not a folder"));
 }
 
-void TestJournal::settingAsideRenamesWithTheDateAndKeepsOnlyTheLastOne()
+void TestJournal::settingAsideKeepsEveryJournalDatedAndNumbered()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.qvj"));
     const QString older = dir.filePath(QStringLiteral("journal.2020-01-02.qvj"));
-    const QString otherWindows = dir.filePath(QStringLiteral("journal-2.2020-01-02.qvj"));
     writeFile(older, "older");
-    writeFile(otherWindows, "the second window's");
-    writeFile(path, "not a journal at all");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    auto aside = [&dir, &today](int n) {
+        return dir.filePath(QStringLiteral("journal.%1-%2.qvj").arg(today).arg(n));
+    };
 
-    BufferJournal journal(dir.path());
-    QVERIFY(journal.open());
-    QCOMPARE(journal.lastRunFile(), TJournalFile::NotAJournal);
-    const QString aside = journal.setAside();
-    const QString expected = dir.filePath(
-            QStringLiteral("journal.%1.qvj").arg(QDate::currentDate().toString(Qt::ISODate)));
-    QCOMPARE(aside, expected);
-    QCOMPARE(readFile(aside), QByteArray("not a journal at all"));
-    QVERIFY(!QFile::exists(older));
-    QVERIFY(QFile::exists(otherWindows));
-    auto state = bufferOf(0);
-    QVERIFY(journal.begin(*state));
-    QCOMPARE(readFile(path), kHeader);
+    // Set aside twice the same day, then once more with the first number taken by hand.
+    QStringList contents {"not a journal at all", "the next run's", "the third"};
+    writeFile(aside(3), "someone's copy");
+    for (int run = 0; run < 3; ++run) {
+        writeFile(path, contents[run].toLatin1());
+        BufferJournal journal(dir.path());
+        QVERIFY(journal.open());
+        QCOMPARE(journal.lastRunFile(), TJournalFile::NotAJournal);
+        QCOMPARE(journal.setAside(), aside(run == 2 ? 4 : run + 1));
+        auto state = bufferOf(0);
+        QVERIFY(journal.begin(*state));
+        QCOMPARE(readFile(path), kHeader);
+        journal.close();
+    }
+    QCOMPARE(readFile(older), QByteArray("older"));
+    QCOMPARE(readFile(aside(1)), QByteArray("not a journal at all"));
+    QCOMPARE(readFile(aside(2)), QByteArray("the next run's"));
+    QCOMPARE(readFile(aside(3)), QByteArray("someone's copy"));
+    QCOMPARE(readFile(aside(4)), QByteArray("the third"));
 }
 
 void TestJournal::aNormalCloseRemovesTheJournal()

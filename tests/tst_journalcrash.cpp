@@ -1,8 +1,8 @@
 // Nothing lost between capture and save: the main window (tests/journal_window.cpp) is killed
 // with SIGKILL at random moments during a live capture and during a download from the simulated
 // instrument; the next run, answered Yes through the dialog host, restores every group that
-// entered the buffer before the journal's last flush, invents none and restores none twice, in
-// the order they came.
+// was written to the journal (each as it entered the buffer), invents none and restores none
+// twice, in the order they came, and says so when a download was cut short.
 
 #include <BufferJournal.h>
 #include <MainWindow.h>
@@ -53,7 +53,8 @@ QString fingerprint(const TDataGroup &g)
 struct Told
 {
     QStringList entered; // the groups taken into the journal, in buffer order
-    int flushed = 0;     // groups on the disk at the last flush it told of
+    int written = 0;     // groups in the file at the last write it told of
+    int flushed = 0;     // groups on the disk at the last sync it told of
     bool started = false;
     bool downloaded = false;
 };
@@ -67,6 +68,8 @@ bool parseLine(const QByteArray &raw, Told &told)
         if (line.mid(6, space - 6).toInt() != told.entered.size() + 1)
             return false;
         told.entered << line.mid(space + 1);
+    } else if (line.startsWith(QLatin1String("written "))) {
+        told.written = line.mid(8).toInt();
     } else if (line.startsWith(QLatin1String("flushed "))) {
         told.flushed = line.mid(8).toInt();
     } else if (line == QLatin1String("started")) {
@@ -87,8 +90,8 @@ class TestJournalCrash : public QObject
 
 private slots:
     void initTestCase();
-    void restoresWhatEnteredBeforeTheLastFlush_data();
-    void restoresWhatEnteredBeforeTheLastFlush();
+    void restoresEveryGroupWrittenBeforeTheKill_data();
+    void restoresEveryGroupWrittenBeforeTheKill();
 
 private:
     quint32 m_seed = 0;
@@ -101,7 +104,7 @@ void TestJournalCrash::initTestCase()
     qInfo("seed %u", m_seed);
 }
 
-void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush_data()
+void TestJournalCrash::restoresEveryGroupWrittenBeforeTheKill_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("simulator");
@@ -113,7 +116,7 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush_data()
                               << QStringList {"--records", "1500", "--seed", "24"} + quickEnd;
 }
 
-void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
+void TestJournalCrash::restoresEveryGroupWrittenBeforeTheKill()
 {
     QFETCH(QString, mode);
     QFETCH(QStringList, simulator);
@@ -122,7 +125,7 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
 
     int withGroups = 0;
     int midDownload = 0;
-    int mostFlushed = 0;
+    int mostWritten = 0;
     for (int run = 0; run < kKills; ++run) {
         QTemporaryDir journalFolder;
         QVERIFY(journalFolder.isValid());
@@ -132,6 +135,11 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
         QProcess window;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The window is killed before it can remove its temporary folder: it makes it here,
+        // and this one goes with the run.
+        QTemporaryDir windowTemp;
+        QVERIFY(windowTemp.isValid());
+        env.insert(QStringLiteral("TMPDIR"), windowTemp.path());
         window.setProcessEnvironment(env);
         window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         window.start(QStringLiteral(QUORVAL_JOURNAL_WINDOW_PATH),
@@ -154,9 +162,9 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
         QCOMPARE(window.exitStatus(), QProcess::CrashExit);
         while (window.canReadLine())
             QVERIFY(parseLine(window.readLine(), told));
-        QVERIFY(told.flushed <= told.entered.size());
-        withGroups += told.flushed > 0 ? 1 : 0;
-        mostFlushed = std::max(mostFlushed, told.flushed);
+        QVERIFY(told.flushed <= told.written && told.written <= told.entered.size());
+        withGroups += told.written > 0 ? 1 : 0;
+        mostWritten = std::max(mostWritten, told.written);
         midDownload += told.downloaded ? 0 : 1;
 
         // The next run, answering Yes.
@@ -175,21 +183,34 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
         QStringList restored;
         for (int n = 1; n <= state->GroupCount; ++n)
             restored << fingerprint(state->GroupBuffer[std::size_t(n)]);
-        const QString context = QStringLiteral("run %1: %2 entered, %3 flushed, %4 restored")
+        const QString context = QStringLiteral("run %1: %2 entered, %3 written, %4 restored")
                                         .arg(run)
                                         .arg(told.entered.size())
-                                        .arg(told.flushed)
+                                        .arg(told.written)
                                         .arg(restored.size());
-        // Every group that was on the disk, and none beyond those that entered, in order.
-        QVERIFY2(restored.size() >= told.flushed, qPrintable(context));
+        // Every group that was in the file, and none beyond those that entered, in order: at
+        // most the group being written when the kill came is missing.
+        QVERIFY2(restored.size() >= told.written, qPrintable(context));
+        QVERIFY2(restored.size() + 1 >= told.entered.size(), qPrintable(context));
         QVERIFY2(restored == told.entered.mid(0, restored.size()), qPrintable(context));
         if (restored.isEmpty()) {
             QVERIFY2(dialogs.messages.isEmpty(), qPrintable(context));
         } else {
             QCOMPARE(dialogs.messages.size(), 1);
-            QCOMPARE(dialogs.messages[0].text,
-                     QStringLiteral("%1 groups from the last run were not saved. Restore them?")
-                             .arg(restored.size()));
+            // A download cut short says how far it came: each of its records is a group here.
+            const bool cutShort
+                    = mode == QLatin1String("download") && restored.size() < file.size();
+            const QString question
+                    = cutShort ? QStringLiteral("%1 groups from the last run were not saved. "
+                                                "Restore them?\n\nThe download they come from "
+                                                "was cut short at record %1 of %2: the "
+                                                "instrument still holds the rest.")
+                                         .arg(restored.size())
+                                         .arg(file.size())
+                               : QStringLiteral("%1 groups from the last run were not saved. "
+                                                "Restore them?")
+                                         .arg(restored.size());
+            QCOMPARE(dialogs.messages[0].text, question);
         }
         // A download's groups are the instrument's records, from the first on.
         if (mode == QLatin1String("download")) {
@@ -204,7 +225,7 @@ void TestJournalCrash::restoresWhatEnteredBeforeTheLastFlush()
         }
     }
     qInfo("%d of %d kills with groups on the disk (at most %d), %d during the download", withGroups,
-          kKills, mostFlushed, mode == QLatin1String("live") ? 0 : midDownload);
+          kKills, mostWritten, mode == QLatin1String("live") ? 0 : midDownload);
     // Most kills find groups on the disk; most downloads are cut short.
     QVERIFY(withGroups >= kKills / 2);
     if (mode == QLatin1String("download"))

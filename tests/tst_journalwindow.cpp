@@ -1,8 +1,10 @@
 // The main window with its journal: every group that enters the buffer (live, download, load),
 // every save and every clearing reaches the journal; the next run after one that did not close
-// normally offers the unsaved groups back through the dialog host; No sets the journal aside;
-// a file that is no journal is set aside with a message; a journal that cannot be written is
-// told once and the run goes on; a normal close removes the journal.
+// normally offers the unsaved groups of every journal no window holds back through the dialog
+// host, Yes the default, and says when they come from a download cut short; No sets the
+// journal aside, kept, and says where; File > Restore set-aside groups... brings such groups
+// back; a file that is no journal is set aside with a message, a FIFO is refused; a journal
+// that cannot be written is told once and the run goes on; a normal close removes the journal.
 
 #include <BufferJournal.h>
 #include <JournalFormat.h>
@@ -17,24 +19,37 @@
 #include "fakes/ScopedWorkingDir.h"
 #include "fakes/ScratchSettings.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
 
 const QString kRestoreQuestion
         = QStringLiteral("%1 groups from the last run were not saved. Restore them?");
+const QString kCutShortQuestion
+        = QStringLiteral("%1 groups from the last run were not saved. Restore them?\n\nThe "
+                         "download they come from was cut short at record %2 of %3: the "
+                         "instrument still holds the rest.");
+const QString kSetAsideMessage
+        = QStringLiteral("The %1 groups were set aside in %2. File > Restore set-aside "
+                         "groups... puts them back into the buffer.");
 
 // One run of the program: the window on fake port, timer and dialogs, with its journal in the
 // folder all runs share.
@@ -104,6 +119,19 @@ struct Run
     }
 
     // Saves the group on show through the save dialog.
+    // Starts a download of `records` records and feeds the first `received` of them.
+    void startDownload(unsigned records, unsigned received)
+    {
+        dialogs.onExec = [](QDialog &) {
+            return int(QDialog::Accepted);
+        };
+        click("btnReadFile");
+        dialogs.onExec = nullptr;
+        feed(wire::fileHeader(records));
+        for (unsigned n = 1; n <= received; ++n)
+            feed(wire::fileRecord(n));
+    }
+
     void save()
     {
         dialogs.onExec = [](QDialog &dialog) {
@@ -158,7 +186,14 @@ private slots:
 
     void theNextRunRestoresTheUnsavedGroupsInTheirOrder();
     void restoredDownloadedGroupsKeepTheirRecordNumbers();
-    void noSetsTheJournalAsideAndStartsEmpty();
+    void enterOnTheRestoreQuestionRestores();
+    void aDesktopQuestionGivesItsDefaultToEnter_data();
+    void aDesktopQuestionGivesItsDefaultToEnter();
+    void noSetsTheJournalAsideSaysWhereAndKeepsEverySetAside();
+    void restoreSetAsideGroupsListsThemAndRestoresOne();
+    void aSecondWindowsJournalIsOfferedTheOldestFirst();
+    void aFifoWhereTheJournalShouldBeIsRefusedWithAMessage();
+    void aDownloadCutShortIsJournalledRecordByRecordAndSaidSo();
     void aDownloadAndAClearingReachTheJournal();
     void aLoadedGroupIsJournaledAsHeldInTheDatabase();
     void aFileThatIsNoJournalIsSetAsideWithAMessage();
@@ -261,31 +296,276 @@ void TestJournalWindow::restoredDownloadedGroupsKeepTheirRecordNumbers()
     QVERIFY(!next.state->GroupInfo[2].SavedAt.empty());
 }
 
-void TestJournalWindow::noSetsTheJournalAsideAndStartsEmpty()
+void TestJournalWindow::enterOnTheRestoreQuestionRestores()
 {
-    QString path;
     {
         Run first(m_settings->settings, m_journalFolder);
         first.window.StartJournal(first.journal);
         first.measure();
         first.live(1);
         first.live(2);
-        path = first.journalPath();
     }
+    // Nothing queued: the fake host gives what Enter would.
     Run next(m_settings->settings, m_journalFolder);
-    next.dialogs.answers << DialogHost::Answer::No;
     next.window.StartJournal(next.journal);
     QCOMPARE(next.dialogs.messages.size(), 1);
     QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(2));
-    QCOMPARE(next.state->GroupCount, uint16_t(0));
-    // Set aside under today's date; the journal starts empty.
-    const QString aside
-            = QDir(m_journalFolder)
-                      .filePath(QStringLiteral("journal.%1.qvj")
-                                        .arg(QDate::currentDate().toString(Qt::ISODate)));
-    QCOMPARE(unsavedIn(aside).size(), std::size_t(2));
-    QVERIFY(unsavedIn(path).empty());
-    QVERIFY(next.journal.isActive());
+    QCOMPARE(next.dialogs.messages[0].defaultAnswer, DialogHost::Answer::Yes);
+    QCOMPARE(firstReadings(*next.state), QList<float>({400.1f, 400.2f}));
+}
+
+void TestJournalWindow::aDesktopQuestionGivesItsDefaultToEnter_data()
+{
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("the restore question: Yes") << int(DialogHost::Answer::Yes) << "&Yes";
+    QTest::newRow("CLEAR's question: No") << int(DialogHost::Answer::No) << "&No";
+}
+
+void TestJournalWindow::aDesktopQuestionGivesItsDefaultToEnter()
+{
+    QFETCH(int, defaultAnswer);
+    QFETCH(QString, defaultButton);
+    DesktopDialogHost host;
+    QString shownDefault;
+    bool pressed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || pressed)
+            return;
+        pressed = true;
+        shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(5);
+    const DialogHost::Answer answer
+            = host.message(nullptr, DialogHost::Icon::Question, QStringLiteral("Confirm"),
+                           QStringLiteral("Restore them?"), DialogHost::Answer(defaultAnswer));
+    poll.stop();
+    QVERIFY(pressed);
+    QCOMPARE(shownDefault, defaultButton);
+    QCOMPARE(int(answer), defaultAnswer);
+}
+
+void TestJournalWindow::noSetsTheJournalAsideSaysWhereAndKeepsEverySetAside()
+{
+    // Two runs end unexpectedly the same day, each answered No at the next start.
+    QString path;
+    QStringList asides;
+    for (int crash = 1; crash <= 2; ++crash) {
+        {
+            Run first(m_settings->settings, m_journalFolder);
+            first.dialogs.answers << DialogHost::Answer::No;
+            first.window.StartJournal(first.journal);
+            first.measure();
+            for (int g = 0; g < crash + 1; ++g)
+                first.live(unsigned(10 * crash + g));
+            path = first.journalPath();
+        }
+        Run next(m_settings->settings, m_journalFolder);
+        next.dialogs.answers << DialogHost::Answer::No;
+        next.window.StartJournal(next.journal);
+        QCOMPARE(next.dialogs.messages.size(), 2);
+        QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(crash + 1));
+        QCOMPARE(next.state->GroupCount, uint16_t(0));
+        // Set aside under today's date and a number; the operator is told where and how to
+        // get the groups back.
+        const QString aside
+                = QDir(m_journalFolder)
+                          .filePath(QStringLiteral("journal.%1-%2.qvj")
+                                            .arg(QDate::currentDate().toString(Qt::ISODate))
+                                            .arg(crash));
+        QCOMPARE(next.dialogs.messages[1].icon, DialogHost::Icon::Information);
+        QCOMPARE(next.dialogs.messages[1].text,
+                 kSetAsideMessage.arg(crash + 1).arg(QDir::toNativeSeparators(aside)));
+        QVERIFY(unsavedIn(path).empty());
+        QVERIFY(next.journal.isActive());
+        asides << aside;
+        next.window.show();
+        QVERIFY(next.window.close());
+    }
+    // The first set aside is still there, with its groups.
+    QCOMPARE(unsavedIn(asides[0]).size(), std::size_t(2));
+    QCOMPARE(unsavedIn(asides[1]).size(), std::size_t(3));
+}
+
+void TestJournalWindow::restoreSetAsideGroupsListsThemAndRestoresOne()
+{
+    // Two journals set aside, the older with 2 groups, the newer with 3.
+    QStringList asides;
+    for (int crash = 1; crash <= 2; ++crash) {
+        {
+            Run first(m_settings->settings, m_journalFolder);
+            first.window.StartJournal(first.journal);
+            first.measure();
+            for (int g = 0; g < crash + 1; ++g)
+                first.live(unsigned(10 * crash + g));
+        }
+        Run next(m_settings->settings, m_journalFolder);
+        next.dialogs.answers << DialogHost::Answer::No;
+        next.window.StartJournal(next.journal);
+        asides << QDir(m_journalFolder)
+                          .filePath(QStringLiteral("journal.%1-%2.qvj")
+                                            .arg(QDate::currentDate().toString(Qt::ISODate))
+                                            .arg(crash));
+        QFile file(asides.last());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(crash * 60 - 600),
+                                 QFileDevice::FileModificationTime));
+        next.window.show();
+        QVERIFY(next.window.close());
+    }
+
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    QVERIFY(run.dialogs.messages.isEmpty());
+    run.measure();
+    run.live(1);
+    // Not while a capture fills the buffer.
+    QAction *action = run.window.findChild<QAction *>(QStringLiteral("actRestoreSetAside"));
+    QVERIFY(!action->isEnabled());
+    run.click("btnWaitData");
+    run.feed(wire::text('D', {}));
+    QCOMPARE(action->text(), QStringLiteral("&Restore set-aside groups..."));
+    QVERIFY(action->isEnabled());
+
+    // The list, the newest first: what the operator reads, every widget named.
+    QStringList files;
+    QStringList groups;
+    QStringList unnamed;
+    run.dialogs.onExec = [&](QDialog &dialog) {
+        auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("tblSetAside"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            files << table->item(row, 0)->text();
+            groups << table->item(row, 2)->text();
+        }
+        for (QWidget *w : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->objectName().isEmpty())
+                unnamed << QString::fromLatin1(w->metaObject()->className());
+        table->selectRow(1);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnRestore"))->click();
+        return dialog.result();
+    };
+    action->trigger();
+    QCOMPARE(files,
+             QStringList({QFileInfo(asides[1]).fileName(), QFileInfo(asides[0]).fileName()}));
+    QCOMPARE(groups, QStringList({"3", "2"}));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    // The older journal's two groups follow the group the buffer held, the first of them on
+    // show; they are in this run's journal and the file set aside is gone.
+    QCOMPARE(firstReadings(*run.state), QList<float>({400.1f, 401.0f, 401.1f}));
+    QCOMPARE(run.state->CurGroup, uint16_t(2));
+    QCOMPARE(run.window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
+             QStringLiteral("0003"));
+    QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
+    QVERIFY(!QFile::exists(asides[0]));
+    QVERIFY(run.window.statusText(1).contains(
+            QStringLiteral("2 groups were restored from %1").arg(asides[0])));
+
+    // Only the other one is listed now; Close restores nothing.
+    files.clear();
+    groups.clear();
+    run.dialogs.onExec = [&](QDialog &dialog) {
+        auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("tblSetAside"));
+        for (int row = 0; row < table->rowCount(); ++row)
+            files << table->item(row, 0)->text();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
+        return dialog.result();
+    };
+    action->trigger();
+    QCOMPARE(files, QStringList({QFileInfo(asides[1]).fileName()}));
+    QCOMPARE(run.state->GroupCount, uint16_t(3));
+    QVERIFY(QFile::exists(asides[1]));
+}
+
+void TestJournalWindow::aSecondWindowsJournalIsOfferedTheOldestFirst()
+{
+    QString firstPath;
+    QString secondPath;
+    {
+        // Two windows run at the same time and both end unexpectedly, the second one first.
+        Run first(m_settings->settings, m_journalFolder);
+        Run second(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        second.window.StartJournal(second.journal);
+        first.measure();
+        second.measure();
+        second.live(21);
+        second.live(22);
+        first.live(11);
+        firstPath = first.journalPath();
+        secondPath = second.journalPath();
+        QFile file(secondPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+    QVERIFY(secondPath.endsWith(QLatin1String("journal-2.qvj")));
+
+    Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers << DialogHost::Answer::Yes << DialogHost::Answer::Yes;
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 2);
+    QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(2));
+    QCOMPARE(next.dialogs.messages[1].text, kRestoreQuestion.arg(1));
+    QCOMPARE(firstReadings(*next.state), QList<float>({402.1f, 402.2f, 401.1f}));
+    QCOMPARE(next.journalPath(), firstPath);
+    QCOMPARE(firstReadings(unsavedIn(firstPath)), firstReadings(*next.state));
+    QVERIFY(!QFile::exists(secondPath));
+}
+
+void TestJournalWindow::aFifoWhereTheJournalShouldBeIsRefusedWithAMessage()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(QDir().mkpath(m_journalFolder));
+    const QString fifo = QDir(m_journalFolder).filePath(QStringLiteral("journal.qvj"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Run run(m_settings->settings, m_journalFolder);
+    run.window.StartJournal(run.journal);
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].icon, DialogHost::Icon::Warning);
+    QCOMPARE(run.dialogs.messages[0].text,
+             QStringLiteral("%1 is not a regular file, so it cannot be a journal: it was not "
+                            "read and is left as it is.")
+                     .arg(QDir::toNativeSeparators(fifo)));
+    // The groups are journalled all the same, in the next journal.
+    QVERIFY(run.journal.isActive());
+    QVERIFY(run.journalPath().endsWith(QLatin1String("journal-2.qvj")));
+    QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo(fifo).exists());
+#else
+    QSKIP("needs a FIFO");
+#endif
+}
+
+void TestJournalWindow::aDownloadCutShortIsJournalledRecordByRecordAndSaidSo()
+{
+    QString path;
+    {
+        Run first(m_settings->settings, m_journalFolder);
+        first.window.StartJournal(first.journal);
+        first.connect();
+        first.startDownload(120, 7);
+        path = first.journalPath();
+        // In the file at once: a crash now loses none of the seven.
+        QCOMPARE(unsavedIn(path).size(), std::size_t(7));
+    }
+    Run next(m_settings->settings, m_journalFolder);
+    next.window.StartJournal(next.journal);
+    QCOMPARE(next.dialogs.messages.size(), 1);
+    QCOMPARE(next.dialogs.messages[0].text, kCutShortQuestion.arg(7).arg(7).arg(120));
+    QCOMPARE(next.state->GroupCount, uint16_t(7));
+    for (uint16_t n = 1; n <= 7; ++n)
+        QCOMPARE(next.state->GroupInfo[n].Record, n);
+    // Restored, the groups still tell where the download stopped should this run end
+    // unexpectedly too.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(LastJournalDownload(
+                     ReadJournal(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                             .Entries),
+             (TJournalDownload {7, 120}));
 }
 
 void TestJournalWindow::aDownloadAndAClearingReachTheJournal()
@@ -299,8 +579,8 @@ void TestJournalWindow::aDownloadAndAClearingReachTheJournal()
     run.connect();
     run.download(120);
     QCOMPARE(run.state->GroupCount, uint16_t(120));
-    // Cleared at the start, every 50 records and at the end.
-    QCOMPARE(flushes, QList<uint16_t>({0, 50, 100, 120}));
+    // On the disk when cleared at the start and at the end (within a second in between).
+    QCOMPARE(flushes, QList<uint16_t>({0, 120}));
     QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
 
     // A second download into a full buffer: Continue clears the buffer, and the journal.
@@ -372,7 +652,7 @@ void TestJournalWindow::aFileThatIsNoJournalIsSetAsideWithAMessage()
     QCOMPARE(run.dialogs.messages[0].icon, DialogHost::Icon::Warning);
     const QString aside
             = QDir(m_journalFolder)
-                      .filePath(QStringLiteral("journal.%1.qvj")
+                      .filePath(QStringLiteral("journal.%1-1.qvj")
                                         .arg(QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(run.dialogs.messages[0].text,
              QStringLiteral("%1 is not a journal of this program. It was set aside as %2, and a "

@@ -934,7 +934,8 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     }
     QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
                                                 "PDF... [Ctrl+Shift+P] Lot report... Lab "
-                                                "header... Database... Quit [Ctrl+Q]"),
+                                                "header... Database... Restore set-aside "
+                                                "groups... Quit [Ctrl+Q]"),
                                  QStringLiteral("View: Curves... Statistics..."),
                                  QStringLiteral("Help: Keyboard shortcuts [F1] Save link log... "
                                                 "[Ctrl+L] About Language")}));

@@ -27,6 +27,10 @@
         <source>%1 cannot be written: %2</source>
         <translation>无法写入 %1：%2</translation>
     </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -2831,6 +2835,54 @@ Groups not saved to the database will be lost if the program ends unexpectedly.<
         <translation>无法在日志中保存测量组：%1。
 程序意外结束时，未保存到数据库的测量组将会丢失。</translation>
     </message>
+    <message>
+        <source>&amp;Restore set-aside groups...</source>
+        <translation>恢复另存的测量组(&amp;R)...</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so it cannot be a journal: it was not read and is left as it is.</source>
+        <translation>%1 不是普通文件，不能作为日志：未读取它，并保持原样。</translation>
+    </message>
+    <message>
+        <source>%1 groups from the last run were not saved. Restore them?
+
+The download they come from was cut short at record %2 of %3: the instrument still holds the rest.</source>
+        <translation>上次运行中有 %1 个测量组未保存。要恢复它们吗？
+
+它们来自一次中断的下载，中断于第 %2 条记录（共 %3 条）：其余记录仍保存在仪器中。</translation>
+    </message>
+    <message>
+        <source>The groups could not be set aside: %1. They stay where they are and are offered again at the next start.</source>
+        <translation>无法另存这些测量组：%1。它们保留在原处，下次启动时会再次提示恢复。</translation>
+    </message>
+    <message>
+        <source>The %1 groups were set aside in %2. File &gt; Restore set-aside groups... puts them back into the buffer.</source>
+        <translation>这 %1 个测量组已另存为 %2。使用“文件 &gt; 恢复另存的测量组...”可将它们放回缓冲区。</translation>
+    </message>
+    <message>
+        <source>The buffer has no room for %1 more groups: they were set aside in %2. Once the buffer is saved and cleared, File &gt; Restore set-aside groups... puts them back into it.</source>
+        <translation>缓冲区放不下另外 %1 个测量组：它们已另存为 %2。保存并清空缓冲区后，使用“文件 &gt; 恢复另存的测量组...”可将它们放回缓冲区。</translation>
+    </message>
+    <message>
+        <source>Restore set-aside groups</source>
+        <translation>恢复另存的测量组</translation>
+    </message>
+    <message>
+        <source>No groups are set aside in %1.</source>
+        <translation>%1 中没有另存的测量组。</translation>
+    </message>
+    <message>
+        <source>%1 holds no unsaved groups any more.</source>
+        <translation>%1 中已没有未保存的测量组。</translation>
+    </message>
+    <message>
+        <source>The buffer has room for %1 more groups, and %2 holds %3. Save and clear the buffer first.</source>
+        <translation>缓冲区只能再放 %1 个测量组，而 %2 中有 %3 个。请先保存并清空缓冲区。</translation>
+    </message>
+    <message>
+        <source>  %1 groups were restored from %2</source>
+        <translation>  已从 %2 恢复 %1 个测量组</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>
@@ -2892,6 +2944,53 @@ Groups not saved to the database will be lost if the program ends unexpectedly.<
     <message>
         <source>The database %1 asks for a password. It is kept in memory for this run only.</source>
         <translation>数据库 %1 要求输入密码。密码只在本次运行中保存在内存里。</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSetAside</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>Restore set-aside groups</source>
+        <translation>恢复另存的测量组</translation>
+    </message>
+    <message>
+        <source>Groups not saved when a run ended unexpectedly, set aside in %1. Restore puts the groups of the journal chosen back into the buffer, after the groups it holds, as unsaved.</source>
+        <translation>程序意外结束时未保存的测量组，另存在 %1 中。“恢复”将所选日志中的测量组作为未保存的测量组放回缓冲区，排在缓冲区现有测量组之后。</translation>
+    </message>
+    <message>
+        <source>Journal</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>Last written</source>
+        <translation>最后写入</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>测量组</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>cut short at record %1 of %2</source>
+        <translation>中断于第 %1 条记录（共 %2 条）</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>恢复(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>

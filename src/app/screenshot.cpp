@@ -103,7 +103,8 @@ public:
     QHash<QString, std::function<int(QDialog &)>> answers;
     QStringList written;
 
-    Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text) override
+    Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                   Answer = Answer::No) override
     {
         if (!m_nextBoxFile.isEmpty()) {
             QMessageBox box(parent);

@@ -30,6 +30,13 @@ bool IsValidDate(int y, int m, int d)
             .ok();
 }
 
+bool IsCalendarDays(double days)
+{
+    static const double first = DateToDays(1, 1, 1);
+    static const double afterLast = DateToDays(9999, 12, 31) + 1.0;
+    return std::isfinite(days) && days >= first && days < afterLast;
+}
+
 double DateToDays(int y, int m, int d)
 {
     const sys_days date

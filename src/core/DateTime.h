@@ -15,6 +15,10 @@ struct TCalendarDate
 // True for a real calendar date (month 1..12, day within that month, leap years counted).
 bool IsValidDate(int year, int month, int day);
 
+// True for a day count that falls on a calendar date of the years 1 to 9999: a finite number,
+// not thousands of years away.
+bool IsCalendarDays(double days);
+
 // Day count of a calendar date at midnight. The date must be valid.
 double DateToDays(int year, int month, int day);
 

@@ -1,5 +1,7 @@
 #include "JournalFormat.h"
 
+#include "DateTime.h"
+
 #include <array>
 #include <bit>
 #include <utility>
@@ -14,6 +16,7 @@ constexpr std::size_t kGroupFixedBytes = 1 + 2 + 1 + 1 + 7 + 8;
 constexpr std::size_t kInfoFixedBytes = 2 + 6 * 2;
 constexpr std::size_t kSavedBytes = 1 + 2;
 constexpr std::size_t kClearedBytes = 1;
+constexpr std::size_t kDownloadBytes = 1 + 2;
 
 constexpr std::array<uint32_t, 256> makeCrcTable()
 {
@@ -148,6 +151,8 @@ std::size_t payloadSize(const TJournalEntry &entry)
         return kGroupFixedBytes + 4 * std::size_t(storedCount(entry.Data)) + infoSize(entry.Info);
     case TJournalEntryKind::Saved:
         return kSavedBytes;
+    case TJournalEntryKind::Download:
+        return kDownloadBytes;
     case TJournalEntryKind::Cleared:
         break;
     }
@@ -173,6 +178,13 @@ bool decodePayload(std::string_view payload, TJournalEntry &entry)
         entry.Group = in.u16();
         return entry.Group >= 1 && entry.Group <= kMaxGroups;
     }
+    if (kind == uint8_t(TJournalEntryKind::Download)) {
+        if (payload.size() != kDownloadBytes)
+            return false;
+        entry.Kind = TJournalEntryKind::Download;
+        entry.Total = in.u16();
+        return entry.Total >= 1 && entry.Total <= kMaxGroups;
+    }
     if (kind != uint8_t(TJournalEntryKind::Group) || payload.size() < kGroupFixedBytes)
         return false;
     entry.Kind = TJournalEntryKind::Group;
@@ -193,6 +205,9 @@ bool decodePayload(std::string_view payload, TJournalEntry &entry)
     s.HS = in.u8();
     s.HSIndex = in.u8();
     s.Time = std::bit_cast<double>(in.u64());
+    // A date no calendar holds (not a number, thousands of years away) was never a group's.
+    if (!IsCalendarDays(s.Time))
+        return false;
     for (std::size_t k = 1; k <= g.Count; ++k)
         g.Values[k] = std::bit_cast<float>(in.u32());
     entry.Info.Record = in.u16();
@@ -239,6 +254,8 @@ void AppendJournalEntry(std::string &out, const TJournalEntry &entry)
         }
     } else if (entry.Kind == TJournalEntryKind::Saved) {
         putU16(out, entry.Group);
+    } else if (entry.Kind == TJournalEntryKind::Download) {
+        putU16(out, entry.Total);
     }
     putU32(out, Crc32(std::string_view(out).substr(start)));
 }
@@ -248,11 +265,14 @@ TJournalReading ReadJournal(std::string_view bytes)
     TJournalReading reading;
     if (bytes.size() < kJournalHeader.size()) {
         // A run that ended while writing the header left its start, or nothing.
-        reading.File = kJournalHeader.substr(0, bytes.size()) == bytes ? TJournalFile::Empty
-                                                                       : TJournalFile::NotAJournal;
+        const bool started = kJournalHeader.substr(0, bytes.size()) == bytes
+                             || kJournalHeaderV1.substr(0, bytes.size()) == bytes;
+        reading.File = started ? TJournalFile::Empty : TJournalFile::NotAJournal;
         return reading;
     }
-    if (bytes.substr(0, kJournalHeader.size()) != kJournalHeader) {
+    static_assert(kJournalHeader.size() == kJournalHeaderV1.size());
+    const std::string_view header = bytes.substr(0, kJournalHeader.size());
+    if (header != kJournalHeader && header != kJournalHeaderV1) {
         reading.File = TJournalFile::NotAJournal;
         return reading;
     }
@@ -300,9 +320,46 @@ std::vector<TJournalGroup> ReplayJournal(const std::vector<TJournalEntry> &entri
             if (at >= 1 && at <= groups.size())
                 groups[at - 1].Data.State = 2;
             break;
+        case TJournalEntryKind::Download:
+            break;
         }
     }
     return groups;
+}
+
+TJournalDownload LastJournalDownload(const std::vector<TJournalEntry> &entries)
+{
+    TJournalDownload download;
+    // Whether the groups appended now are the download's records, in their order.
+    bool receiving = false;
+    std::size_t held = 0;
+    for (const TJournalEntry &entry : entries) {
+        switch (entry.Kind) {
+        case TJournalEntryKind::Cleared:
+            download = {};
+            receiving = false;
+            held = 0;
+            break;
+        case TJournalEntryKind::Download:
+            // A download begins in an empty buffer.
+            download = {0, held == 0 ? entry.Total : uint16_t(0)};
+            receiving = held == 0;
+            break;
+        case TJournalEntryKind::Group:
+            if (entry.Group != held + 1 || held >= std::size_t(kMaxGroups))
+                break;
+            ++held;
+            // Record n fills position n; anything else ends what the download brought.
+            if (receiving && entry.Info.Record == held && held <= download.Total)
+                download.Received = uint16_t(held);
+            else
+                receiving = false;
+            break;
+        case TJournalEntryKind::Saved:
+            break;
+        }
+    }
+    return download;
 }
 
 std::vector<TJournalGroup> UnsavedJournalGroups(const std::vector<TJournalEntry> &entries)

@@ -13,19 +13,24 @@
 // and a checksum, so that an entry a run did not finish writing is never read: a reader takes
 // every entry up to the last complete one and nothing after it. Pure functions, no file.
 
-// The first bytes of every journal.
-inline constexpr std::string_view kJournalHeader = "Quorval journal 1\n";
+// The first bytes of every journal this program writes. A journal of the first version (no
+// Download entries) is read as well; a program that knows only the first version takes this
+// one for no journal and sets it aside whole.
+inline constexpr std::string_view kJournalHeader = "Quorval journal 2\n";
+inline constexpr std::string_view kJournalHeaderV1 = "Quorval journal 1\n";
 
 enum class TJournalEntryKind : uint8_t {
-    Group = 1,   // a group entered the buffer at position Group (live, download, load, restore)
-    Saved = 2,   // group Group is held in the database now
-    Cleared = 3, // the buffer was emptied
+    Group = 1,    // a group entered the buffer at position Group (live, download, load, restore)
+    Saved = 2,    // group Group is held in the database now
+    Cleared = 3,  // the buffer was emptied
+    Download = 4, // a download of Total records of the instrument's file began in an empty buffer
 };
 
 struct TJournalEntry
 {
     TJournalEntryKind Kind = TJournalEntryKind::Cleared;
     uint16_t Group = 0; // the group's position in the buffer, 1..1500 (Group and Saved)
+    uint16_t Total = 0; // Download only: the records the buffer takes from the file, 1..1500
     TDataGroup Data;    // Group only: State, Count, Setting and Values[1..Count]
     TGroupInfo Info;    // Group only: what is recorded beside the group (MainState::GroupInfo)
 };
@@ -65,8 +70,9 @@ struct TJournalReading
 };
 
 // Reads a journal up to its last complete entry. An entry is complete when its length, its
-// checksum and its contents are whole and as AppendJournalEntry writes them; the first one that
-// is not ends the reading, whatever follows.
+// checksum and its contents are whole and as AppendJournalEntry writes them, its date a day of
+// the calendar (years 1 to 9999); the first one that is not ends the reading, whatever
+// follows.
 TJournalReading ReadJournal(std::string_view bytes);
 
 // A group of the buffer as the journal keeps it, with what is recorded beside it.
@@ -84,6 +90,19 @@ std::vector<TJournalGroup> ReplayJournal(const std::vector<TJournalEntry> &entri
 // The groups of the buffer at the journal's last complete entry that were not saved (State 1),
 // in their order.
 std::vector<TJournalGroup> UnsavedJournalGroups(const std::vector<TJournalEntry> &entries);
+
+// The download whose records the buffer holds at the end of the entries: the records the
+// buffer was to take (Total, 0 when the buffer holds no download) and how many of them, from
+// the first, entered it (Received). A download cut short holds fewer than its Total.
+struct TJournalDownload
+{
+    uint16_t Received = 0;
+    uint16_t Total = 0;
+
+    bool CutShort() const { return Received < Total; }
+    bool operator==(const TJournalDownload &) const = default;
+};
+TJournalDownload LastJournalDownload(const std::vector<TJournalEntry> &entries);
 
 // CRC-32 (the polynomial of zlib and Ethernet) of bytes.
 uint32_t Crc32(std::string_view bytes);

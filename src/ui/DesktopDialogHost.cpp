@@ -16,7 +16,7 @@ QWidget *MessageBoxParent(QWidget *requested)
 }
 
 DialogHost::Answer DesktopDialogHost::message(QWidget *parent, Icon icon, const QString &caption,
-                                              const QString &text)
+                                              const QString &text, Answer defaultAnswer)
 {
     QMessageBox box(MessageBoxParent(parent));
     box.setWindowTitle(caption);
@@ -34,7 +34,8 @@ DialogHost::Answer DesktopDialogHost::message(QWidget *parent, Icon icon, const 
     case Icon::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
+        box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);

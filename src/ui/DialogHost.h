@@ -16,8 +16,10 @@ public:
 
     virtual ~DialogHost() = default;
 
-    // A modal message box with an OK button, or Yes and No for Icon::Question.
-    virtual Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text)
+    // A modal message box with an OK button, or Yes and No for Icon::Question; Enter gives
+    // defaultAnswer (No unless the question's safe answer is Yes), Escape No.
+    virtual Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                           Answer defaultAnswer = Answer::No)
             = 0;
 
     // Runs a modal dialog and returns its result (QDialog::Accepted, QDialog::Rejected or a
@@ -33,7 +35,7 @@ QWidget *MessageBoxParent(QWidget *requested);
 class DesktopDialogHost : public DialogHost
 {
 public:
-    Answer message(QWidget *parent, Icon icon, const QString &caption,
-                   const QString &text) override;
+    Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                   Answer defaultAnswer = Answer::No) override;
     int exec(QDialog &dialog) override;
 };

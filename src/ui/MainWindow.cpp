@@ -20,6 +20,7 @@
 #include "MessageNotices.h"
 #include "OdometerCounter.h"
 #include "ReportCommands.h"
+#include "SetAsideDialog.h"
 #include "StatisticsView.h"
 
 #include <CurrentGroup.h>
@@ -125,7 +126,7 @@ public:
     }
     void TaskEnded(TCommTask task, TTaskResult result) override
     {
-        // However a download ended, the buffer holds what it received.
+        // However a download ended, the buffer holds what it received: on the disk now.
         if (task == TCommTask::ctDownload)
             m_window.journalDownloadEnded();
         m_next.TaskEnded(task, result);
@@ -379,6 +380,9 @@ void TfrmMain::buildMenus()
              &TfrmMain::editLabHeader, false},
             {File, &TfrmMain::m_actDatabase, "actDatabase", QT_TR_NOOP("&Database..."), nullptr,
              &TfrmMain::chooseDatabase, true},
+            {File, &TfrmMain::m_actRestoreSetAside, "actRestoreSetAside",
+             QT_TR_NOOP("&Restore set-aside groups..."), nullptr, &TfrmMain::restoreSetAside,
+             false},
             {File, nullptr, "actQuit", QT_TR_NOOP("&Quit"), "Ctrl+Q", &TfrmMain::closeWindow, true},
             {View, nullptr, "actCurves", QT_TR_NOOP("&Curves..."), nullptr, &TfrmMain::showCurves,
              false},
@@ -419,6 +423,9 @@ void TfrmMain::buildMenus()
     m_actLotReport->setEnabled(m_btnPrint->isEnabled());
     m_actStatistics->setEnabled(m_btnPrint->isEnabled());
     m_actDatabase->setEnabled(false);
+    // Restored groups join the buffer as LOAD's do: not while a link task fills it.
+    m_actRestoreSetAside->setEnabled(m_btnDB->isEnabled());
+    m_btnDB->installEventFilter(this);
     m_btnSave->installEventFilter(this);
     m_btnPrint->installEventFilter(this);
 }
@@ -428,6 +435,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::EnabledChange) {
         if (watched == m_btnSave)
             m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+        else if (watched == m_btnDB)
+            m_actRestoreSetAside->setEnabled(m_btnDB->isEnabled());
         else if (watched == m_btnPrint) {
             m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
             m_actLotReport->setEnabled(m_btnPrint->isEnabled());
@@ -993,7 +1002,15 @@ void TfrmMain::confirm(const QString &text)
 
 void TfrmMain::StartJournal(BufferJournal &journal)
 {
-    if (!journal.open()) {
+    m_journalFolder = journal.folder();
+    const bool opened = journal.open();
+    // A FIFO or a device where a journal should be would hold the window at its first read.
+    for (const QString &path : journal.refusedPaths())
+        m_dialogs.message(this, DialogHost::Icon::Warning, tr("Journal"),
+                          tr("%1 is not a regular file, so it cannot be a journal: it was not "
+                             "read and is left as it is.")
+                                  .arg(QDir::toNativeSeparators(path)));
+    if (!opened) {
         warnJournal(journal.errorString());
         return;
     }
@@ -1010,24 +1027,78 @@ void TfrmMain::StartJournal(BufferJournal &journal)
                    "a new journal was started.")
                         .arg(QDir::toNativeSeparators(lastPath), QDir::toNativeSeparators(aside)));
     }
-    const std::vector<TJournalGroup> unsaved = journal.lastRunUnsaved();
-    if (!unsaved.empty()) {
-        const auto answer
-                = m_dialogs.message(this, DialogHost::Icon::Question, tr("Confirm"),
-                                    tr("%1 groups from the last run were not saved. Restore them?")
-                                            .arg(unsaved.size()));
-        if (answer == DialogHost::Answer::Yes) {
-            restoreGroups(unsaved);
-        } else if (journal.setAside().isEmpty()) {
-            warnJournal(journal.errorString());
+    const uint16_t before = m_state.GroupCount;
+    // A download cut short, restored first and whole, is still told after another crash.
+    TJournalDownload download;
+    for (const BufferJournal::LastRun &run : journal.lastRuns()) {
+        const uint16_t held = m_state.GroupCount;
+        bool restored = false;
+        if (!offerLastRun(journal, run, restored))
             return;
-        }
+        if (restored && held == 0 && run.Download.CutShort()
+            && run.Unsaved.size() == run.Download.Received)
+            download = run.Download;
     }
-    if (!journal.begin(m_state)) {
+    if (m_state.GroupCount > before)
+        showRestored(before + 1);
+    if (!journal.begin(m_state, download)) {
         warnJournal(journal.errorString());
         return;
     }
     m_journal = &journal;
+}
+
+bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run,
+                            bool &restored)
+{
+    const int count = int(run.Unsaved.size());
+    const bool fits = count <= kMaxGroups - m_state.GroupCount;
+    if (fits) {
+        const QString question
+                = run.Download.CutShort()
+                          ? tr("%1 groups from the last run were not saved. Restore them?\n\nThe "
+                               "download they come from was cut short at record %2 of %3: the "
+                               "instrument still holds the rest.")
+                                    .arg(count)
+                                    .arg(run.Download.Received)
+                                    .arg(run.Download.Total)
+                          : tr("%1 groups from the last run were not saved. Restore them?")
+                                    .arg(count);
+        // Yes is what Enter gives: the groups are what the question is about.
+        if (m_dialogs.message(this, DialogHost::Icon::Question, tr("Confirm"), question,
+                              DialogHost::Answer::Yes)
+            == DialogHost::Answer::Yes) {
+            restoreGroups(run.Unsaved);
+            journal.restored(run.Path);
+            restored = true;
+            return true;
+        }
+    }
+    const QString aside = journal.setAside(run.Path);
+    if (aside.isEmpty() && run.Path == journal.path()) {
+        warnJournal(journal.errorString());
+        return false;
+    }
+    if (aside.isEmpty()) {
+        m_dialogs.message(this, DialogHost::Icon::Warning, tr("Journal"),
+                          tr("The groups could not be set aside: %1. They stay where they are "
+                             "and are offered again at the next start.")
+                                  .arg(journal.errorString()));
+        return true;
+    }
+    const QString where = QDir::toNativeSeparators(aside);
+    m_dialogs.message(
+            this, DialogHost::Icon::Information, tr("Journal"),
+            fits ? tr("The %1 groups were set aside in %2. File > Restore set-aside groups... "
+                      "puts them back into the buffer.")
+                            .arg(count)
+                            .arg(where)
+                 : tr("The buffer has no room for %1 more groups: they were set aside in %2. "
+                      "Once the buffer is saved and cleared, File > Restore set-aside "
+                      "groups... puts them back into it.")
+                            .arg(count)
+                            .arg(where));
+    return true;
 }
 
 void TfrmMain::restoreGroups(const std::vector<TJournalGroup> &groups)
@@ -1042,13 +1113,63 @@ void TfrmMain::restoreGroups(const std::vector<TJournalGroup> &groups)
         // the instrument's file is stored with it when it is saved.
         m_state.GroupInfo[m_state.GroupCount] = group.Info;
     }
-    if (m_state.GroupCount == 0)
-        return;
-    PutOnShow(m_state, 1);
+}
+
+void TfrmMain::showRestored(uint16_t first)
+{
+    PutOnShow(m_state, first);
     m_display->ShowCurGroup();
     m_display->ShowSetting(m_state.CurData.Setting);
     EnableCommands();
     UpdateGroupCounters();
+}
+
+void TfrmMain::restoreSetAside()
+{
+    if (m_journalFolder.isEmpty() || !m_btnDB->isEnabled())
+        return;
+    const std::vector<BufferJournal::LastRun> kept
+            = BufferJournal::SetAsideJournals(m_journalFolder);
+    const QString caption = tr("Restore set-aside groups");
+    if (kept.empty()) {
+        m_dialogs.message(this, DialogHost::Icon::Information, caption,
+                          tr("No groups are set aside in %1.")
+                                  .arg(QDir::toNativeSeparators(m_journalFolder)));
+        return;
+    }
+    TfrmSetAside dialog(m_journalFolder, kept, this);
+    if (m_dialogs.exec(dialog) != QDialog::Accepted || dialog.chosen() < 0)
+        return;
+    // Read again: what the file holds now is restored.
+    const QString path = kept[std::size_t(dialog.chosen())].Path;
+    BufferJournal::LastRun run;
+    QString error;
+    if (!BufferJournal::ReadLastRun(path, run, error) || run.Unsaved.empty()) {
+        m_dialogs.message(this, DialogHost::Icon::Warning, caption,
+                          error.isEmpty() ? tr("%1 holds no unsaved groups any more.")
+                                                    .arg(QDir::toNativeSeparators(path))
+                                          : error);
+        return;
+    }
+    const int count = int(run.Unsaved.size());
+    if (count > kMaxGroups - m_state.GroupCount) {
+        m_dialogs.message(this, DialogHost::Icon::Warning, caption,
+                          tr("The buffer has room for %1 more groups, and %2 holds %3. Save "
+                             "and clear the buffer first.")
+                                  .arg(kMaxGroups - m_state.GroupCount)
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(count));
+        return;
+    }
+    const uint16_t first = m_state.GroupCount + 1;
+    restoreGroups(run.Unsaved);
+    journalGroups(m_state.GroupCount, BufferJournal::Source::Restore);
+    showRestored(first);
+    // Once the groups are in this run's journal, on the disk, the file set aside has done its
+    // work; without a journal it stays, so that nothing rests on memory alone.
+    if (m_journal && m_journal->isActive())
+        QFile::remove(path);
+    confirm(tr("  %1 groups were restored from %2").arg(count).arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmMain::journalGroups(uint16_t upTo, BufferJournal::Source source)
@@ -1063,8 +1184,7 @@ void TfrmMain::journalDownloadEnded()
 {
     if (!m_journal)
         return;
-    m_journal->groupsEntered(m_state, m_state.GroupCount, BufferJournal::Source::Download);
-    m_journal->flush();
+    m_journal->downloadEnded(m_state);
     checkJournal();
 }
 

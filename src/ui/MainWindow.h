@@ -70,11 +70,13 @@ public:
     // else centred on the primary screen.
     void placeOnScreen();
 
-    // Opens the journal of the buffer and journals the buffer from then on. What the last run
-    // left is dealt with first, through the dialog host: its unsaved groups are offered back
-    // ("N groups from the last run were not saved. Restore them?"; No sets the journal aside),
-    // a file that is no journal is set aside with a message, and a journal that cannot be
-    // written is told once, the run going on without it. Called once, when the window shows.
+    // Opens the journal of the buffer and journals the buffer from then on. What the last runs
+    // left is dealt with first, through the dialog host: the unsaved groups of every journal no
+    // window holds are offered back, the oldest first ("N groups from the last run were not
+    // saved. Restore them?", Yes the default; No sets the journal aside and says where), a
+    // file that is no journal is set aside with a message, a path that is no regular file is
+    // named and left alone, and a journal that cannot be written is told once, the run going
+    // on without it. Called once, when the window shows.
     void StartJournal(BufferJournal &journal);
 
     // The last frames of the link, kept for Help > Save link log.
@@ -130,6 +132,8 @@ public slots:
     void showKeyboardShortcuts();
     void saveLinkLog();
     void showAbout();
+    // File > Restore set-aside groups...
+    void restoreSetAside();
 
     // The keys of the menu bar's commands, one line each: "Ctrl+E: Export CSV".
     QString keyboardShortcutsText() const;
@@ -168,7 +172,13 @@ private:
     // Tells once, outside the call under way, that the journal stopped working.
     void checkJournal();
     void warnJournal(const QString &reason);
+    // Appends the groups to the buffer as unsaved, with what was recorded beside them.
     void restoreGroups(const std::vector<TJournalGroup> &groups);
+    // Puts group first, the first restored, on show, with the commands a filled buffer has.
+    void showRestored(uint16_t first);
+    // Offers back one journal a run left; false when the journal cannot go on. restored: set
+    // when its groups were put back into the buffer.
+    bool offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run, bool &restored);
 
     // What the window remembers between runs.
     void applyRememberedLimits();
@@ -190,7 +200,8 @@ private:
     LinkController m_link;
     BufferJournal *m_journal = nullptr;
     bool m_journalWarned = false;
-    QString m_chosenUsbId; // the USB vendor and product of the port chosen to connect through
+    QString m_journalFolder; // where journals are kept and set aside
+    QString m_chosenUsbId;   // the USB vendor and product of the port chosen to connect through
     GroupDisplay *m_display = nullptr;
     TfrmComTest *m_frmComTest = nullptr;
     TfrmDownNotice *m_frmDownNotice = nullptr;
@@ -229,4 +240,5 @@ private:
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;
     QAction *m_actDatabase = nullptr;
+    QAction *m_actRestoreSetAside = nullptr;
 };
