@@ -442,7 +442,7 @@ void TestLotReport::eachScaleHasItsStatisticsVerdictConversionAndCharts()
     // The statistics print what core computed, with one decimal.
     const TLotStatistics &s = lot.Sections[1].Statistics;
     QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Figures")).first(),
-             QStringLiteral("Mean: %1").arg(QString::fromStdString(LotNumber(s.Mean))));
+             QStringLiteral("Mean: %1").arg(QString::fromStdString(ShownNumber(s.Mean))));
     // A bar for each bin that holds readings.
     int bars = 0;
     for (const ReportPage &page : pages) {

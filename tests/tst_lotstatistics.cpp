@@ -61,7 +61,7 @@ TLotGroup greyIronHB(int number, std::initializer_list<float> readings)
 
 QString number(double value)
 {
-    return QString::fromStdString(LotNumber(value));
+    return QString::fromStdString(ShownNumber(value));
 }
 
 // A section as the report prints it: its scale, its figures with one decimal, its verdict.
@@ -259,7 +259,7 @@ void TestLotStatistics::fortyEightThousandReadingsOf600_3Average600_3()
     QCOMPARE(s.Readings, 48000);
     QCOMPARE(s.Groups, 1500);
     QCOMPARE(s.Mean, double(600.3f));
-    QCOMPARE(QString::fromStdString(LotNumber(s.Mean)), QStringLiteral("600.3"));
+    QCOMPARE(QString::fromStdString(ShownNumber(s.Mean)), QStringLiteral("600.3"));
     QCOMPARE(s.StdDev, 0.0);
     QCOMPARE(s.Range, 0.0);
 }
@@ -421,8 +421,8 @@ void TestLotStatistics::limitsAndVerdictTexts()
     QCOMPARE(English(LotVerdictText(section)), std::string("fail: 3 readings outside"));
     section.Verdict = TLotVerdict::NoLimits;
     QCOMPARE(English(LotVerdictText(section)), std::string("no limits applied"));
-    QCOMPARE(LotNumber(-0.04), std::string("0.0"));
-    QCOMPARE(LotNumber(505.36667), std::string("505.4"));
+    QCOMPARE(ShownNumber(-0.04), std::string("0.0"));
+    QCOMPARE(ShownNumber(505.36667), std::string("505.4"));
 }
 
 QTEST_APPLESS_MAIN(TestLotStatistics)

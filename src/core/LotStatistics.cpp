@@ -249,15 +249,6 @@ TLot MakeBufferLot(const MainState &state)
                    CurrentLimits(state));
 }
 
-std::string LotNumber(double value)
-{
-    std::string text = FixedNumber(value, 1);
-    // -0.04 is printed 0.0, not -0.0.
-    if (text == "-0.0")
-        text = "0.0";
-    return text;
-}
-
 TText LotVerdictText(const TLotSection &section)
 {
     switch (section.Verdict) {
@@ -283,8 +274,8 @@ TText LotLimitsText(const TLot &lot)
     case TLotLimits::Applied:
         return {"LotStatistics",
                 QT_TRANSLATE_NOOP("LotStatistics", "Limits: %1 to %2 %3"),
-                {LotNumber(lot.Limits.Lower),
-                 LotNumber(lot.Limits.Upper),
+                {ShownNumber(lot.Limits.Lower),
+                 ShownNumber(lot.Limits.Upper),
                  {TNameTable::Scale, lot.LimitsScale}}};
     case TLotLimits::SeveralScales:
         return {"LotStatistics",

@@ -137,5 +137,3 @@ TText LotVerdictText(const TLotSection &section);
 // What the lot says about its limits: "Limits: 450.0 to 550.0 HV", "Limits: none", "Limits not
 // applied: the groups are in more than one scale".
 TText LotLimitsText(const TLot &lot);
-// One decimal, a point as the decimal separator whatever the locale: "600.3".
-std::string LotNumber(double value);

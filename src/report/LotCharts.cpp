@@ -45,7 +45,7 @@ ReportFont labelFont()
 
 QString number(double value)
 {
-    return FromUtf8(LotNumber(value));
+    return FromUtf8(ShownNumber(value));
 }
 
 // The decimals a round step needs: 0 for 25, 1 for 2.5, 2 for 0.25.

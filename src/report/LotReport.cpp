@@ -74,7 +74,7 @@ double lineHeight(const ReportFont &font)
 
 QString number(double value)
 {
-    return FromUtf8(LotNumber(value));
+    return FromUtf8(ShownNumber(value));
 }
 
 // A part of a page laid out from its own top, y = 0, placed on a page whole.
@@ -291,8 +291,8 @@ QStringList pick(const QStringList &fields, const std::vector<bool> &shared, boo
 QString cell(int number, bool withNumber, bool hasResult, float value, bool outside)
 {
     const QString numberText = withNumber ? QStringLiteral("[%1]").arg(number) : QString();
-    const QString valueText = hasResult ? QString::asprintf("%.1f", double(value))
-                                        : QString::fromLatin1(kNoResultText);
+    const QString valueText
+            = hasResult ? FromUtf8(ShownNumber(value)) : QString::fromLatin1(kNoResultText);
     return numberText.rightJustified(kNumberChars) + valueText.rightJustified(kValueChars)
            + QLatin1Char(outside ? kOutsideMark : ' ');
 }
