@@ -86,6 +86,9 @@ private slots:
     void convertsCalendarDatesToDayCounts();
 
     void groupWithoutCurveOnThisPcStaysInHL();
+
+    void valuesArePrintedAndJudgedRoundedHalfAwayFromZero_data();
+    void valuesArePrintedAndJudgedRoundedHalfAwayFromZero();
 };
 
 void TestCore::startsWithEmptyBufferAndDefaultLimits()
@@ -515,6 +518,34 @@ void TestCore::groupWithoutCurveOnThisPcStaysInHL()
     QVERIFY(state->GroupBuffer == buffer);
     for (int g = 1; g <= 3; ++g)
         QVERIFY(!state->GroupBuffer[std::size_t(g)].ShownInHL());
+}
+
+void TestCore::valuesArePrintedAndJudgedRoundedHalfAwayFromZero_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("171.94885") << double(171.94885f) << "171.9";
+    QTest::newRow("halfway up") << 23.25 << "23.3";
+    QTest::newRow("halfway up from an even tenth") << 0.25 << "0.3";
+    QTest::newRow("halfway down") << -23.25 << "-23.3";
+    QTest::newRow("below halfway") << double(23.05f) << "23.0";
+    QTest::newRow("a hair below zero") << -0.04 << "0.0";
+    QTest::newRow("a thousand") << 999.95 << "1000.0";
+    QTest::newRow("negative") << -1.96 << "-2.0";
+}
+
+// One rounding for every printed value, and the limits judged on the printed value and the
+// printed limits: a value shown as a limit is inside it, one a tenth beyond it is outside.
+void TestCore::valuesArePrintedAndJudgedRoundedHalfAwayFromZero()
+{
+    QFETCH(double, value);
+    QFETCH(QString, printed);
+    QCOMPARE(QString::fromStdString(ShownNumber(value)), printed);
+    const float v = float(value);
+    const float limit = printed.toFloat();
+    QVERIFY(!OutsideLimits(v, limit, limit));
+    QVERIFY(OutsideLimits(v, limit + 0.1f, limit + 1.0f));
+    QVERIFY(OutsideLimits(v, limit - 1.0f, limit - 0.1f));
 }
 
 QTEST_APPLESS_MAIN(TestCore)

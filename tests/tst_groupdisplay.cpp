@@ -1,5 +1,9 @@
 #include <GroupDisplay.h>
 
+#include <CsvExport.h>
+#include <LotReport.h>
+#include <ReportVariables.h>
+
 #include <Conversion.h>
 #include <CurrentGroup.h>
 #include <DateTime.h>
@@ -11,6 +15,7 @@
 #include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
@@ -151,7 +156,8 @@ private slots:
     void walksAThirtyTwoValueGroupOneValueAtATime();
     void coloursReadoutsAndBarsByTheLimits_data();
     void coloursReadoutsAndBarsByTheLimits();
-    void readoutShowsTheNudgedValueRoundedToOneDecimal();
+    void everyViewPrintsAndJudgesAReadingAsOneNumber_data();
+    void everyViewPrintsAndJudgesAReadingAsOneNumber();
     void limitsSwitchedOffLeaveTheRedUntilTheNextShow();
     void barsAreDrawnRedExactlyOutsideTheLimitsAtEveryScrollPosition();
     void valueAxisDependsOnTheGroupShownOnly_data();
@@ -267,11 +273,11 @@ void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits_data()
     QTest::addColumn<QColor>("readout");
     QTest::addColumn<QColor>("bar");
     QTest::addColumn<double>("shown");
-    QTest::newRow("500.0 on the upper limit") << 500.0f << red << green << 500.0;
+    QTest::newRow("500.0 on the upper limit") << 500.0f << lime << green << 500.0;
     QTest::newRow("499.9") << 499.9f << lime << green << 499.9;
     QTest::newRow("500.1") << 500.1f << red << red << 500.1;
     QTest::newRow("400.0 on the lower limit") << 400.0f << lime << green << 400.0;
-    QTest::newRow("399.998 just below the lower limit") << 399.998f << lime << red << 400.0;
+    QTest::newRow("399.998 just below the lower limit") << 399.998f << lime << green << 400.0;
     QTest::newRow("399.9") << 399.9f << red << red << 399.9;
 }
 
@@ -303,13 +309,88 @@ void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits()
     QCOMPARE(later.display->barColour(1), bar);
 }
 
-void TestGroupDisplay::readoutShowsTheNudgedValueRoundedToOneDecimal()
+void TestGroupDisplay::everyViewPrintsAndJudgesAReadingAsOneNumber_data()
 {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<float>("lower");
+    QTest::addColumn<float>("upper");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("171.94885 on an upper limit of 171.9")
+            << 171.94885f << 100.0f << 171.9f << "171.9" << false;
+    QTest::newRow("954.9527 above an upper limit of 954.9")
+            << 954.9527f << 900.0f << 954.9f << "955.0" << true;
+    QTest::newRow("23.25, halfway, rounds away from zero")
+            << 23.25f << 0.0f << 23.2f << "23.3" << true;
+    QTest::newRow("23.75, halfway, rounds away from zero")
+            << 23.75f << 23.8f << 30.0f << "23.8" << false;
+    QTest::newRow("23.04 shown as 23.0 on an upper limit of 23.0")
+            << 23.04f << 22.0f << 23.0f << "23.0" << false;
+    QTest::newRow("22.95 shown as 23.0 on a lower limit of 23.0")
+            << 22.95f << 23.0f << 30.0f << "23.0" << false;
+    QTest::newRow("22.94 shown as 22.9 below a lower limit of 23.0")
+            << 22.94f << 23.0f << 30.0f << "22.9" << true;
+    QTest::newRow("500.0 on the upper limit") << 500.0f << 400.0f << 500.0f << "500.0" << false;
+    QTest::newRow("500.06 above it") << 500.06f << 400.0f << 500.0f << "500.1" << true;
+}
+
+// One reading printed by the readout, its bar's mark, the statistics, the one-group report,
+// the lot report and the CSV: the same text everywhere, and the same verdict against the
+// limits in the colour painted and the lot report's mark.
+void TestGroupDisplay::everyViewPrintsAndJudgesAReadingAsOneNumber()
+{
+    QFETCH(float, value);
+    QFETCH(float, lower);
+    QFETCH(float, upper);
+    QFETCH(QString, printed);
+    QFETCH(bool, outside);
     Fixture f;
-    f.show({954.9527f, 954.94f});
-    QCOMPARE(f.seg(9)->value(), 955.0);
-    QCOMPARE(f.seg(10)->value(), 954.9);
-    QCOMPARE(f.display->barMark(1), QStringLiteral("955.0"));
+    f.area.show();
+    f.state->LimitOn = true;
+    f.state->LowerLimit = lower;
+    f.state->UpperLimit = upper;
+    f.show({value});
+    f.drawChart();
+
+    QCOMPARE(f.display->readoutText(10), printed);
+    QCOMPARE(f.seg(10)->value(), printed.toDouble());
+    QCOMPARE(f.display->barMark(1), printed);
+    for (const char *name : {"ledAverage", "ledMax", "ledMin"})
+        QCOMPARE(f.text(name), printed);
+    QCOMPARE(ReportDataText(1, true, value).mid(3).trimmed(), printed);
+    const QStringList csv = QString::fromStdString(CsvGroupRows(1, f.state->GroupBuffer[1]))
+                                    .trimmed()
+                                    .split(QLatin1Char(','));
+    QCOMPARE(csv.value(7), printed);
+    QCOMPARE(csv.value(8).toFloat(), value);
+
+    const TLot lot = MakeBufferLot(*f.state);
+    QCOMPARE(lot.Sections.at(0).Statistics.Outside, outside ? 1 : 0);
+    QString row;
+    for (const ReportPage &page : LayoutLotReport({&lot, {}, {}, {}, {}, nullptr})) {
+        for (const ReportText &t : page.Texts) {
+            if (t.Name.startsWith(QStringLiteral("Group0.Row1")))
+                row = t.Text;
+        }
+    }
+    QCOMPARE(row.section(QRegularExpression(QStringLiteral("\\s+")), -1),
+             printed + QString(outside ? "*" : ""));
+
+    // The colours as painted: the readout's segments and the bar.
+    const QImage readout = f.seg(10)->grab().toImage();
+    const QColor expected = outside ? red : lime;
+    const QColor other = outside ? lime : red;
+    bool paintedExpected = false;
+    bool paintedOther = false;
+    for (int y = 0; y < readout.height(); ++y) {
+        for (int x = 0; x < readout.width(); ++x) {
+            paintedExpected = paintedExpected || readout.pixelColor(x, y) == expected;
+            paintedOther = paintedOther || readout.pixelColor(x, y) == other;
+        }
+    }
+    QVERIFY(paintedExpected);
+    QVERIFY(!paintedOther);
+    QCOMPARE(f.drawnBar(f.display->chartView()->grab().toImage(), 1), outside ? red : green);
 }
 
 void TestGroupDisplay::limitsSwitchedOffLeaveTheRedUntilTheNextShow()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <climits>
 #include <map>
 
 // The sheet's printable area, restated: A4 is 758 by 1072 units, with margins of 36 units left
@@ -147,6 +149,98 @@ bool havePdfToText()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
+// A run of text as painted: its characters and the box they take on the device (advance across,
+// ascent and descent down).
+struct PaintedText
+{
+    QString Text;
+    QRectF Box;
+};
+
+// An A4 sheet at 300 dpi that records every run of text painted on it and nothing else.
+class TextRecorder : public QPaintDevice
+{
+public:
+    std::vector<PaintedText> Texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 2480;
+        case PdmHeight:
+            return 3508;
+        case PdmWidthMM:
+            return 210;
+        case PdmHeightMM:
+            return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 300;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(std::vector<PaintedText> &texts)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , m_texts(texts)
+        { }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPath(const QPainterPath &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override { }
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const QRectF box(p.x(), p.y() - item.ascent(), item.width(),
+                             item.ascent() + item.descent());
+            m_texts.push_back({item.text(), painter()->transform().mapRect(box)});
+        }
+
+    private:
+        std::vector<PaintedText> &m_texts;
+    };
+    mutable Engine m_engine {Texts};
+};
+
+// Every two runs of text painted on the page that overprint each other, one line each.
+QStringList overprints(const ReportPage &page)
+{
+    TextRecorder sheet;
+    PaintReportPage(sheet, page);
+    QStringList found;
+    const std::vector<PaintedText> &texts = sheet.Texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // Runs that merely touch (two scripts of one text, one line above the next) do not.
+        const QRectF a = texts[i].Box.adjusted(0.5, 0.5, -0.5, -0.5);
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (a.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                found << QStringLiteral("\"%1\" over \"%2\"").arg(texts[i].Text, texts[j].Text);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestLotReport : public QObject
@@ -170,6 +264,9 @@ private slots:
     void chartsAndLogoArePainted();
     void pdfReadsBackTheLot();
     void aChineseLotReportReadsBackInChinese();
+    void noTextOverprintsAnother_data();
+    void noTextOverprintsAnother();
+    void aOneGroupRunChartHasItsMeanMidAxis();
 };
 
 void TestLotReport::pagesBreakBetweenGroupsNeverInside_data()
@@ -442,7 +539,7 @@ void TestLotReport::eachScaleHasItsStatisticsVerdictConversionAndCharts()
     // The statistics print what core computed, with one decimal.
     const TLotStatistics &s = lot.Sections[1].Statistics;
     QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Figures")).first(),
-             QStringLiteral("Mean: %1").arg(QString::fromStdString(LotNumber(s.Mean))));
+             QStringLiteral("Mean: %1").arg(QString::fromStdString(ShownNumber(s.Mean))));
     // A bar for each bin that holds readings.
     int bars = 0;
     for (const ReportPage &page : pages) {
@@ -608,13 +705,85 @@ void TestLotReport::aChineseLotReportReadsBackInChinese()
     const bool written = WriteReportPdf(LayoutLotReport(inputFor(lot)), path, &error);
     QCoreApplication::removeTranslator(&chinese);
     QVERIFY2(written, qPrintable(error));
+    // Fields laid out side by side read back on one line, a blank apart.
     const QStringList lines = pdfText(path).split(u'\n');
     for (const QString &line :
          {QStringLiteral("第 1 页，共 1 页"), QStringLiteral("检验规程：ISO 16859-1"),
-          QStringLiteral("冲击装置：D"), QStringLiteral("冲击方向：垂直向下"),
-          QStringLiteral("材料：钢和铸钢"), QStringLiteral("统计（HL）"),
-          QStringLiteral("判定：不合格：2 个读数超限")})
+          QStringLiteral("冲击装置：D 冲击方向：垂直向下 材料：钢和铸钢 硬度制：HL"),
+          QStringLiteral("统计（HL）"), QStringLiteral("判定：不合格：2 个读数超限")})
         QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+}
+
+void TestLotReport::noTextOverprintsAnother_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("oneGroup");
+    QTest::newRow("English, limits a step apart") << false << false;
+    QTest::newRow("Chinese, limits a step apart") << true << false;
+    QTest::newRow("English, one group") << false << true;
+    QTest::newRow("Chinese, one group") << true << true;
+}
+
+// Laid out by measured widths, in either language: the header and statistics lines, the group
+// rows and the charts' labels (limits close together among them) are painted clear of each
+// other, and Chinese words of any length too.
+void TestLotReport::noTextOverprintsAnother()
+{
+    QFETCH(bool, chinese);
+    QFETCH(bool, oneGroup);
+    QTranslator translation;
+    if (chinese) {
+        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
+        QCoreApplication::installTranslator(&translation);
+    }
+    std::vector<TLotGroup> groups;
+    if (oneGroup) {
+        groups.push_back(group(1, 0, kHV, {560.0f, 561.0f, 562.0f, 560.5f, 561.5f}));
+    } else {
+        // Group means from 21.9 to 40 HL round limits of 22.0 and 23.0: the limits lie a step
+        // apart on both charts, the lower near the histogram's left edge.
+        for (int n = 1; n <= 6; ++n)
+            groups.push_back(
+                    group(n, 0, kHL, {21.9f + 3.6f * float(n - 1), 22.5f + 3.5f * float(n - 1)}));
+    }
+    const TLot lot = MakeLot(std::move(groups), BuiltInCurves(),
+                             oneGroup ? TLimits {} : TLimits {true, 23.0f, 22.0f});
+    LotReportInput input = inputFor(lot);
+    const QString chineseWords = QStringLiteral("齿轮轴淬火后硬度检验");
+    input.Identification.assign(lot.Groups.size(),
+                                {QStringLiteral("4711-B ") + chineseWords, chineseWords,
+                                 QStringLiteral("二号车间"), QStringLiteral("王工程师"),
+                                 chineseWords.repeated(12)});
+    const std::vector<ReportPage> pages = LayoutLotReport(input);
+    QCoreApplication::removeTranslator(&translation);
+    QVERIFY(!pages.empty());
+    for (const ReportPage &page : pages) {
+        const QStringList found = overprints(page);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+}
+
+// One group's mean is no run: the value axis is laid round it, not from it. 505 HL is
+// 229.009 HV, a hair above a round step.
+void TestLotReport::aOneGroupRunChartHasItsMeanMidAxis()
+{
+    const TLot lot = MakeLot({group(1, 0, kHV, {505.0f})}, BuiltInCurves(), {});
+    const std::vector<ReportPage> pages = LayoutLotReport(inputFor(lot));
+    QVERIFY(!pages.empty());
+    QList<QPointF> axes;
+    QList<QPointF> means;
+    for (const ReportPolyline &p : pages.front().Polylines) {
+        if (p.Name == QStringLiteral("Section0.Run.Axes"))
+            axes = QList<QPointF>(p.Points.begin(), p.Points.end());
+        if (p.Name == QStringLiteral("Section0.Run.Means"))
+            means = QList<QPointF>(p.Points.begin(), p.Points.end());
+    }
+    QCOMPARE(axes.size(), 3);
+    QCOMPARE(means.size(), 1);
+    const double top = axes[0].y();
+    const double bottom = axes[1].y();
+    const double at = (bottom - means[0].y()) / (bottom - top);
+    QVERIFY2(at > 0.25 && at < 0.75, qPrintable(QString::number(at)));
 }
 
 QTEST_MAIN(TestLotReport)

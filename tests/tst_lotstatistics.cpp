@@ -61,7 +61,7 @@ TLotGroup greyIronHB(int number, std::initializer_list<float> readings)
 
 QString number(double value)
 {
-    return QString::fromStdString(LotNumber(value));
+    return QString::fromStdString(ShownNumber(value));
 }
 
 // A section as the report prints it: its scale, its figures with one decimal, its verdict.
@@ -105,8 +105,8 @@ private slots:
     void fortyEightThousandReadingsOf600_3Average600_3();
     void statisticsAreThoseOfEveryReadingTogether();
 
-    void histogramHasEightToTwentyBinsOfARoundWidth_data();
-    void histogramHasEightToTwentyBinsOfARoundWidth();
+    void histogramHasBinsOfARoundWidthForItsReadings_data();
+    void histogramHasBinsOfARoundWidthForItsReadings();
     void aReadingOnABinEdgeGoesIntoTheBinAbove();
 
     void runChartTakesGroupMeansInTimeOrder();
@@ -259,7 +259,7 @@ void TestLotStatistics::fortyEightThousandReadingsOf600_3Average600_3()
     QCOMPARE(s.Readings, 48000);
     QCOMPARE(s.Groups, 1500);
     QCOMPARE(s.Mean, double(600.3f));
-    QCOMPARE(QString::fromStdString(LotNumber(s.Mean)), QStringLiteral("600.3"));
+    QCOMPARE(QString::fromStdString(ShownNumber(s.Mean)), QStringLiteral("600.3"));
     QCOMPARE(s.StdDev, 0.0);
     QCOMPARE(s.Range, 0.0);
 }
@@ -279,7 +279,7 @@ void TestLotStatistics::statisticsAreThoseOfEveryReadingTogether()
     QVERIFY(qAbs(direct.StdDev - 1.2909944487358056) < 1e-12);
 }
 
-void TestLotStatistics::histogramHasEightToTwentyBinsOfARoundWidth_data()
+void TestLotStatistics::histogramHasBinsOfARoundWidthForItsReadings_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<bool>("limitsApply");
@@ -291,31 +291,40 @@ void TestLotStatistics::histogramHasEightToTwentyBinsOfARoundWidth_data()
     QTest::addColumn<bool>("lowerOnAxis");
     QTest::addColumn<bool>("upperOnAxis");
 
-    // 400..600: 50 gives 5 bins, 25 gives 9.
+    // Three readings take at least three bins: 400..600 in bins of 100 (250 and 200 give two).
     QTest::newRow("400 to 600") << QList<double> {400.0, 452.0, 600.0} << false << 0.0 << 0.0
-                                << 25.0 << 400.0 << 9 << false << false;
-    // 495.3..504.9 with limits 490 and 510 drawn on the axis: 490..510 in bins of 2.5.
+                                << 100.0 << 400.0 << 3 << false << false;
+    // 495.3..504.9 with limits 490 and 510 drawn on the axis: 490..520 in bins of 10.
     QTest::newRow("limits near the readings")
-            << QList<double> {495.3, 500.0, 504.9} << true << 490.0 << 510.0 << 2.5 << 490.0 << 9
+            << QList<double> {495.3, 500.0, 504.9} << true << 490.0 << 510.0 << 10.0 << 490.0 << 3
             << true << true;
     // The window's start-up limits, 0 and 3000, would squash the readings to one bar.
     QTest::newRow("limits far from the readings")
-            << QList<double> {495.3, 500.0, 504.9} << true << 0.0 << 3000.0 << 1.0 << 495.0 << 10
+            << QList<double> {495.3, 500.0, 504.9} << true << 0.0 << 3000.0 << 2.5 << 495.0 << 4
             << false << false;
     QTest::newRow("limits inside the readings") << QList<double> {400.0, 600.0} << true << 450.0
-                                                << 550.0 << 25.0 << 400.0 << 9 << true << true;
-    // One value: eight bins of the narrowest width round it.
-    QTest::newRow("one value") << QList<double> {432.0} << false << 0.0 << 0.0 << 0.1 << 431.7 << 8
+                                                << 550.0 << 100.0 << 400.0 << 3 << true << true;
+    // One value: three bins of the narrowest width round it.
+    QTest::newRow("one value") << QList<double> {432.0} << false << 0.0 << 0.0 << 0.1 << 431.9 << 3
                                << false << false;
-    QTest::newRow("tenths") << QList<double> {600.1, 600.3, 600.5} << false << 0.0 << 0.0 << 0.1
-                            << 600.0 << 8 << false << false;
-    QTest::newRow("a wide spread") << QList<double> {0.5, 2999.0} << false << 0.0 << 0.0 << 250.0
-                                   << 0.0 << 12 << false << false;
-    QTest::newRow("negative values") << QList<double> {-12.0, 3.0} << false << 0.0 << 0.0 << 2.0
-                                     << -12.0 << 8 << false << false;
+    QTest::newRow("tenths") << QList<double> {600.1, 600.3, 600.5} << false << 0.0 << 0.0 << 0.25
+                            << 600.0 << 3 << false << false;
+    QTest::newRow("a wide spread") << QList<double> {0.5, 2999.0} << false << 0.0 << 0.0 << 1000.0
+                                   << 0.0 << 4 << false << false;
+    QTest::newRow("negative values") << QList<double> {-12.0, 3.0} << false << 0.0 << 0.0 << 10.0
+                                     << -20.0 << 3 << false << false;
+    // Five readings of one group over 560..562: five bins, not eleven.
+    QTest::newRow("five readings") << QList<double> {560.0, 561.0, 562.0, 560.5, 561.5} << false
+                                   << 0.0 << 0.0 << 0.5 << 560.0 << 5 << false << false;
+    // 200 readings over 500.0..509.9: at least eight bins.
+    QList<double> many;
+    for (int k = 0; k < 200; ++k)
+        many << 500.0 + (k * 37 % 100) / 10.0;
+    QTest::newRow("200 readings") << many << false << 0.0 << 0.0 << 1.0 << 500.0 << 10 << false
+                                  << false;
 }
 
-void TestLotStatistics::histogramHasEightToTwentyBinsOfARoundWidth()
+void TestLotStatistics::histogramHasBinsOfARoundWidthForItsReadings()
 {
     QFETCH(QList<double>, values);
     QFETCH(bool, limitsApply);
@@ -329,7 +338,7 @@ void TestLotStatistics::histogramHasEightToTwentyBinsOfARoundWidth()
     QFETCH(double, start);
     QVERIFY2(qAbs(h.Start - start) < 1e-9, qPrintable(QString::number(h.Start, 'f', 6)));
     QTEST(int(h.Counts.size()), "bins");
-    QVERIFY(h.Counts.size() >= 8 && h.Counts.size() <= 20);
+    QVERIFY(h.Counts.size() >= 3 && h.Counts.size() <= 20);
     QTEST(h.LowerOnAxis, "lowerOnAxis");
     QTEST(h.UpperOnAxis, "upperOnAxis");
     // Every reading in one bin, and inside the axis.
@@ -350,13 +359,13 @@ void TestLotStatistics::aReadingOnABinEdgeGoesIntoTheBinAbove()
 {
     // 600.3 in single precision lies a hair below 600.3; it is counted in 600.3..600.4, the
     // bin its printed value names.
-    const TLotHistogram h = MakeLotHistogram({600.0, double(600.3f), 600.7}, false, 0.0, 0.0);
+    const TLotHistogram h = MakeLotHistogram({600.0, double(600.3f), 600.1}, false, 0.0, 0.0);
     QCOMPARE(h.Width, 0.1);
     QVERIFY(qAbs(h.Start - 600.0) < 1e-9);
-    QCOMPARE(int(h.Counts.size()), 8);
+    QCOMPARE(int(h.Counts.size()), 4);
     QCOMPARE(h.Counts[0], 1);
+    QCOMPARE(h.Counts[1], 1);
     QCOMPARE(h.Counts[3], 1);
-    QCOMPARE(h.Counts[7], 1);
     QCOMPARE(h.Highest(), 1);
     QCOMPARE(MakeLotHistogram({}, true, 0.0, 1.0).Counts.size(), std::size_t(0));
 }
@@ -421,8 +430,8 @@ void TestLotStatistics::limitsAndVerdictTexts()
     QCOMPARE(English(LotVerdictText(section)), std::string("fail: 3 readings outside"));
     section.Verdict = TLotVerdict::NoLimits;
     QCOMPARE(English(LotVerdictText(section)), std::string("no limits applied"));
-    QCOMPARE(LotNumber(-0.04), std::string("0.0"));
-    QCOMPARE(LotNumber(505.36667), std::string("505.4"));
+    QCOMPARE(ShownNumber(-0.04), std::string("0.0"));
+    QCOMPARE(ShownNumber(505.36667), std::string("505.4"));
 }
 
 QTEST_APPLESS_MAIN(TestLotStatistics)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,6 +73,7 @@ private slots:
     void cleanup();
 
     void writesTheLotReportWithoutADisplay();
+    void aChineseRunPrintsItsDatesInChinese();
     void badInputIsToldWithItsStatus_data();
     void badInputIsToldWithItsStatus();
     void aLogoMissingOrNotAnImageGivesOneWarning_data();
@@ -171,6 +173,24 @@ void TestReportCli::writesTheLotReportWithoutADisplay()
     // Nothing is left beside the PDF.
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("lot*")}, QDir::Files),
              QStringList {QStringLiteral("lot.pdf")});
+}
+
+void TestReportCli::aChineseRunPrintsItsDatesInChinese()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    const QString out = m_dir->filePath(QStringLiteral("lot.pdf"));
+    const CliRun r = run({"--lang", "zh_CN", "--db", m_db, "--scale", "HV", "--out", out});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QString text = pdfText(out);
+    // The first group's date, 1 March 2024, as Chinese writes it short, and not as English does.
+    const QDate first(2024, 3, 1);
+    QVERIFY2(text.contains(QLocale(QLocale::Chinese, QLocale::China)
+                                   .toString(first, QLocale::ShortFormat)),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QLocale(QLocale::English, QLocale::UnitedStates)
+                                    .toString(first, QLocale::ShortFormat)),
+             qPrintable(text));
 }
 
 void TestReportCli::badInputIsToldWithItsStatus_data()

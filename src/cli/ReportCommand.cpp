@@ -5,6 +5,7 @@
 #include "RecordOptions.h"
 
 #include <LabHeader.h>
+#include <Language.h>
 #include <LotReport.h>
 #include <LotStatistics.h>
 #include <MeasurementDb.h>
@@ -140,6 +141,8 @@ int RunReport(const QStringList &arguments, CliIo &io)
         PrintError(io, CliText::tr("the report needs Qt's GUI library, which is not running"));
         return kExitFailure;
     }
+    // The dates on the pages in the language of the run, as the window prints them.
+    UseLanguageForDates(TranslationLanguage());
     DatabaseLocation location;
     std::optional<int> refused;
     const auto store = StoreToRead(line, io, p.value("db"), p.value("out"), location, refused);

@@ -46,14 +46,6 @@ std::string isoDate(double days)
     return buffer;
 }
 
-std::string oneDecimal(float value)
-{
-    char buffer[64];
-    const auto result
-            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
-}
-
 } // namespace
 
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record)
@@ -114,7 +106,7 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
     for (int k = 1; k <= count; ++k) {
         const auto i = static_cast<std::size_t>(k);
         rows += std::to_string(groupNumber) + ',' + std::to_string(k) + ',' + conditions + ','
-                + oneDecimal(record.Values[i]) + ','
+                + ShownNumber(record.Values[i]) + ','
                 + statistic(shown.HasResult[i], shown.Values[i]) + ',' + statistics + identification
                 + "\r\n";
     }

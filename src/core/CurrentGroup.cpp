@@ -103,9 +103,32 @@ bool LimitsApply(const TDataGroup &shown, int k)
     return k >= 1 && k <= kMaxValues && shown.HasResult[std::size_t(k)] && !shown.ShownInHL();
 }
 
+long long ShownTenths(double value)
+{
+    // Far beyond any reading or limit (and NaN): the largest tenths rather than undefined
+    // behaviour.
+    constexpr double kFarTenths = 1e17;
+    const double tenths = value * 10.0;
+    if (!(std::fabs(tenths) < kFarTenths))
+        return std::signbit(value) ? -static_cast<long long>(kFarTenths)
+                                   : static_cast<long long>(kFarTenths);
+    // llround rounds halfway cases away from zero.
+    return std::llround(tenths);
+}
+
+std::string ShownNumber(double value)
+{
+    const long long tenths = ShownTenths(value);
+    const unsigned long long size = tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths)
+                                               : static_cast<unsigned long long>(tenths);
+    return (tenths < 0 ? "-" : "") + std::to_string(size / 10) + '.'
+           + static_cast<char>('0' + size % 10);
+}
+
 bool OutsideLimits(float value, float lower, float upper)
 {
-    return value > upper || value < lower;
+    const long long shown = ShownTenths(value);
+    return shown > ShownTenths(upper) || shown < ShownTenths(lower);
 }
 
 TText CurveNote(const TDataGroup &shown)

@@ -4,6 +4,7 @@
 
 #include <Text.h>
 
+#include <string>
 #include <vector>
 
 // The group on show, as every front end sees it: which readings have a result in the group's
@@ -42,7 +43,17 @@ int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float
 // Whether reading k of a group on show is held against the limits at all: it has a result and
 // the group is not on show in HL for want of its curve (the limits are in its scale's units).
 bool LimitsApply(const TDataGroup &shown, int k);
-// True when a value lies outside the limits lower..upper (both belong to the range).
+// Every value a person sees (a reading, a statistic, a limit) is printed with one decimal, and
+// this is the one rounding of it: the double of the value to tenths, half away from zero, so
+// 171.94885 is 171.9, 23.25 is 23.3 and -0.25 is -0.3. Readouts, bar marks, statistics, reports
+// and the CSV all print through ShownNumber.
+long long ShownTenths(double value);
+// The value as printed: "171.9", a point as the decimal separator whatever the locale, and
+// never "-0.0" (-0.04 is "0.0").
+std::string ShownNumber(double value);
+// True when a value lies outside the limits lower..upper (both belong to the range), judged as
+// printed: the value's tenths against the limits' tenths, so a reading shown as 23.0 is inside
+// an upper limit shown as 23.0.
 bool OutsideLimits(float value, float lower, float upper);
 
 // The note about the curve of a group on show: the curve this PC lacks or the tables do not

@@ -11,8 +11,11 @@ namespace {
 
 // Bins are never narrower than the one decimal every reading is printed with.
 constexpr double kNarrowestBin = 0.1;
+// Bins for many readings; fewer readings get fewer (fewestBins), or five readings would stand
+// apart in eleven bins.
 constexpr int kFewestBins = 8;
 constexpr int kMostBins = 20;
+constexpr int kFewestBinsOfFewReadings = 3;
 // Readings are single precision: one printed as 600.3 lies a hair below 600.3. A reading
 // within this fraction of a bin below an edge belongs to the bin above it.
 constexpr double kEdgeTolerance = 1e-3;
@@ -35,11 +38,17 @@ long long binsOver(double lo, double hi, double width)
     return binIndex(hi, width) - binIndex(lo, width) + 1;
 }
 
-// The widest round width giving at least kFewestBins bins over lo..hi; 0 when even the
-// narrowest gives fewer. Going down from a width giving fewer, each step at most halves the
-// width, so the first that gives enough gives at most 2 * 7 + 2 = 16: never more than
-// kMostBins.
-double roundWidth(double lo, double hi)
+// The bins a histogram of n readings has at least: about log2(n) + 1 (Sturges), 3 to 8.
+int fewestBins(std::size_t n)
+{
+    const int sturges = n < 2 ? 1 : int(std::ceil(std::log2(double(n)))) + 1;
+    return std::clamp(sturges, kFewestBinsOfFewReadings, kFewestBins);
+}
+
+// The widest round width giving at least `fewest` bins over lo..hi; 0 when even the narrowest
+// gives fewer. Going down from a width giving fewer, each step at most halves the width, so the
+// first that gives enough gives at most 2 * (fewest - 1) + 2 = 16: never more than kMostBins.
+double roundWidth(double lo, double hi, int fewest)
 {
     const double span = std::max(hi - lo, kNarrowestBin);
     const int top = int(std::ceil(std::log10(span))) + 1;
@@ -48,7 +57,7 @@ double roundWidth(double lo, double hi)
             const double width = m * std::pow(10.0, e);
             if (width < kNarrowestBin * (1.0 - 1e-9))
                 return 0.0;
-            if (binsOver(lo, hi, width) >= kFewestBins)
+            if (binsOver(lo, hi, width) >= fewest)
                 return width;
         }
     }
@@ -113,7 +122,8 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
         if (upper > hi && upper - hi <= reach)
             hi = upper;
     }
-    double width = roundWidth(lo, hi);
+    const int fewest = fewestBins(values.size());
+    double width = roundWidth(lo, hi, fewest);
     long long first = 0;
     long long bins = 0;
     if (width > 0.0) {
@@ -123,10 +133,10 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
         // Readings closer together than eight of the narrowest bins: eight of them, centred.
         width = kNarrowestBin;
         const long long natural = binsOver(lo, hi, width);
-        first = binIndex(lo, width) - (kFewestBins - natural) / 2;
-        bins = kFewestBins;
+        first = binIndex(lo, width) - (fewest - natural) / 2;
+        bins = fewest;
     }
-    bins = std::clamp<long long>(bins, kFewestBins, kMostBins);
+    bins = std::clamp<long long>(bins, fewest, kMostBins);
     h.Start = double(first) * width;
     h.Width = width;
     h.Counts.assign(std::size_t(bins), 0);
@@ -249,15 +259,6 @@ TLot MakeBufferLot(const MainState &state)
                    CurrentLimits(state));
 }
 
-std::string LotNumber(double value)
-{
-    std::string text = FixedNumber(value, 1);
-    // -0.04 is printed 0.0, not -0.0.
-    if (text == "-0.0")
-        text = "0.0";
-    return text;
-}
-
 TText LotVerdictText(const TLotSection &section)
 {
     switch (section.Verdict) {
@@ -283,8 +284,8 @@ TText LotLimitsText(const TLot &lot)
     case TLotLimits::Applied:
         return {"LotStatistics",
                 QT_TRANSLATE_NOOP("LotStatistics", "Limits: %1 to %2 %3"),
-                {LotNumber(lot.Limits.Lower),
-                 LotNumber(lot.Limits.Upper),
+                {ShownNumber(lot.Limits.Lower),
+                 ShownNumber(lot.Limits.Upper),
                  {TNameTable::Scale, lot.LimitsScale}}};
     case TLotLimits::SeveralScales:
         return {"LotStatistics",

@@ -49,9 +49,10 @@ struct TLotStatistics
 };
 
 // The readings of a section in bins of one round width (1, 2, 2.5 or 5 times a power of ten,
-// at least 0.1), between 8 and 20 of them; bin i holds Start + i * Width <= x <
-// Start + (i + 1) * Width. The limits, where they apply, are marked when they lie on the axis;
-// a limit far from every reading is left off it (the axis would squash the readings).
+// at least 0.1), between 8 and 20 of them, fewer for a few readings (at least log2(n) + 1 and
+// 3); bin i holds Start + i * Width <= x < Start + (i + 1) * Width. The limits, where they apply,
+// are marked when they lie on the axis; a limit far from every reading is left off it (the axis
+// would squash the readings).
 struct TLotHistogram
 {
     double Start = 0.0;
@@ -137,5 +138,3 @@ TText LotVerdictText(const TLotSection &section);
 // What the lot says about its limits: "Limits: 450.0 to 550.0 HV", "Limits: none", "Limits not
 // applied: the groups are in more than one scale".
 TText LotLimitsText(const TLot &lot);
-// One decimal, a point as the decimal separator whatever the locale: "600.3".
-std::string LotNumber(double value);

@@ -1,5 +1,6 @@
 #include "LotCharts.h"
 
+#include "ReportPainter.h"
 #include "ReportVariables.h"
 
 #include <Texts.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr double kAxisLabelsWidth = 40.0;
 constexpr double kAxisLabelsHeight = 26.0;
 constexpr double kRightRoom = 22.0; // half a label beyond the last bin edge
 constexpr double kLabelHeight = 11.0;
+// How far a label moves down to clear one placed before it: a line of the label font.
+constexpr double kLabelLine = 12.0;
 constexpr double kMarkerSize = 3.0;
 // Above this many groups a run chart's points are not drawn as dots: the line shows them.
 constexpr int kMostDots = 200;
@@ -45,7 +49,7 @@ ReportFont labelFont()
 
 QString number(double value)
 {
-    return FromUtf8(LotNumber(value));
+    return FromUtf8(ShownNumber(value));
 }
 
 // The decimals a round step needs: 0 for 25, 1 for 2.5, 2 for 0.25.
@@ -89,6 +93,45 @@ void addText(ReportPage &page, const QString &name, const QString &text, double 
     page.Texts.push_back(t);
 }
 
+// The labels over a plot (the mean, the limits), each in a box of its measured width and kept
+// clear of the ones placed before it: a label that would overprint one moves down a line until
+// it overprints none.
+class PlotLabels
+{
+public:
+    explicit PlotLabels(ReportPage &page)
+        : m_page(page)
+    { }
+
+    // A label aligned in the box x .. x + width at y, as addText places it.
+    void add(const QString &name, const QString &text, double x, double y, double width,
+             ReportAlign align, const QColor &colour)
+    {
+        const ReportFont font = labelFont();
+        const double textWidth = ReportTextWidth(font, text) + 2.0 * kReportTextPadX;
+        const double left = align == ReportAlign::Right    ? x + width - textWidth
+                            : align == ReportAlign::Center ? x + (width - textWidth) / 2.0
+                                                           : x;
+        QRectF box(left, y, textWidth, kLabelLine);
+        for (bool clear = false; !clear;) {
+            clear = true;
+            for (const QRectF &placed : m_placed) {
+                if (placed.intersects(box)) {
+                    box.moveTop(placed.bottom());
+                    clear = false;
+                }
+            }
+        }
+        m_placed.push_back(box);
+        addText(m_page, name, text, box.left(), box.top(), box.width(), ReportAlign::Left, font,
+                colour);
+    }
+
+private:
+    ReportPage &m_page;
+    std::vector<QRectF> m_placed;
+};
+
 void addLine(ReportPage &page, const QString &name, QPointF from, QPointF to, const QColor &colour,
              double thickness, bool dashed = false)
 {
@@ -119,9 +162,10 @@ void addAxes(ReportPage &page, const QString &name, const QRectF &plot)
     page.Polylines.push_back(axes);
 }
 
-// A vertical axis from low to high with round steps: grid lines and labels.
+// A vertical axis from low to high with round steps: grid lines and labels. Without
+// `labelLow` the lowest step has no label (a histogram's 0, where the bin edges' labels stand).
 void addValueAxis(ReportPage &page, const QString &name, const QRectF &plot, double low,
-                  double high, double step, bool whole)
+                  double high, double step, bool whole, bool labelLow = true)
 {
     const double span = high - low;
     if (span <= 0.0 || step <= 0.0)
@@ -133,8 +177,10 @@ void addValueAxis(ReportPage &page, const QString &name, const QRectF &plot, dou
         if (v > low + step * 1e-9)
             addLine(page, name + QStringLiteral(".Grid"), {plot.left(), y}, {plot.right(), y},
                     kGridColour, 0.4);
-        addText(page, name + QStringLiteral(".YLabel"), axisNumber(v, whole ? 0 : decimalsOf(step)),
-                plot.left() - 38.0, y - 5.5, 35.0, ReportAlign::Right, labelFont());
+        if (labelLow || v > low + step * 1e-9)
+            addText(page, name + QStringLiteral(".YLabel"),
+                    axisNumber(v, whole ? 0 : decimalsOf(step)), plot.left() - 38.0, y - 5.5, 35.0,
+                    ReportAlign::Right, labelFont());
     }
 }
 
@@ -175,7 +221,7 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
     const int bins = int(h.Counts.size());
     const double step = RoundAxisStep(h.Highest(), 5, true);
     const double top = std::max(step, std::ceil(double(h.Highest()) / step) * step);
-    addValueAxis(page, name, plot, 0.0, top, step, true);
+    addValueAxis(page, name, plot, 0.0, top, step, true, false);
     const double binWidth = plot.width() / bins;
     auto xOf = [&](double value) {
         return plot.left() + (value - h.Start) / (h.End() - h.Start) * plot.width();
@@ -213,9 +259,10 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
     const double mean = section.Statistics.Mean;
     addLine(page, name + QStringLiteral(".Mean"), {xOf(mean), plot.top()},
             {xOf(mean), plot.bottom()}, kMeanColour, 1.0);
-    addText(page, name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
-            std::clamp(xOf(mean) - 60.0, box.left(), box.right() - 120.0),
-            plot.top() - kLabelHeight, 120.0, ReportAlign::Center, labelFont(), kMeanColour);
+    PlotLabels labels(page);
+    labels.add(name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
+               std::clamp(xOf(mean) - 60.0, box.left(), box.right() - 120.0),
+               plot.top() - kLabelHeight, 120.0, ReportAlign::Center, kMeanColour);
     if (!h.LimitsApply)
         return;
     const struct
@@ -238,14 +285,13 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
                     kLimitColour, 1.2, true);
             // The label beside the line, on the side away from the readings where it has room.
             const bool leftOfLine = limit.lower ? x - 122.0 >= box.left() : x + 122.0 > box.right();
-            addText(page, name + QStringLiteral(".LimitLabel"), limit.onText,
-                    leftOfLine ? x - 122.0 : x + 2.0, plot.top() + 2.0, 120.0,
-                    leftOfLine ? ReportAlign::Right : ReportAlign::Left, labelFont(), kLimitColour);
+            labels.add(name + QStringLiteral(".LimitLabel"), limit.onText,
+                       leftOfLine ? x - 122.0 : x + 2.0, plot.top() + 2.0, 120.0,
+                       leftOfLine ? ReportAlign::Right : ReportAlign::Left, kLimitColour);
         } else {
-            addText(page, name + QStringLiteral(".LimitLabel"), limit.offText,
-                    limit.lower ? plot.left() + 2.0 : plot.right() - 202.0, plot.top() + 2.0, 200.0,
-                    limit.lower ? ReportAlign::Left : ReportAlign::Right, labelFont(),
-                    kLimitColour);
+            labels.add(name + QStringLiteral(".LimitLabel"), limit.offText,
+                       limit.lower ? plot.left() + 2.0 : plot.right() - 202.0, plot.top() + 2.0,
+                       200.0, limit.lower ? ReportAlign::Left : ReportAlign::Right, kLimitColour);
         }
     }
 }
@@ -288,10 +334,15 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
     if (upperShown)
         high = std::max(high, upper);
     double step = RoundAxisStep(std::max(high - low, 0.4), 5, false);
+    const double middle = (low + high) / 2.0;
     low = std::floor(low / step - 1e-9) * step;
     high = std::ceil(high / step + 1e-9) * step;
-    if (high - low < step * 2)
-        high = low + step * 2;
+    // Means closer together than two steps (one group, or groups alike) stand in the middle of
+    // three steps, not on the axis's floor.
+    if (high - low < step * 2) {
+        low = std::floor(middle / step + 1e-9) * step - step;
+        high = low + step * 3;
+    }
     addValueAxis(page, name, plot, low, high, step, false);
 
     const int n = int(run.size());
@@ -304,9 +355,10 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
 
     addLine(page, name + QStringLiteral(".Mean"), {plot.left(), yOf(mean)},
             {plot.right(), yOf(mean)}, kMeanColour, 0.8);
-    addText(page, name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
-            plot.right() - 122.0, yOf(mean) - kLabelHeight, 120.0, ReportAlign::Right, labelFont(),
-            kMeanColour);
+    PlotLabels labels(page);
+    labels.add(name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
+               plot.right() - 122.0, yOf(mean) - kLabelHeight, 120.0, ReportAlign::Right,
+               kMeanColour);
     const struct
     {
         bool shown;
@@ -324,14 +376,13 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
             if (mark.shown) {
                 addLine(page, name + QStringLiteral(".Limit"), {plot.left(), yOf(mark.value)},
                         {plot.right(), yOf(mark.value)}, kLimitColour, 1.2, true);
-                addText(page, name + QStringLiteral(".LimitLabel"), mark.text, plot.left() + 2.0,
-                        yOf(mark.value) - kLabelHeight, 200.0, ReportAlign::Left, labelFont(),
-                        kLimitColour);
+                labels.add(name + QStringLiteral(".LimitLabel"), mark.text, plot.left() + 2.0,
+                           yOf(mark.value) - kLabelHeight, 200.0, ReportAlign::Left, kLimitColour);
             } else {
                 const bool below = &mark == &marks[0];
-                addText(page, name + QStringLiteral(".LimitLabel"), mark.offText, plot.left() + 2.0,
-                        below ? plot.bottom() - kLabelHeight : plot.top(), 200.0, ReportAlign::Left,
-                        labelFont(), kLimitColour);
+                labels.add(name + QStringLiteral(".LimitLabel"), mark.offText, plot.left() + 2.0,
+                           below ? plot.bottom() - kLabelHeight : plot.top(), 200.0,
+                           ReportAlign::Left, kLimitColour);
             }
         }
     }

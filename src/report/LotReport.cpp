@@ -35,13 +35,13 @@ constexpr double kTop = 54.0;
 constexpr double kBottom = kReportPageHeight - 54.0;
 constexpr double kWidth = kRight - kLeft;
 
-// The fields are printed in a typewriter font, whose every character takes 0.6 of its size
-// across: their lines are laid out by counting characters, exactly, without measuring text.
+// The fields are printed in a typewriter font, so that the readings of a row stand in columns;
+// their lines are laid out by the measured width of each text, since a Chinese character takes
+// about two of its Latin cells and a label may be longer in one language than in another.
 constexpr double kMonoPoints = 8.0;
-constexpr double kMonoAdvance = 0.6 * kMonoPoints * kReportUnitsPerPoint;
-constexpr int kMonoColumns = int(kWidth / kMonoAdvance);
+constexpr double kMonoAdvance = 0.6 * kMonoPoints * kReportUnitsPerPoint; // one Latin cell
 constexpr double kMonoLine = 13.0;
-constexpr int kItemGap = 3; // blanks between two fields on one line
+constexpr double kItemGap = 3 * kMonoAdvance; // between two fields on one line
 
 constexpr double kLogoBox = 72.0;
 constexpr double kHistogramHeight = 190.0;
@@ -74,7 +74,7 @@ double lineHeight(const ReportFont &font)
 
 QString number(double value)
 {
-    return FromUtf8(LotNumber(value));
+    return FromUtf8(ShownNumber(value));
 }
 
 // A part of a page laid out from its own top, y = 0, placed on a page whole.
@@ -151,46 +151,56 @@ public:
         m_block.Items.Texts.push_back(std::move(t));
     }
 
-    // Fields in the typewriter font, side by side while they fit across, each a whole text;
-    // a field wider than a line is broken at blanks over lines of its own. The first `bold`
-    // fields are bold.
+    // Fields in the typewriter font, side by side while they fit across, each a whole text in a
+    // box of its measured width; a field wider than a line is broken over lines of its own. The
+    // first `bold` fields are bold.
     void flow(const QString &part, const QStringList &fields, int bold = 0)
     {
-        int column = 0;
+        double x = 0.0; // where the line's next field may start; 0 on an empty line
         for (qsizetype f = 0; f < fields.size(); ++f) {
             const QString &field = fields[f];
             if (field.isEmpty())
                 continue;
-            const QStringList pieces = wrap(field);
+            const ReportFont font = mono(f < bold);
+            const QStringList pieces = wrap(field, font);
             const bool broken = pieces.size() > 1;
-            if (column > 0 && (broken || column + kItemGap + field.size() > kMonoColumns)) {
+            if (x > 0.0 && (broken || x + kItemGap + boxWidth(font, field) > kWidth)) {
                 m_y += kMonoLine;
-                column = 0;
+                x = 0.0;
             }
             for (const QString &piece : pieces) {
-                const int at = column == 0 ? 0 : column + kItemGap;
-                place(part, piece, mono(f < bold), kLeft + at * kMonoAdvance, m_y,
-                      piece.size() * kMonoAdvance);
-                column = at + int(piece.size());
+                const double at = x == 0.0 ? 0.0 : x + kItemGap;
+                const double width = boxWidth(font, piece);
+                place(part, piece, font, kLeft + at, m_y, width);
+                x = at + width;
                 if (broken) {
                     m_y += kMonoLine;
-                    column = 0;
+                    x = 0.0;
                 }
             }
         }
-        if (column > 0)
+        if (x > 0.0)
             m_y += kMonoLine;
     }
 
-    // A text in the typewriter font as lines of at most kMonoColumns characters, broken after
-    // blanks where it can be.
-    static QStringList wrap(QString text)
+    // The box a text takes on one line: its measured width and the padding either side.
+    static double boxWidth(const ReportFont &font, const QString &text)
+    {
+        return ReportTextWidth(font, text) + 2.0 * kReportTextPadX;
+    }
+
+    // A text as lines no wider than the printable width, broken after blanks where it can be
+    // and between any two characters where it cannot (Chinese has no blanks).
+    static QStringList wrap(QString text, const ReportFont &font)
     {
         QStringList lines;
-        while (text.size() > kMonoColumns) {
-            qsizetype cut = text.lastIndexOf(QLatin1Char(' '), kMonoColumns);
-            if (cut <= 0)
-                cut = kMonoColumns;
+        while (boxWidth(font, text) > kWidth) {
+            // The most characters that fit, then back to the last blank among them.
+            qsizetype fit = 1;
+            while (fit < text.size() && boxWidth(font, text.left(fit + 1)) <= kWidth)
+                ++fit;
+            const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), fit);
+            const qsizetype cut = blank > 0 ? blank : fit;
             lines << text.left(cut).trimmed();
             text = text.mid(cut).trimmed();
         }
@@ -291,8 +301,8 @@ QStringList pick(const QStringList &fields, const std::vector<bool> &shared, boo
 QString cell(int number, bool withNumber, bool hasResult, float value, bool outside)
 {
     const QString numberText = withNumber ? QStringLiteral("[%1]").arg(number) : QString();
-    const QString valueText = hasResult ? QString::asprintf("%.1f", double(value))
-                                        : QString::fromLatin1(kNoResultText);
+    const QString valueText
+            = hasResult ? FromUtf8(ShownNumber(value)) : QString::fromLatin1(kNoResultText);
     return numberText.rightJustified(kNumberChars) + valueText.rightJustified(kValueChars)
            + QLatin1Char(outside ? kOutsideMark : ' ');
 }

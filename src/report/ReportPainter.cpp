@@ -2,12 +2,16 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi)
 {
@@ -24,6 +28,28 @@ QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi)
     const double pixels = font.PointSize * kReportUnitsPerPoint * pixelsPerUnit;
     f.setPointSizeF(pixels * 72.0 / dpi);
     return f;
+}
+
+double ReportTextWidth(const ReportFont &font, const QString &text)
+{
+    // Measured at the resolution the PDF writer paints at, where one unit is this many pixels.
+    constexpr double kMeasureDpi = 1200.0;
+    constexpr double kPixelsPerUnit = kMeasureDpi / 25.4 / kReportUnitsPerMm;
+    // The metrics of each font once per thread: a lot report measures every field it lays out.
+    using Key = std::tuple<QString, bool, double, bool>;
+    thread_local std::map<Key, QFontMetricsF> metrics;
+    const Key key {font.Family, font.Monospace, font.PointSize, font.Bold};
+    auto found = metrics.find(key);
+    if (found == metrics.end()) {
+        QImage device(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(kMeasureDpi / 0.0254 + 0.5);
+        device.setDotsPerMeterX(dotsPerMeter);
+        device.setDotsPerMeterY(dotsPerMeter);
+        found = metrics.emplace(key, QFontMetricsF(ReportQFont(font, kPixelsPerUnit, kMeasureDpi),
+                                                   &device))
+                        .first;
+    }
+    return found->second.horizontalAdvance(text) / kPixelsPerUnit;
 }
 
 void PaintReportPage(QPainter &painter, const ReportPage &page, const QRectF &sheet)

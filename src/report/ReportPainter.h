@@ -21,3 +21,8 @@ void PaintReportPage(QPaintDevice &device, const ReportPage &page);
 // typewriter hint for a system that lacks it, and WenQuanYi Micro Hei for the Chinese
 // characters it lacks.
 QFont ReportQFont(const ReportFont &font, double pixelsPerUnit, double dpi);
+
+// The width in units a text takes in a report font on one line, as the PDF paints it: layouts
+// place texts by this, in every language (a Chinese character takes about two Latin cells of the
+// typewriter font, and its width is the CJK font's, not the one asked for).
+double ReportTextWidth(const ReportFont &font, const QString &text);

@@ -27,8 +27,9 @@ struct Report
 // group does not have prints as "----".
 QString statistic(const QString &label, bool present, float value)
 {
-    return label.arg(present ? QString::asprintf("%-8.1f", double(value))
-                             : QString::asprintf("%-8s", kNoResultText));
+    const QString text = present ? QString::fromStdString(ShownNumber(value))
+                                 : QString::fromLatin1(kNoResultText);
+    return label.arg(text.leftJustified(8));
 }
 
 // The scale line. A group whose curve this PC lacks is shown in HL, and the line says why; a
@@ -139,7 +140,8 @@ const ReportVariable *FindReportVariable(const ReportVariables &variables, const
 
 QString ReportDataText(int row, float value)
 {
-    return QString::asprintf("[%d]%8.1f", row, double(value));
+    return QStringLiteral("[%1]").arg(row)
+           + QString::fromStdString(ShownNumber(value)).rightJustified(8);
 }
 
 QString ReportDataText(int row, bool hasResult, float value)

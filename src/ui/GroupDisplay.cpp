@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kVisibleBars = 10;
 constexpr int kReadouts = 10;
-// The readout shows a value nudged up by this before rounding to one decimal and before the
-// limit test, as the instrument's own display does.
-constexpr double kReadoutNudge = 0.005;
 constexpr int kCalloutLength = 15; // px from the bar's top to its value mark
 // What a readout, a value mark and a statistic show for a reading or a statistic without a
 // result in the group's scale.
@@ -45,9 +42,10 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A value as every view prints it (ShownNumber).
 QString oneDecimal(double value)
 {
-    return QString::number(value, 'f', 1);
+    return fromUtf8(ShownNumber(value));
 }
 
 // An arrow control of the value panel: dark green, lit lime while pressed.
@@ -611,10 +609,10 @@ void GroupDisplay::ShowReadouts(unsigned n)
             setReadoutText(i, kNoResult, kLime);
             continue;
         }
-        const float shown = float(double(data.Values[std::size_t(k)]) + kReadoutNudge);
+        const float value = data.Values[std::size_t(k)];
         const bool outside = m_state.LimitOn && LimitsApply(data, k)
-                             && OutsideLimits(shown, m_state.LowerLimit, m_state.UpperLimit);
-        setReadout(i, shown, outside ? kRed : kLime);
+                             && OutsideLimits(value, m_state.LowerLimit, m_state.UpperLimit);
+        setReadout(i, value, outside ? kRed : kLime);
     }
     m_lblMax->setText(QString::number(n));
     m_lblMin->setText(n >= kReadouts ? QString::number(n - (kReadouts - 1)) : QString());

@@ -80,6 +80,7 @@ public:
     QString barMark(unsigned i) const;                              // the value mark above bar i
     QLCDNumber *readout(unsigned i) const { return m_readouts[i]; } // 1 = seg1 (bottom)
     QColor readoutColour(unsigned i) const { return m_readoutColour[i]; }
+    QString readoutText(unsigned i) const { return m_readoutText[i]; }
 
 signals:
     // The note about a missing curve changed (empty: the group on show needs none).

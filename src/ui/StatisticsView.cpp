@@ -24,7 +24,7 @@ constexpr double kHistogramShare = 0.52;
 
 QString number(double value)
 {
-    return FromUtf8(LotNumber(value));
+    return FromUtf8(ShownNumber(value));
 }
 
 } // namespace
