@@ -8,12 +8,16 @@ format=$(command -v clang-format-14 || command -v clang-format) || {
     exit 1
 }
 mapfile -t files < <(find src tests tools bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-bad=()
-for f in "${files[@]}"; do
-    if ! "$format" --dry-run -Werror "$f" >/dev/null 2>&1; then
-        bad+=("$f")
-    fi
-done
+# One clang-format process for many files: starting one a file took minutes on a loaded machine.
+# Each unformatted file is named in its findings as "FILE:LINE:COLUMN: error: ...".
+findings=$(printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" "$format" --dry-run -Werror 2>&1)
+status=$?
+mapfile -t bad < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$findings" | sort -u)
+if [ $status -ne 0 ] && [ ${#bad[@]} -eq 0 ]; then
+    echo "$findings" | head -n 20
+    echo "clang-format failed (status $status)" >&2
+    exit 1
+fi
 if [ ${#bad[@]} -gt 0 ]; then
     echo "Not formatted by .clang-format (run: $format -i FILE):"
     printf '  %s\n' "${bad[@]}"
