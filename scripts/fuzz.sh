@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/, clang with libFuzzer, address and undefined-behaviour
 # sanitizers) in build-fuzz/ and runs each for the given number of seconds, starting from its
-# committed seed corpus. New inputs go to build-fuzz/corpus/<target>/, never into the source
-# tree; a crash leaves its input in build-fuzz/ and ends the script with a failure.
+# committed corpus, fuzz/corpus/<target>/. New inputs go to build-fuzz/corpus/<target>/; a
+# crash leaves its input in build-fuzz/ and ends the script with a failure.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+#   scripts/fuzz.sh --merge [seconds per target] [target ...]
+# With --merge (a developer's long run, not CI's), what the run found that reaches code the
+# committed corpus does not is merged into fuzz/corpus/<target>/, minimized by libFuzzer, to be
+# committed: the corpora grow from run to run. A corpus above kMaxCorpusKiB is named at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+merge=""
+if [ "${1:-}" = "--merge" ]; then
+    merge=1
+    shift
+fi
 seconds="${1:-60}"
 shift || true
+kMaxCorpusKiB=1024
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_frame fuzz_link fuzz_db fuzz_curves fuzz_journal)
@@ -18,6 +28,7 @@ cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
 
 # Qt's own allocations that live until the process ends (plugin loader, SQL driver registry).
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+oversized=()
 for target in "${targets[@]}"; do
     work="build-fuzz/corpus/$target"
     mkdir -p "$work"
@@ -33,4 +44,19 @@ for target in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     echo "$target: $runs executions ($rate/s), no failure"
+    if [ -n "$merge" ]; then
+        before=$(find "fuzz/corpus/$target" -type f | wc -l)
+        build-fuzz/"$target" -merge=1 -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+            "fuzz/corpus/$target" "$work" >"build-fuzz/$target-merge.log" 2>&1
+        after=$(find "fuzz/corpus/$target" -type f | wc -l)
+        kib=$(du -sk "fuzz/corpus/$target" | cut -f1)
+        echo "$target: corpus $before -> $after inputs, $kib KiB"
+        if [ "$kib" -gt "$kMaxCorpusKiB" ]; then
+            oversized+=("$target ($kib KiB)")
+        fi
+    fi
 done
+if [ ${#oversized[@]} -gt 0 ]; then
+    echo "Corpora above $kMaxCorpusKiB KiB, to be minimized (-merge=1 into an empty folder):" \
+         "${oversized[*]}" >&2
+fi

@@ -15,6 +15,7 @@ QUORVAL_PACKAGES=(
     libqt6sql6-psql   # Qt's PostgreSQL driver, for the shared database
     libpq-dev         # libpq beside the driver: a call's deadline (its socket), the server's codes
     postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
+    mold              # a fast linker for the fifty test programs (CMake uses it when installed)
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
