@@ -719,10 +719,10 @@ Options:
 
 When the download fails, the groups received so far are written, the reason
 goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,
-SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was
-received (no instrument, no file header), a FILE that was there is left as
-it was. A save that fails stops the saving (the CSV is complete), tells how
-many groups were saved and exits with status 1.
+SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 end the download the same way.
+When nothing was received (no instrument, no file header), a FILE that was
+there is left as it was. A save that fails stops the saving (the CSV is
+complete), tells how many groups were saved and exits with status 1.
 </source>
         <translation>用法：%1 download --port PORT [--out FILE] [--log-link FILE]
       [--save [--db LOCATION] [标识]]
@@ -748,7 +748,8 @@ many groups were saved and exits with status 1.
 %3  -h, --help    显示本帮助
 
 下载失败时，输出已收到的测量组，原因写入标准错误输出，退出状态为 1；
-不保存任何内容。Ctrl-C、SIGTERM、SIGHUP 和 SIGQUIT 同样结束下载。
+不保存任何内容。Ctrl-C、SIGTERM、SIGHUP、SIGQUIT、SIGUSR1 和 SIGUSR2
+同样结束下载。
 什么也没收到时（没有仪器、没有文件头），原有的 FILE 保持不变。保存失败时
 停止保存（CSV 是完整的），给出已保存的测量组数，并以状态 1 退出。
 </translation>
@@ -760,9 +761,9 @@ Connects to the instrument, reads its test conditions, switches live
 transmission on and writes every group the operator completes on the
 instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those
 test conditions and today&apos;s date. Stops after N groups, or on Ctrl-C,
-SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and
-disconnects before it exits. A second Ctrl-C disconnects at once without
-waiting for the answers.
+SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 or SIGUSR2, and always switches live
+transmission off and disconnects before it exits. A second Ctrl-C
+disconnects at once without waiting for the answers.
 The exit status is 0 when live transmission was switched off and the
 dialogue ended properly, 1 when anything failed.
 
@@ -782,7 +783,8 @@ Options:
 
 连接仪器，读取其测试条件，打开实时传输，操作员在仪器上每完成一个测量组，
 就立即将其输出为 CSV（RFC 4180，UTF-8），并标上这些测试条件和当天的日期。
-收到 N 个测量组后，或收到 Ctrl-C、SIGTERM、SIGHUP 或 SIGQUIT 时停止，
+收到 N 个测量组后，或收到 Ctrl-C、SIGTERM、SIGHUP、SIGQUIT、SIGUSR1 或
+SIGUSR2 时停止，
 退出前总是关闭实时传输并断开连接。再按一次 Ctrl-C 立即断开，不再等待应答。
 实时传输已关闭且通讯正常结束时退出状态为 0，有任何失败时为 1。
 

@@ -52,10 +52,10 @@ QString downloadHelp()
                    "\n"
                    "When the download fails, the groups received so far are written, the reason\n"
                    "goes to standard error and the exit status is 1; nothing is saved. Ctrl-C,\n"
-                   "SIGTERM, SIGHUP and SIGQUIT end the download the same way. When nothing was\n"
-                   "received (no instrument, no file header), a FILE that was there is left as\n"
-                   "it was. A save that fails stops the saving (the CSV is complete), tells how\n"
-                   "many groups were saved and exits with status 1.\n")
+                   "SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 end the download the same way.\n"
+                   "When nothing was received (no instrument, no file header), a FILE that was\n"
+                   "there is left as it was. A save that fails stops the saving (the CSV is\n"
+                   "complete), tells how many groups were saved and exits with status 1.\n")
             .arg(kProgramName, kDatabaseFileName, IdentificationOptionsHelp());
 }
 
@@ -68,9 +68,9 @@ QString liveHelp()
                    "transmission on and writes every group the operator completes on the\n"
                    "instrument as CSV (RFC 4180, UTF-8) the moment it arrives, stamped with those\n"
                    "test conditions and today's date. Stops after N groups, or on Ctrl-C,\n"
-                   "SIGTERM, SIGHUP or SIGQUIT, and always switches live transmission off and\n"
-                   "disconnects before it exits. A second Ctrl-C disconnects at once without\n"
-                   "waiting for the answers.\n"
+                   "SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 or SIGUSR2, and always switches live\n"
+                   "transmission off and disconnects before it exits. A second Ctrl-C\n"
+                   "disconnects at once without waiting for the answers.\n"
                    "The exit status is 0 when live transmission was switched off and the\n"
                    "dialogue ended properly, 1 when anything failed.\n"
                    "\n"
