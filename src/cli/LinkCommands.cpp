@@ -258,6 +258,15 @@ bool saveDownloaded(CliIo &io, MeasurementStore &db, DownloadSession &session)
     const MainState &state = session.buffer();
     int saved = 0;
     int skipped = 0;
+    // A failed save stops the saving: the reason, then how far it came.
+    const auto stop = [&](const QString &reason) {
+        PrintError(io, reason);
+        PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
+                               .arg(saved)
+                               .arg(state.GroupCount)
+                               .arg(skipped));
+        return false;
+    };
     for (int k = 1; k <= state.GroupCount; ++k) {
         const TDataGroup &group = state.GroupBuffer[std::size_t(k)];
         SaveReceipt receipt;
@@ -269,27 +278,17 @@ bool saveDownloaded(CliIo &io, MeasurementStore &db, DownloadSession &session)
             ++skipped;
             session.setStoredInfo(k, stored.Info);
         } else if (result == MeasurementStore::SaveResult::Duplicate) {
-            PrintError(io, CliText::tr("group %1 is stored already as group %2 in %3, which "
-                                       "cannot be read: %4")
-                                   .arg(k)
-                                   .arg(receipt.GID)
-                                   .arg(db.location(), db.errorText()));
-            PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
-                                   .arg(saved)
-                                   .arg(state.GroupCount)
-                                   .arg(skipped));
-            return false;
+            return stop(CliText::tr("group %1 is stored already as group %2 in %3, which "
+                                    "cannot be read: %4")
+                                .arg(k)
+                                .arg(receipt.GID)
+                                .arg(db.location(), db.errorText()));
         } else if (result == MeasurementStore::SaveResult::Saved) {
             ++saved;
         } else {
-            PrintError(io, CliText::tr("saving group %1 into %2 failed: %3")
-                                   .arg(k)
-                                   .arg(db.location(), db.errorText()));
-            PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
-                                   .arg(saved)
-                                   .arg(state.GroupCount)
-                                   .arg(skipped));
-            return false;
+            return stop(CliText::tr("saving group %1 into %2 failed: %3")
+                                .arg(k)
+                                .arg(db.location(), db.errorText()));
         }
     }
     PrintError(io, CliText::tr("%1 groups saved into %2, %3 stored already and skipped")
