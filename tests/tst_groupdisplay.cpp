@@ -289,6 +289,7 @@ void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits()
     QFETCH(double, shown);
     Fixture f;
     f.state->LimitOn = true;
+    f.state->LimitScale = 0;
     f.state->UpperLimit = 500.0f;
     f.state->LowerLimit = 400.0f;
     f.show({value});
@@ -302,6 +303,7 @@ void TestGroupDisplay::coloursReadoutsAndBarsByTheLimits()
     later.show({value});
     QCOMPARE(later.display->readoutColour(10), lime);
     later.state->LimitOn = true;
+    later.state->LimitScale = 0;
     later.state->UpperLimit = 500.0f;
     later.state->LowerLimit = 400.0f;
     later.display->RefreshLimitColours();
@@ -347,6 +349,7 @@ void TestGroupDisplay::everyViewPrintsAndJudgesAReadingAsOneNumber()
     Fixture f;
     f.area.show();
     f.state->LimitOn = true;
+    f.state->LimitScale = 0;
     f.state->LowerLimit = lower;
     f.state->UpperLimit = upper;
     f.show({value});
@@ -397,6 +400,7 @@ void TestGroupDisplay::limitsSwitchedOffLeaveTheRedUntilTheNextShow()
 {
     Fixture f;
     f.state->LimitOn = true;
+    f.state->LimitScale = 0;
     f.state->UpperLimit = 500.0f;
     f.state->LowerLimit = 400.0f;
     f.show({600.0f});
@@ -421,6 +425,7 @@ void TestGroupDisplay::barsAreDrawnRedExactlyOutsideTheLimitsAtEveryScrollPositi
     const QList<float> values = {597, 610, 580, 598, 605, 590, 596, 599, 601, 620,
                                  585, 600, 650, 595, 594, 630, 640, 597, 598, 700};
     f.state->LimitOn = true;
+    f.state->LimitScale = 0;
     f.state->LowerLimit = 595.0f;
     f.state->UpperLimit = 600.0f;
     f.show(values);
@@ -703,6 +708,7 @@ void TestGroupDisplay::readingsWithoutAResultShowDashesAndCountNowhere()
     TTestSetting setting;
     setting.HS = 3;
     f.state->LimitOn = true;
+    f.state->LimitScale = 3;
     f.state->LowerLimit = 30.0f;
     f.state->UpperLimit = 40.0f;
     f.show({509.9f, 600.0f, 891.0f, 700.0f}, setting);

@@ -79,6 +79,8 @@ private slots:
     void aFieldWithoutANumberKeepsTheDialogOpen();
     void runLetsTheOperatorCorrectAfterTheError();
     void everyTextFitsBesideItsFieldInAFixedSize();
+    void showsAndKeepsTheScaleOfTheLimits_data();
+    void showsAndKeepsTheScaleOfTheLimits();
 };
 
 void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues()
@@ -297,6 +299,57 @@ void TestLimitDialog::everyTextFitsBesideItsFieldInAFixedSize()
     QVERIFY(prompt(dialog)->sizeHint().width() <= prompt(dialog)->width());
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(dialog.width() >= 182 && dialog.height() >= 157);
+}
+
+void TestLimitDialog::showsAndKeepsTheScaleOfTheLimits_data()
+{
+    // The scale the limits are in, the scale the window sets them in (that of the group on
+    // show), what the dialog says, and the scale OK keeps them in. Scale codes: HL 0, HB 2,
+    // HRC 3, tensile strength 7; -1 for none.
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("setIn");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("same scale") << 3 << 3 << "Scale: HRC" << true << 3;
+    QTest::newRow("a group of another scale on show")
+            << 3 << 2 << "Scale: HB (was HRC)" << true << 2;
+    QTest::newRow("cancelled") << 3 << 2 << "Scale: HB (was HRC)" << false << 3;
+    QTest::newRow("first limits, HL group") << -1 << 0 << "Scale: HL" << true << 0;
+    QTest::newRow("tensile strength") << -1 << 7 << "Scale: σb" << true << 7;
+    QTest::newRow("no scale yet, nothing on show") << -1 << -1 << "Scale: none" << true << -1;
+}
+
+void TestLimitDialog::showsAndKeepsTheScaleOfTheLimits()
+{
+    QFETCH(int, held);
+    QFETCH(int, setIn);
+    QFETCH(QString, shown);
+    QFETCH(bool, ok);
+    QFETCH(int, kept);
+    FakeDialogHost host;
+    const TLimits start {true, 50.0f, 40.0f, held};
+    QString said;
+    host.onExec = [&](QDialog &dialog) {
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblScale"));
+        said = label->text();
+        // Whole, below the fields and above the buttons, inside the dialog.
+        const QWidget *low = field(dialog, "edtLo");
+        const QWidget *okButton = dialog.findChild<QWidget *>(QStringLiteral("btnOK"));
+        if (label->sizeHint().width() > label->width() || label->y() < low->geometry().bottom()
+            || label->geometry().bottom() > okButton->y()
+            || label->geometry().right() >= dialog.width())
+            said += QStringLiteral(" (does not fit)");
+        click(dialog, ok ? "btnOK" : "btnCancel");
+        return dialog.result();
+    };
+    const std::optional<TLimits> chosen = RunLimitDialog(host, start, setIn, nullptr);
+    QCOMPARE(said, shown);
+    QCOMPARE(chosen.has_value(), ok);
+    const TLimits after = chosen.value_or(start);
+    QCOMPARE(after.Scale, kept);
+    QCOMPARE(after.Upper, 50.0f);
+    QCOMPARE(after.Lower, 40.0f);
 }
 
 QTEST_MAIN(TestLimitDialog)

@@ -280,7 +280,7 @@ void TestLotReport::pagesBreakBetweenGroupsNeverInside_data()
 void TestLotReport::pagesBreakBetweenGroupsNeverInside()
 {
     QFETCH(int, groups);
-    const TLot lot = lotOf(groups, {true, 320.0f, 250.0f});
+    const TLot lot = lotOf(groups, {true, 320.0f, 250.0f, kHV});
     const std::vector<ReportPage> pages = LayoutLotReport(inputFor(lot));
     const int total = int(pages.size());
     QVERIFY(total >= 1);
@@ -511,8 +511,8 @@ void TestLotReport::fieldsSharedByEveryGroupArePrintedOnceElsePerGroup()
 void TestLotReport::eachScaleHasItsStatisticsVerdictConversionAndCharts()
 {
     // Groups 1..4 in HV, group 5 in HL: two sections, never mixed, by scale code; the limits
-    // are for one scale and so are not applied.
-    const TLot lot = lotOf(5, {true, 320.0f, 250.0f});
+    // are in HV and judge the HV section only.
+    const TLot lot = lotOf(5, {true, 320.0f, 250.0f, kHV});
     const std::vector<ReportPage> pages = LayoutLotReport(inputFor(lot));
     QCOMPARE(textsUnder(pages, QStringLiteral("Section0.Heading")),
              QStringList {QStringLiteral("Statistics in HL")});
@@ -523,10 +523,32 @@ void TestLotReport::eachScaleHasItsStatisticsVerdictConversionAndCharts()
     QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Heading")),
              QStringList {QStringLiteral("Statistics in HV")});
     QCOMPARE(textsUnder(pages, QStringLiteral("Lot.Summary")).last(),
-             QStringLiteral("Limits not applied: the groups are in more than one scale"));
-    QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Verdict")),
+             QStringLiteral("Limits: 250.0 to 320.0 HV"));
+    // The HL readings (540 to 580 HL) lie far outside 250..320 but are not in HV: not judged.
+    QCOMPARE(lot.Sections[0].Statistics.Outside, 0);
+    QCOMPARE(textsUnder(pages, QStringLiteral("Section0.Verdict")),
              QStringList {QStringLiteral("Verdict: no limits applied")});
-    QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Outside")), QStringList {});
+    QCOMPARE(textsUnder(pages, QStringLiteral("Section0.Outside")), QStringList {});
+    // The HV readings are counted where their printed value lies outside.
+    int outsideHV = 0;
+    for (int i : lot.Sections[1].Groups) {
+        const TDataGroup &shown = lot.Groups[std::size_t(i)].Shown;
+        for (int k = 1; k <= shown.Count; ++k)
+            outsideHV += shown.HasResult[std::size_t(k)]
+                                         && OutsideLimits(shown.Values[std::size_t(k)], 250.0f,
+                                                          320.0f)
+                                 ? 1
+                                 : 0;
+    }
+    QCOMPARE(lot.Sections[1].Statistics.Outside, outsideHV);
+    QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Outside")),
+             QStringList {QStringLiteral("Readings outside the limits: %1").arg(outsideHV)});
+    QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Verdict")),
+             QStringList {outsideHV == 0   ? QStringLiteral("Verdict: pass")
+                          : outsideHV == 1 ? QStringLiteral("Verdict: fail: 1 reading outside")
+                                           : QStringLiteral("Verdict: fail: %1 readings "
+                                                            "outside")
+                                                     .arg(outsideHV)});
     QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Counts")),
              (QStringList {"Groups: 4", "Readings: 128"}));
     QCOMPARE(textsUnder(pages, QStringLiteral("Section1.Conversion")),
@@ -553,7 +575,7 @@ void TestLotReport::eachScaleHasItsStatisticsVerdictConversionAndCharts()
 
     // One scale: the limits apply and judge it.
     std::vector<TLotGroup> groups {group(1, 0, kHV, {560.0f, 600.0f}), group(2, 0, kHV, {580.0f})};
-    const TLot judged = MakeLot(groups, BuiltInCurves(), {true, 330.0f, 300.0f});
+    const TLot judged = MakeLot(groups, BuiltInCurves(), {true, 330.0f, 300.0f, kHV});
     const ReportPage one = LayoutLotReport(inputFor(judged)).front();
     QCOMPARE(textsUnder(one, QStringLiteral("Section0.Outside")),
              QStringList {QStringLiteral("Readings outside the limits: %1")
@@ -575,7 +597,7 @@ void TestLotReport::groupRowsShowHLAndConvertedReadingsWithTheirMarks()
     // Probe D, Steel, HRC (3) converts from 510 HL: 500 has no result. Limits 20..50 HRC.
     std::vector<TLotGroup> groups {group(
             1, 0, 3, {500.0f, 520.0f, 600.0f, 700.0f, 800.0f, 600.0f, 600.0f, 600.0f, 650.0f})};
-    const TLot lot = MakeLot(groups, BuiltInCurves(), {true, 50.0f, 20.0f});
+    const TLot lot = MakeLot(groups, BuiltInCurves(), {true, 50.0f, 20.0f, 3});
     const TLotGroup &g = lot.Groups[0];
     const ReportPage page = LayoutLotReport(inputFor(lot)).front();
     const QString prefix = LotGroupElementPrefix(0);
@@ -641,7 +663,7 @@ void TestLotReport::pdfReadsBackTheLot()
     QTemporaryDir dir;
     std::vector<TLotGroup> groups {group(1, 0, kHL, {512.3f, 498.7f, 505.1f}),
                                    group(2, 0, kHL, {520.0f, 480.0f})};
-    const TLot lot = MakeLot(groups, BuiltInCurves(), {true, 515.0f, 490.0f});
+    const TLot lot = MakeLot(groups, BuiltInCurves(), {true, 515.0f, 490.0f, kHL});
     LotReportInput input = inputFor(lot);
     input.Identification = {{QStringLiteral("4711-B"), QString(), QString(), QString(), QString()},
                             {QStringLiteral("4711-B"), QString(), QString(), QString(), QString()}};
@@ -699,7 +721,7 @@ void TestLotReport::aChineseLotReportReadsBackInChinese()
     QTemporaryDir dir;
     const TLot lot = MakeLot(
             {group(1, 0, kHL, {512.3f, 498.7f, 505.1f}), group(2, 0, kHL, {520.0f, 480.0f})},
-            BuiltInCurves(), {true, 515.0f, 490.0f});
+            BuiltInCurves(), {true, 515.0f, 490.0f, kHL});
     const QString path = dir.filePath(QStringLiteral("lot.pdf"));
     QString error;
     const bool written = WriteReportPdf(LayoutLotReport(inputFor(lot)), path, &error);
@@ -747,7 +769,7 @@ void TestLotReport::noTextOverprintsAnother()
                     group(n, 0, kHL, {21.9f + 3.6f * float(n - 1), 22.5f + 3.5f * float(n - 1)}));
     }
     const TLot lot = MakeLot(std::move(groups), BuiltInCurves(),
-                             oneGroup ? TLimits {} : TLimits {true, 23.0f, 22.0f});
+                             oneGroup ? TLimits {} : TLimits {true, 23.0f, 22.0f, kHL});
     LotReportInput input = inputFor(lot);
     const QString chineseWords = QStringLiteral("齿轮轴淬火后硬度检验");
     input.Identification.assign(lot.Groups.size(),

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
-// Test conditions, restated: probe G is 4, GC. Iron 3, NC. Iron 4, HB 2, HRA 6.
+// Test conditions, restated: probe G is 4, GC. Iron 3, NC. Iron 4, HB 2, HRC 3, HRA 6.
 constexpr uint8_t kProbeD = 0;
 constexpr uint8_t kProbeG = 4;
 constexpr uint8_t kSteel = 0;
@@ -16,6 +16,7 @@ constexpr uint8_t kGreyIron = 3;
 constexpr uint8_t kNodularIron = 4;
 constexpr uint8_t kHL = 0;
 constexpr uint8_t kHB = 2;
+constexpr uint8_t kHRC = 3;
 constexpr uint8_t kHRA = 6;
 
 Q_DECLARE_METATYPE(TLotGroup)
@@ -88,9 +89,10 @@ QString describe(const TLotSection &section)
             .arg(QString::fromStdString(English(LotVerdictText(section))));
 }
 
-TLimits limits(float lower, float upper)
+// Limits set in `scale`, the prompt on.
+TLimits limits(float lower, float upper, int scale)
 {
-    return {true, upper, lower};
+    return {true, upper, lower, scale};
 }
 
 } // namespace
@@ -128,19 +130,43 @@ void TestLotStatistics::lotStatisticsPerScale_data()
             << QStringList {"HL: 2 groups, 3 readings (0 without a result), mean 500.0, sd 100.0, "
                             "min 400.0, max 600.0, range 200.0, outside 0, no limits applied"}
             << QList<int> {0, 0} << QString("Limits: none");
-    // HB = 0.3 x HL: 450 and 550 HL are 135 and 165 HB. Limits for two scales fit neither.
-    QTest::newRow("two scales, never mixed")
+    // HB = 0.3 x HL: 450 and 550 HL are 135 and 165 HB. HB limits judge the HB section only:
+    // 400 and 500 HL lie far outside 140..170 but are in another scale.
+    QTest::newRow("two scales, HB limits judge the HB section")
             << QList<TLotGroup> {group(1, {400.0f, 500.0f}), greyIronHB(2, {450.0f, 550.0f})}
-            << limits(140.0f, 170.0f)
+            << limits(140.0f, 170.0f, kHB)
+            << QStringList {"HL: 1 groups, 2 readings (0 without a result), mean 450.0, sd 70.7, "
+                            "min 400.0, max 500.0, range 100.0, outside 0, no limits applied",
+                            "HB: 1 groups, 2 readings (0 without a result), mean 150.0, sd 21.2, "
+                            "min 135.0, max 165.0, range 30.0, outside 1, fail: 1 reading outside"}
+            << QList<int> {0, 1} << QString("Limits: 140.0 to 170.0 HB");
+    QTest::newRow("two scales, HL limits judge the HL section")
+            << QList<TLotGroup> {group(1, {400.0f, 500.0f}), greyIronHB(2, {450.0f, 550.0f})}
+            << limits(140.0f, 450.0f, kHL)
+            << QStringList {"HL: 1 groups, 2 readings (0 without a result), mean 450.0, sd 70.7, "
+                            "min 400.0, max 500.0, range 100.0, outside 1, fail: 1 reading "
+                            "outside",
+                            "HB: 1 groups, 2 readings (0 without a result), mean 150.0, sd 21.2, "
+                            "min 135.0, max 165.0, range 30.0, outside 0, no limits applied"}
+            << QList<int> {1, 0} << QString("Limits: 140.0 to 450.0 HL");
+    QTest::newRow("two scales, limits of a third judge neither")
+            << QList<TLotGroup> {group(1, {400.0f, 500.0f}), greyIronHB(2, {450.0f, 550.0f})}
+            << limits(140.0f, 170.0f, kHRC)
             << QStringList {"HL: 1 groups, 2 readings (0 without a result), mean 450.0, sd 70.7, "
                             "min 400.0, max 500.0, range 100.0, outside 0, no limits applied",
                             "HB: 1 groups, 2 readings (0 without a result), mean 150.0, sd 21.2, "
                             "min 135.0, max 165.0, range 30.0, outside 0, no limits applied"}
-            << QList<int> {0, 0}
-            << QString("Limits not applied: the groups are in more than one scale");
+            << QList<int> {0, 0} << QString("Limits in HRC not applied: no values are in HRC");
+    QTest::newRow("limits without a scale judge nothing")
+            << QList<TLotGroup> {greyIronHB(2, {450.0f, 550.0f})}
+            << limits(140.0f, 170.0f, kNoLimitScale)
+            << QStringList {"HB: 1 groups, 2 readings (0 without a result), mean 150.0, sd 21.2, "
+                            "min 135.0, max 165.0, range 30.0, outside 0, no limits applied"}
+            << QList<int> {0} << QString("Limits not applied: they have no scale");
     // 350 HL lies below curve 42's range: no result, counted nowhere, not even as outside.
     QTest::newRow("readings without a result")
-            << QList<TLotGroup> {greyIronHB(7, {350.0f, 450.0f, 500.0f})} << limits(140.0f, 200.0f)
+            << QList<TLotGroup> {greyIronHB(7, {350.0f, 450.0f, 500.0f})}
+            << limits(140.0f, 200.0f, kHB)
             << QStringList {"HB: 1 groups, 2 readings (1 without a result), mean 142.5, sd 10.6, "
                             "min 135.0, max 150.0, range 15.0, outside 1, fail: 1 reading outside"}
             << QList<int> {1} << QString("Limits: 140.0 to 200.0 HB");
@@ -149,49 +175,57 @@ void TestLotStatistics::lotStatisticsPerScale_data()
     QTest::newRow("a group shown in HL")
             << QList<TLotGroup> {greyIronHB(1, {450.0f, 500.0f}),
                                  group(2, {300.0f, 320.0f}, kHB, kProbeG, kNodularIron)}
-            << limits(100.0f, 140.0f)
+            << limits(100.0f, 140.0f, kHB)
             << QStringList {"HB: 1 groups, 2 readings (0 without a result), mean 142.5, sd 10.6, "
                             "min 135.0, max 150.0, range 15.0, outside 1, fail: 1 reading outside",
                             "HL (curve missing): 1 groups, 2 readings (0 without a result), mean "
                             "310.0, sd 14.1, min 300.0, max 320.0, range 20.0, outside 0, no "
                             "limits applied"}
             << QList<int> {1, 0} << QString("Limits: 100.0 to 140.0 HB");
-    // Probe D, Steel, HRA: the tables list no curve; shown in HL like a missing one.
+    // Probe D, Steel, HRA: the tables list no curve; shown in HL like a missing one, so no
+    // values are in HRA, and limits in HL do not judge it either.
     QTest::newRow("a group whose curve is not listed")
-            << QList<TLotGroup> {group(1, {600.0f, 610.0f}, kHRA)} << limits(0.0f, 1.0f)
+            << QList<TLotGroup> {group(1, {600.0f, 610.0f}, kHRA)} << limits(0.0f, 1.0f, kHRA)
             << QStringList {"HL (curve missing): 1 groups, 2 readings (0 without a result), mean "
                             "605.0, sd 7.1, min 600.0, max 610.0, range 10.0, outside 0, no "
                             "limits applied"}
-            << QList<int> {0} << QString("Limits: 0.0 to 1.0 HRA");
+            << QList<int> {0} << QString("Limits in HRA not applied: no values are in HRA");
+    QTest::newRow("a group whose curve is not listed, HL limits")
+            << QList<TLotGroup> {group(1, {600.0f, 610.0f}, kHRA)} << limits(0.0f, 1.0f, kHL)
+            << QStringList {"HL (curve missing): 1 groups, 2 readings (0 without a result), mean "
+                            "605.0, sd 7.1, min 600.0, max 610.0, range 10.0, outside 0, no "
+                            "limits applied"}
+            << QList<int> {0} << QString("Limits in HL not applied: no values are in HL");
     QTest::newRow("a single group")
-            << QList<TLotGroup> {group(1, {512.3f, 498.7f, 505.1f})} << limits(500.0f, 510.0f)
+            << QList<TLotGroup> {group(1, {512.3f, 498.7f, 505.1f})} << limits(500.0f, 510.0f, kHL)
             << QStringList {"HL: 1 groups, 3 readings (0 without a result), mean 505.4, sd 6.8, "
                             "min 498.7, max 512.3, range 13.6, outside 2, fail: 2 readings "
                             "outside"}
             << QList<int> {2} << QString("Limits: 500.0 to 510.0 HL");
     // A limit is part of the range: 400.0 and 500.0 lie inside 400..500.
     QTest::newRow("readings on the limits pass")
-            << QList<TLotGroup> {group(1, {400.0f, 500.0f})} << limits(400.0f, 500.0f)
+            << QList<TLotGroup> {group(1, {400.0f, 500.0f})} << limits(400.0f, 500.0f, kHL)
             << QStringList {"HL: 1 groups, 2 readings (0 without a result), mean 450.0, sd 70.7, "
                             "min 400.0, max 500.0, range 100.0, outside 0, pass"}
             << QList<int> {0} << QString("Limits: 400.0 to 500.0 HL");
     QTest::newRow("a group of one reading")
-            << QList<TLotGroup> {group(1, {432.0f})} << limits(400.0f, 500.0f)
+            << QList<TLotGroup> {group(1, {432.0f})} << limits(400.0f, 500.0f, kHL)
             << QStringList {"HL: 1 groups, 1 readings (0 without a result), mean 432.0, sd ----, "
                             "min 432.0, max 432.0, range 0.0, outside 0, pass"}
             << QList<int> {0} << QString("Limits: 400.0 to 500.0 HL");
     // Every reading outside its curve's range: the group counts, its readings do not.
     QTest::newRow("a group without any result")
-            << QList<TLotGroup> {greyIronHB(3, {300.0f, 700.0f})} << limits(0.0f, 500.0f)
+            << QList<TLotGroup> {greyIronHB(3, {300.0f, 700.0f})} << limits(0.0f, 500.0f, kHB)
             << QStringList {"HB: 1 groups, no readings (2 without a result)"} << QList<int> {0}
             << QString("Limits: 0.0 to 500.0 HB");
     // A group without readings has no scale: it neither forms a section nor stops the limits.
     QTest::newRow("a group without readings")
-            << QList<TLotGroup> {group(1, {}, kHB), group(2, {480.0f})} << limits(470.0f, 490.0f)
+            << QList<TLotGroup> {group(1, {}, kHB), group(2, {480.0f})}
+            << limits(470.0f, 490.0f, kHL)
             << QStringList {"HL: 1 groups, 1 readings (0 without a result), mean 480.0, sd ----, "
                             "min 480.0, max 480.0, range 0.0, outside 0, pass"}
             << QList<int> {0, 0} << QString("Limits: 470.0 to 490.0 HL");
-    QTest::newRow("no groups") << QList<TLotGroup> {} << limits(0.0f, 1.0f) << QStringList {}
+    QTest::newRow("no groups") << QList<TLotGroup> {} << limits(0.0f, 1.0f, kHL) << QStringList {}
                                << QList<int> {} << QString("Limits: none");
 }
 
@@ -379,7 +413,7 @@ void TestLotStatistics::runChartTakesGroupMeansInTimeOrder()
                                    group(3, {450.0f}, kHL, kProbeD, kSteel, day + 1),
                                    group(4, {460.0f}, kHL, kProbeD, kSteel, day + 1),
                                    greyIronHB(5, {300.0f})};
-    const TLot lot = MakeLot(std::move(groups), lotCurves(), limits(420.0f, 505.0f));
+    const TLot lot = MakeLot(std::move(groups), lotCurves(), limits(420.0f, 505.0f, kHL));
     QCOMPARE(int(lot.Sections.size()), 2);
     QList<int> order;
     QList<double> means;
@@ -391,8 +425,9 @@ void TestLotStatistics::runChartTakesGroupMeansInTimeOrder()
     }
     QCOMPARE(order, (QList<int> {2, 3, 4, 1}));
     QCOMPARE(means, (QList<double> {400.0, 450.0, 460.0, 505.0}));
-    // The limits do not apply (two scales): nothing is outside.
-    QCOMPARE(outside, (QList<bool> {false, false, false, false}));
+    // The HL limits judge the HL section: group 2 (400) and group 1 (510) have a reading
+    // outside them.
+    QCOMPARE(outside, (QList<bool> {true, false, false, true}));
     // The HB group has no reading with a result: no point.
     QCOMPARE(lot.Sections[1].Run.size(), std::size_t(0));
 }
@@ -404,7 +439,7 @@ void TestLotStatistics::bufferLotTakesTheWindowsLimitsAndCurves()
     state->Curves = &lotCurves();
     for (const TLotGroup &g : {greyIronHB(0, {450.0f, 500.0f}), greyIronHB(0, {550.0f})})
         *AppendGroup(*state) = g.Record;
-    SetLimits(*state, {true, 160.0f, 140.0f});
+    SetLimits(*state, {true, 160.0f, 140.0f, kHB});
     const TLot lot = MakeBufferLot(*state);
     QCOMPARE(int(lot.Groups.size()), 2);
     QCOMPARE(lot.Groups[0].Number, 1);
@@ -416,8 +451,12 @@ void TestLotStatistics::bufferLotTakesTheWindowsLimitsAndCurves()
                             "outside"));
 
     // With the prompt off the same lot is not judged.
-    SetLimits(*state, {false, 160.0f, 140.0f});
+    SetLimits(*state, {false, 160.0f, 140.0f, kHB});
     QCOMPARE(MakeBufferLot(*state).Sections.at(0).Verdict, TLotVerdict::NoLimits);
+    // Limits the window keeps in another scale do not judge it either.
+    SetLimits(*state, {true, 160.0f, 140.0f, kHRC});
+    QCOMPARE(MakeBufferLot(*state).Sections.at(0).Verdict, TLotVerdict::NoLimits);
+    QCOMPARE(MakeBufferLot(*state).Sections.at(0).Statistics.Outside, 0);
 }
 
 void TestLotStatistics::limitsAndVerdictTexts()

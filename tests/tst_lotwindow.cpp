@@ -9,6 +9,7 @@
 #include <MeasurementDb.h>
 #include <StatisticsView.h>
 
+#include <CurrentGroup.h>
 #include <CurveSet.h>
 #include <DateTime.h>
 
@@ -16,6 +17,7 @@
 #include "fakes/LinkRig.h"
 #include "fakes/ScratchSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -166,6 +168,7 @@ private slots:
 
     void statisticsViewDrawsHistogramAndRunChartPerScale();
     void statisticsViewMarksTheLimitsForOneScale();
+    void statisticsViewJudgesOnlyTheSectionInTheLimitsScale();
 };
 
 void TestLotWindow::lotReportAndStatisticsActWhenPrintCan()
@@ -485,7 +488,7 @@ void TestLotWindow::statisticsViewMarksTheLimitsForOneScale()
 {
     Fixture f;
     f.fill(20);
-    SetLimits(*f.state, {true, 300.0f, 270.0f});
+    SetLimits(*f.state, {true, 300.0f, 270.0f, 1}); // in HV, the groups' scale
     TLot lot = MakeBufferLot(*f.state);
     QCOMPARE(int(lot.Sections.size()), 1);
     const int outside = lot.Sections[0].Statistics.Outside;
@@ -508,6 +511,69 @@ void TestLotWindow::statisticsViewMarksTheLimitsForOneScale()
     view.resize(view.width() + 100, view.height());
     QTest::qWait(0);
     QCOMPARE(view.charts()->page().Width, before + 100);
+}
+
+void TestLotWindow::statisticsViewJudgesOnlyTheSectionInTheLimitsScale()
+{
+    // 10 groups in HL and 30 in HV; limits set with group 1 (HV) on show are in HV.
+    Fixture f;
+    f.fill(40, true);
+    f.dialogs.onExec = [](QDialog &dialog) {
+        dialog.findChild<QAbstractButton *>(QStringLiteral("chkLimit"))->click();
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtHi"))->setText(QStringLiteral("300"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtLo"))->setText(QStringLiteral("270"));
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    f.window.findChild<QAbstractButton *>(QStringLiteral("btnLimit"))->click();
+    QVERIFY(f.state->LimitOn);
+
+    // The HV readings outside 270..300 as printed, counted here from what the window shows.
+    int outsideHV = 0;
+    for (int g = 1; g <= f.state->GroupCount; ++g) {
+        const TDataGroup shown
+                = MakeShownGroup(f.state->GroupBuffer[std::size_t(g)], BuiltInCurves());
+        if (shown.Setting.HS != 1)
+            continue;
+        for (int k = 1; k <= shown.Count; ++k)
+            outsideHV += OutsideLimits(shown.Values[std::size_t(k)], 270.0f, 300.0f) ? 1 : 0;
+    }
+    QVERIFY(outsideHV > 0);
+
+    QString limits;
+    QStringList summaries;
+    QList<int> limitPixels;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        auto *view = qobject_cast<TfrmStatistics *>(&dialog);
+        if (!view)
+            return int(QDialog::Rejected);
+        view->show();
+        limits = view->findChild<QLabel *>(QStringLiteral("lblLimits"))->text();
+        auto *list = view->findChild<QComboBox *>(QStringLiteral("cbScale"));
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            summaries << view->findChild<QLabel *>(QStringLiteral("lblSummary"))->text();
+            limitPixels << pixelsOf(view->charts()->grab().toImage(), kLimitColour);
+        }
+        view->hide();
+        return int(QDialog::Accepted);
+    };
+    f.action("actStatistics")->trigger();
+    QCOMPARE(limits, QStringLiteral("Limits: 270.0 to 300.0 HV"));
+    QCOMPARE(summaries.size(), 2);
+    // HL (540 to 580 HL, all far outside 270..300): not judged, no limit drawn.
+    QVERIFY2(!summaries[0].contains(QStringLiteral("outside")), qPrintable(summaries[0]));
+    QVERIFY2(summaries[0].endsWith(QStringLiteral("Verdict: no limits applied")),
+             qPrintable(summaries[0]));
+    QCOMPARE(limitPixels[0], 0);
+    // HV: judged, its readings outside counted, the limits drawn.
+    QVERIFY2(
+            summaries[1].contains(QStringLiteral("Readings outside the limits: %1").arg(outsideHV)),
+            qPrintable(summaries[1]));
+    QVERIFY2(summaries[1].endsWith(
+                     QStringLiteral("Verdict: fail: %1 readings outside").arg(outsideHV)),
+             qPrintable(summaries[1]));
+    QVERIFY(limitPixels[1] > 200);
 }
 
 QTEST_MAIN(TestLotWindow)

@@ -15,9 +15,13 @@
 #include "fakes/ScratchSettings.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -124,6 +128,69 @@ struct Fixture
     }
 };
 
+// Two groups of probe D, Steel: group 1 in `first` and group 2 in `second` (scale codes), both
+// with the readings 600 and 700 HL; group 1 on show.
+void fillTwoScales(Fixture &f, int first, int second)
+{
+    for (const int scale : {first, second}) {
+        TDataGroup *group = AppendGroup(*f.state);
+        group->State = 1;
+        group->Count = 2;
+        group->Setting.Num = 2;
+        group->Setting.HS = uint8_t(scale);
+        group->Values[1] = 600.0f;
+        group->Values[2] = 700.0f;
+    }
+    PutOnShow(*f.state, 1);
+    f.window.ShowCurGroup();
+    f.window.ShowSetting(f.state->CurData.Setting);
+    f.window.EnableCommands();
+    f.window.UpdateGroupCounters();
+}
+
+// LIMIT answered as an operator does: the prompt on, the limits typed, OK. Returns what the
+// dialog said about the scale.
+QString enterLimits(Fixture &f, const QString &lower, const QString &upper)
+{
+    QString scale;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        scale = dialog.findChild<QLabel *>(QStringLiteral("lblScale"))->text();
+        auto *prompt = dialog.findChild<QAbstractButton *>(QStringLiteral("chkLimit"));
+        if (!prompt->isChecked())
+            prompt->click();
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtHi"))->setText(upper);
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtLo"))->setText(lower);
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    f.click("btnLimit");
+    f.dialogs.onExec = nullptr;
+    return scale;
+}
+
+// The colour the display draws bar k in, from the grabbed chart.
+QColor drawnBar(Fixture &f, int k)
+{
+    const GroupDisplay &display = f.window.display();
+    QCoreApplication::processEvents();
+    const QImage chart = display.chartView()->grab().toImage();
+    QChart *c = display.chartView()->chart();
+    const float value = f.state->CurData.Values[std::size_t(k)];
+    const QPointF middle = c->mapToPosition(QPointF(k, value / 2.0), c->series().constFirst());
+    return chart.pixelColor(display.chartView()->mapFromScene(middle));
+}
+
+// Whether a readout draws its figures in red: a pixel of its grab is red.
+bool drawnRed(QWidget *readout)
+{
+    const QImage image = readout->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                return true;
+    return false;
+}
+
 QStringList names(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -161,6 +228,8 @@ private slots:
     void liveGroupsComeOnShow();
     void confWritesTheConditionsOnlyAfterOkWhileConnected();
     void limitRecoloursWhateverTheDialogEndedWith();
+    void limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn_data();
+    void limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn();
     void noticesCarryTheirTexts();
     void groupShownInHLSaysSoInTheStatusBar();
     void activityPanelShortensALongTextAndShowsItWholeInItsHint();
@@ -803,6 +872,7 @@ void TestMainWindow::limitRecoloursWhateverTheDialogEndedWith()
     // The dialog stores limits 400..403.5 and the window is told it was cancelled.
     f.dialogs.onExec = [&](QDialog &) {
         f.state->LimitOn = true;
+        f.state->LimitScale = 0; // the groups are in HL
         f.state->UpperLimit = 403.5f;
         f.state->LowerLimit = 400.0f;
         return int(QDialog::Rejected);
@@ -819,6 +889,97 @@ void TestMainWindow::limitRecoloursWhateverTheDialogEndedWith()
     };
     f.click("btnLimit");
     QVERIFY(!f.led("ledLimit"));
+}
+
+void TestMainWindow::limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn_data()
+{
+    // Limits set with group 1 on show, then group 2 on show; its readings 600 and 700 HL are
+    // 34.5 and 47.6 HRC, and far from 30..40 in HB, HV and HL.
+    QTest::addColumn<int>("limitScale");
+    QTest::addColumn<int>("groupScale");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("dialogSays");
+    QTest::addColumn<bool>("firstRed");
+    QTest::addColumn<bool>("secondRed");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("HRC limits, HRC group")
+            << 3 << 3 << "30"
+            << "40"
+            << "Scale: HRC" << false << true << "  Limits: 30.0 to 40.0 HRC";
+    QTest::newRow("HRC limits, HB group")
+            << 3 << 2 << "30"
+            << "40"
+            << "Scale: HRC" << false << false
+            << "  Limits: 30.0 to 40.0 HRC; Limits are in HRC: they do not apply to HB";
+    QTest::newRow("HB limits, HRC group")
+            << 2 << 3 << "30"
+            << "40"
+            << "Scale: HB" << false << false
+            << "  Limits: 30.0 to 40.0 HB; Limits are in HB: they do not apply to HRC";
+    QTest::newRow("HV limits, HB group")
+            << 1 << 2 << "30"
+            << "40"
+            << "Scale: HV" << false << false
+            << "  Limits: 30.0 to 40.0 HV; Limits are in HV: they do not apply to HB";
+    QTest::newRow("HRC limits, HL group")
+            << 3 << 0 << "30"
+            << "40"
+            << "Scale: HRC" << false << false
+            << "  Limits: 30.0 to 40.0 HRC; Limits are in HRC: they do not apply to HL";
+    QTest::newRow("HL limits, HL group")
+            << 0 << 0 << "650"
+            << "800"
+            << "Scale: HL" << true << false << "  Limits: 650.0 to 800.0 HL";
+    QTest::newRow("HL limits, HRC group")
+            << 0 << 3 << "30"
+            << "40"
+            << "Scale: HL" << false << false
+            << "  Limits: 30.0 to 40.0 HL; Limits are in HL: they do not apply to HRC";
+    // Probe D, Steel, HRA: the tables list no curve, so its readings stay in HL.
+    QTest::newRow("HRC limits, group in HL for want of its curve")
+            << 3 << 6 << "30"
+            << "40"
+            << "Scale: HRC" << false << false
+            << "  Limits: 30.0 to 40.0 HRC; No HRA curve for probe D, Steel: values in HL; "
+               "Limits do not apply: values in HL";
+}
+
+void TestMainWindow::limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn()
+{
+    QFETCH(int, limitScale);
+    QFETCH(int, groupScale);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, dialogSays);
+    QFETCH(bool, firstRed);
+    QFETCH(bool, secondRed);
+    QFETCH(QString, status);
+    Fixture f;
+    fillTwoScales(f, limitScale, groupScale);
+    QCOMPARE(enterLimits(f, lower, upper), dialogSays);
+    QVERIFY(f.led("ledLimit"));
+    f.click("btnGrpNext");
+    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    f.window.show();
+
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+    // The top readout shows reading 2, the one below it reading 1.
+    QCOMPARE(drawnRed(f.get("seg10")), secondRed);
+    QCOMPARE(drawnRed(f.get("seg9")), firstRed);
+    QCOMPARE(drawnBar(f, 1), firstRed ? red : green);
+    QCOMPARE(drawnBar(f, 2), secondRed ? red : green);
+    QCOMPARE(f.window.statusText(1), status);
+
+    // Back on a group of the limits' own scale, they judge again: 600 and 700 HL are 34.5 and
+    // 47.6 HRC (top readout red for HRC limits), and the status bar names only the limits.
+    f.click("btnGrpPrev");
+    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QVERIFY(f.window.statusText(1).startsWith(status.section(QLatin1Char(';'), 0, 0)));
+    QVERIFY2(!f.window.statusText(1).contains(QLatin1String("do not apply")),
+             qPrintable(f.window.statusText(1)));
 }
 
 void TestMainWindow::noticesCarryTheirTexts()

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
@@ -95,6 +97,27 @@ struct Run
         feed(wire::text('B', {}));
     }
 
+    // Groups of probe D, Steel in these scales (codes), each with the readings 600 and 700 HL
+    // (34.5 and 47.6 HRC); group 1 on show.
+    void fillScales(std::initializer_list<int> scales)
+    {
+        for (const int scale : scales) {
+            TDataGroup *group = AppendGroup(*state);
+            group->State = 1;
+            group->Count = 2;
+            group->Setting.Num = 2;
+            group->Setting.HS = uint8_t(scale);
+            group->Values[1] = 600.0f;
+            group->Values[2] = 700.0f;
+        }
+        PutOnShow(*state, 1);
+        window.ShowCurGroup();
+        window.EnableCommands();
+        window.UpdateGroupCounters();
+    }
+    // The top readout: the last reading of the group on show.
+    QWidget *topReadout() const { return window.findChild<QWidget *>(QStringLiteral("seg10")); }
+
     // n unsaved groups, group 1 on show.
     void fill(int n)
     {
@@ -112,6 +135,17 @@ struct Run
         window.UpdateGroupCounters();
     }
 };
+
+// Whether a widget draws anything in red: a pixel of its grab is red.
+bool drawnRed(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                return true;
+    return false;
+}
 
 // Answers the next file dialogs with a file in `folder`, recording where each one started.
 void answerFileDialogs(FakeDialogHost &host, const QString &folder, const QString &name,
@@ -152,6 +186,9 @@ private slots:
     void limitsAndPromptComeBackInTheNextRun();
     void rememberedLimitsThatNoLongerFitFallBack_data();
     void rememberedLimitsThatNoLongerFitFallBack();
+    void limitsComeBackInTheScaleTheyWereSetIn();
+    void limitsRememberedWithoutTheirScaleJudgeNoGroupUntilSetAgain_data();
+    void limitsRememberedWithoutTheirScaleJudgeNoGroupUntilSetAgain();
     void positionComesBackWhileItIsOnAScreen();
     void portDialogPreselectsThePortLastConnectedThrough_data();
     void portDialogPreselectsThePortLastConnectedThrough();
@@ -234,6 +271,90 @@ void TestRemembered::rememberedLimitsThatNoLongerFitFallBack()
              expected.On);
     // Nothing is written back before the operator changes the limits.
     QCOMPARE(scratch.settings.text(QStringLiteral("limits/upper")), upper);
+}
+
+void TestRemembered::limitsComeBackInTheScaleTheyWereSetIn()
+{
+    ScratchSettings scratch;
+    {
+        Run first(scratch.settings);
+        first.fillScales({3});
+        first.dialogs.onExec = [](QDialog &dialog) {
+            dialog.findChild<QAbstractButton *>(QStringLiteral("chkLimit"))->click();
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtHi"))->setText(QStringLiteral("40"));
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtLo"))->setText(QStringLiteral("30"));
+            dialog.findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+            return dialog.result();
+        };
+        first.click("btnLimit");
+    }
+    QCOMPARE(scratch.settings.text(QStringLiteral("limits/scale")), QStringLiteral("HRC"));
+
+    // The next run judges its HRC group by them, and not its HB group.
+    Run next(scratch.settings);
+    next.fillScales({3, 2});
+    next.window.show();
+    QVERIFY(drawnRed(next.topReadout()));
+    QCOMPARE(next.window.statusText(1), QStringLiteral("  Limits: 30.0 to 40.0 HRC"));
+    next.click("btnGrpNext");
+    QVERIFY(!drawnRed(next.topReadout()));
+    QCOMPARE(next.window.statusText(1),
+             QStringLiteral("  Limits: 30.0 to 40.0 HRC; Limits are in HRC: they do not apply "
+                            "to HB"));
+}
+
+void TestRemembered::limitsRememberedWithoutTheirScaleJudgeNoGroupUntilSetAgain_data()
+{
+    // What the settings file says of the scale: nothing (limits kept before they had one), a
+    // name that is no scale, or a scale.
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<QString>("status");
+    const QString none = QStringLiteral("  Limits: 30.0 to 40.0, no scale; Limits have no scale: "
+                                        "set them again to apply them to HRC");
+    QTest::newRow("no scale kept") << QString() << false << none;
+    QTest::newRow("not a scale") << "HX" << false << none;
+    QTest::newRow("empty") << "" << false << none;
+    QTest::newRow("HRC") << "HRC" << true << "  Limits: 30.0 to 40.0 HRC";
+    QTest::newRow("HB") << "HB" << false
+                        << "  Limits: 30.0 to 40.0 HB; Limits are in HB: they do not apply to HRC";
+}
+
+void TestRemembered::limitsRememberedWithoutTheirScaleJudgeNoGroupUntilSetAgain()
+{
+    QFETCH(QString, scale);
+    QFETCH(bool, judged);
+    QFETCH(QString, status);
+    ScratchSettings scratch;
+    scratch.settings.set(QStringLiteral("limits/on"), QStringLiteral("true"));
+    scratch.settings.set(QStringLiteral("limits/upper"), QStringLiteral("40"));
+    scratch.settings.set(QStringLiteral("limits/lower"), QStringLiteral("30"));
+    if (!scale.isNull())
+        scratch.settings.set(QStringLiteral("limits/scale"), scale);
+    Run run(scratch.settings);
+    // The prompt and the values are kept whatever the scale.
+    QVERIFY(run.state->LimitOn);
+    QCOMPARE(run.state->UpperLimit, 40.0f);
+    QCOMPARE(run.state->LowerLimit, 30.0f);
+    run.fillScales({3});
+    run.window.show();
+    QCOMPARE(drawnRed(run.topReadout()), judged);
+    QCOMPARE(run.window.statusText(1), status);
+
+    // Set again with the HRC group on show, they are in HRC and judge it.
+    QString said;
+    run.dialogs.onExec = [&said](QDialog &dialog) {
+        said = dialog.findChild<QLineEdit *>(QStringLiteral("edtLo"))->text() + QLatin1Char(' ')
+               + dialog.findChild<QLineEdit *>(QStringLiteral("edtHi"))->text() + QLatin1Char(' ')
+               + dialog.findChild<QLabel *>(QStringLiteral("lblScale"))->text();
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+        return dialog.result();
+    };
+    run.click("btnLimit");
+    QVERIFY2(said.startsWith(QStringLiteral("30.0 40.0 Scale: HRC")), qPrintable(said));
+    QVERIFY(drawnRed(run.topReadout()));
+    QCOMPARE(run.window.statusText(1), QStringLiteral("  Limits: 30.0 to 40.0 HRC"));
+    QCOMPARE(scratch.settings.text(QStringLiteral("limits/scale")), QStringLiteral("HRC"));
 }
 
 void TestRemembered::positionComesBackWhileItIsOnAScreen()

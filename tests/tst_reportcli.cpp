@@ -74,6 +74,7 @@ private slots:
 
     void writesTheLotReportWithoutADisplay();
     void aChineseRunPrintsItsDatesInChinese();
+    void limitsNamingTheirScaleJudgeThatScaleOnly();
     void badInputIsToldWithItsStatus_data();
     void badInputIsToldWithItsStatus();
     void aLogoMissingOrNotAnImageGivesOneWarning_data();
@@ -193,6 +194,24 @@ void TestReportCli::aChineseRunPrintsItsDatesInChinese()
              qPrintable(text));
 }
 
+void TestReportCli::limitsNamingTheirScaleJudgeThatScaleOnly()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    // Groups in HV and in HRC together: limits in HV judge the HV groups and leave the HRC
+    // group, whose readings lie far below 228, unjudged.
+    const QString out = m_dir->filePath(QStringLiteral("lot.pdf"));
+    const CliRun r = run({"--db", m_db, "--limits", "228,234,HV", "--out", out});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QString text = pdfText(out);
+    QVERIFY2(text.contains(QStringLiteral("Limits: 228.0 to 234.0 HV")), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Verdict: fail: ")), 1);
+    QCOMPARE(text.count(QStringLiteral("Verdict: no limits applied")), 1);
+    QVERIFY2(text.indexOf(QStringLiteral("Verdict: fail: "))
+                     < text.indexOf(QStringLiteral("Verdict: no limits applied")),
+             qPrintable(text));
+}
+
 void TestReportCli::badInputIsToldWithItsStatus_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -205,6 +224,9 @@ void TestReportCli::badInputIsToldWithItsStatus_data()
                                                "HRC (narrow them with --scale)";
     QTest::newRow("limits not two numbers") << QStringList {"--scale", "HV", "--limits", "510"} << 2
                                             << "quorval-cli: report: --limits takes LOWER,UPPER";
+    QTest::newRow("limits in an unknown scale")
+            << QStringList {"--limits", "500,510,HX"} << 2
+            << "quorval-cli: report: --limits takes LOWER,UPPER";
     QTest::newRow("limits the wrong way round")
             << QStringList {"--scale", "HV", "--limits", "510,500"} << 2
             << "quorval-cli: report: --limits takes LOWER,UPPER";

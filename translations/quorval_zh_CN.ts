@@ -252,10 +252,6 @@ Options:
         <translation>无法读取 %1：%2</translation>
     </message>
     <message>
-        <source>cannot write %1: it is the database being read</source>
-        <translation>无法写入 %1：它是正在读取的数据库</translation>
-    </message>
-    <message>
         <source>group %1 holds %2 values; the first %3 are written</source>
         <translation>测量组 %1 有 %2 个数值；只输出前 %3 个</translation>
     </message>
@@ -326,10 +322,6 @@ Options:
     <message>
         <source>cannot save into %1: %2</source>
         <translation>无法保存到 %1：%2</translation>
-    </message>
-    <message>
-        <source>cannot write %1: it is the database saved into</source>
-        <translation>无法写入 %1：它是保存到的数据库</translation>
     </message>
     <message>
         <source>nothing saved: the file was not downloaded in full</source>
@@ -484,10 +476,6 @@ Options:
     <message>
         <source>--out FILE is needed: where the PDF goes</source>
         <translation>需要 --out FILE：PDF 的输出位置</translation>
-    </message>
-    <message>
-        <source>--limits takes LOWER,UPPER: two numbers, the lower not above the upper, not &apos;%1&apos;</source>
-        <translation>--limits 的取值为 LOWER,UPPER：两个数，下限不大于上限，而不是 &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--title is longer than %1 characters</source>
@@ -809,61 +797,6 @@ SIGUSR2 时停止，
         <translation>写入通讯日志 %1 失败：%2</translation>
     </message>
     <message>
-        <source>Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER]
-                  [--title TEXT] --out FILE
-
-Writes the lot report of the groups stored in the measurement database, or
-of those the filters take, as an A4 PDF file: the lab&apos;s header (kept by the
-window in %2), what every group shares, per scale the lot&apos;s statistics, the
-verdict against the limits, the conversion used, a histogram and a run chart,
-then every group with its readings; &quot;Page x of y&quot; on every page, a group
-never split across two pages. No display is needed. The database is only
-read. A group that cannot be read is named on standard error and left out;
-the others are reported and the exit status is 1. No group selected: nothing
-is written and the exit status is 1. A logo file that is missing or not an
-image gives the report without a logo and one warning.
-
-Options:
-%3  --limits LOWER,UPPER
-                hold the readings against these limits, in the units of the
-                scale the groups are in; refused (exit status 2) when the
-                groups selected are in more than one scale
-  --title TEXT  the report&apos;s title (default: the lab header&apos;s, else &quot;Lot
-                Report&quot;)
-  --out FILE    write the PDF into FILE, replaced once it is complete; &quot;-&quot;
-                is standard output
-  -h, --help    show this help
-
-Filters (a group is reported when it meets every filter given; dates both
-inclusive; an unknown probe, material or scale or a date that is no ISO
-date exits with status 2):
-%4
-%5</source>
-        <translation>用法：%1 report [--db LOCATION] [筛选条件] [--limits LOWER,UPPER]
-                 [--title TEXT] --out FILE
-
-将测量数据库中保存的测量组（或符合筛选条件的测量组）的批次报告输出为 A4 PDF
-文件：实验室抬头（由窗口保存在 %2 中）、各测量组的共同条件、按硬度制分列的
-批次统计、对照限值的判定、所用的换算、直方图和趋势图，然后是每个测量组及其
-读数；每页都有“第 x 页，共 y 页”，一个测量组不会跨两页。不需要显示器。数据库
-只被读取。无法读取的测量组在标准错误输出中注明并被略去；其余测量组照常输出，
-退出状态为 1。没有选中任何测量组：不输出任何内容，退出状态为 1。徽标文件
-不存在或不是图像时，报告不带徽标，并给出一条警告。
-
-选项：
-%3  --limits LOWER,UPPER
-                用这两个限值衡量读数，单位为测量组所用硬度制的单位；选中的
-                测量组属于多个硬度制时拒绝执行（退出状态 2）
-  --title TEXT  报告的标题（默认：实验室抬头中的标题，否则为“批次报告”）
-  --out FILE    将 PDF 写入 FILE，写完后替换；“-”表示标准输出
-  -h, --help    显示本帮助
-
-筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；未知的冲击
-装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
-%4
-%5</translation>
-    </message>
-    <message>
         <source>Usage: %1 copy --from LOCATION --to LOCATION
 
 Copies every group of one measurement database into another: a station&apos;s
@@ -912,6 +845,68 @@ Options:
   -h, --help       显示本帮助
 
 %2</translation>
+    </message>
+    <message>
+        <source>Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER[,SCALE]]
+                  [--title TEXT] --out FILE
+
+Writes the lot report of the groups stored in the measurement database, or
+of those the filters take, as an A4 PDF file: the lab&apos;s header (kept by the
+window in %2), what every group shares, per scale the lot&apos;s statistics, the
+verdict against the limits, the conversion used, a histogram and a run chart,
+then every group with its readings; &quot;Page x of y&quot; on every page, a group
+never split across two pages. No display is needed. The database is only
+read. A group that cannot be read is named on standard error and left out;
+the others are reported and the exit status is 1. No group selected: nothing
+is written and the exit status is 1. A logo file that is missing or not an
+image gives the report without a logo and one warning.
+
+Options:
+%3  --limits LOWER,UPPER[,SCALE]
+                hold the readings of SCALE against these limits, in its
+                units; the groups of other scales are not judged. Without
+                SCALE the limits are in the scale the groups are in, and
+                refused (exit status 2) when the groups selected are in
+                more than one scale
+  --title TEXT  the report&apos;s title (default: the lab header&apos;s, else &quot;Lot
+                Report&quot;)
+  --out FILE    write the PDF into FILE, replaced once it is complete; &quot;-&quot;
+                is standard output
+  -h, --help    show this help
+
+Filters (a group is reported when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%4
+%5</source>
+        <translation>用法：%1 report [--db LOCATION] [筛选条件] [--limits LOWER,UPPER[,SCALE]]
+                 [--title TEXT] --out FILE
+
+将测量数据库中保存的测量组（或符合筛选条件的测量组）的批次报告输出为 A4 PDF
+文件：实验室抬头（由窗口保存在 %2 中）、各测量组的共同条件、按硬度制分列的
+批次统计、对照限值的判定、所用的换算、直方图和趋势图，然后是每个测量组及其
+读数；每页都有“第 x 页，共 y 页”，一个测量组不会跨两页。不需要显示器。数据库
+只被读取。无法读取的测量组在标准错误输出中注明并被略去；其余测量组照常输出，
+退出状态为 1。没有选中任何测量组：不输出任何内容，退出状态为 1。徽标文件
+不存在或不是图像时，报告不带徽标，并给出一条警告。
+
+选项：
+%3  --limits LOWER,UPPER[,SCALE]
+                用这两个限值衡量 SCALE 硬度制的读数，单位为该硬度制的单位；
+                其他硬度制的测量组不作判定。不给出 SCALE 时，限值属于测量组
+                所用的硬度制；选中的测量组属于多个硬度制时拒绝执行（退出状态 2）
+  --title TEXT  报告的标题（默认：实验室抬头中的标题，否则为“批次报告”）
+  --out FILE    将 PDF 写入 FILE，写完后替换；“-”表示标准输出
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；未知的冲击
+装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%4
+%5</translation>
+    </message>
+    <message>
+        <source>--limits takes LOWER,UPPER[,SCALE]: two numbers, the lower not above the upper, and a scale&apos;s name, not &apos;%1&apos;</source>
+        <translation>--limits 的取值为 LOWER,UPPER[,SCALE]：两个数，下限不大于上限，以及一个硬度制的名称，而不是 &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
@@ -1462,6 +1457,22 @@ Options:
         <source>Limits do not apply: values in HL</source>
         <translation>限值不适用：数值以 HL 表示</translation>
     </message>
+    <message>
+        <source>Limits have no scale: set them again to apply them to %1</source>
+        <translation>限值没有硬度制：请重新设置，以便用于 %1</translation>
+    </message>
+    <message>
+        <source>Limits are in %1: they do not apply to %2</source>
+        <translation>限值属于 %1：不适用于 %2</translation>
+    </message>
+    <message>
+        <source>Limits: %1 to %2, no scale</source>
+        <translation>限值：%1 至 %2，无硬度制</translation>
+    </message>
+    <message>
+        <source>Limits: %1 to %2 %3</source>
+        <translation>限值：%1 至 %2 %3</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1821,12 +1832,16 @@ Please try again</source>
         <translation>限值：%1 至 %2 %3</translation>
     </message>
     <message>
-        <source>Limits not applied: the groups are in more than one scale</source>
-        <translation>未应用限值：测量组属于多个硬度制</translation>
-    </message>
-    <message>
         <source>Limits: none</source>
         <translation>限值：无</translation>
+    </message>
+    <message>
+        <source>Limits not applied: they have no scale</source>
+        <translation>未应用限值：限值没有硬度制</translation>
+    </message>
+    <message>
+        <source>Limits in %1 not applied: no values are in %2</source>
+        <translation>未应用 %1 限值：没有以 %2 表示的数值</translation>
     </message>
 </context>
 <context>
@@ -2573,6 +2588,18 @@ Nothing is left half-saved. Try again?</source>
     <message>
         <source>The Upper limit can&apos;t be smaller than the lower one. Please input again.</source>
         <translation>上限不能小于下限。请重新输入。</translation>
+    </message>
+    <message>
+        <source>Scale: none</source>
+        <translation>硬度制：无</translation>
+    </message>
+    <message>
+        <source>Scale: %1</source>
+        <translation>硬度制：%1</translation>
+    </message>
+    <message>
+        <source>Scale: %1 (was %2)</source>
+        <translation>硬度制：%1（原为 %2）</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ConvertCommand.h"
 #include "DatabaseOption.h"
 #include "Output.h"
 #include "RecordOptions.h"
@@ -25,7 +26,7 @@ namespace {
 QString reportHelp()
 {
     return CliText::tr(
-                   "Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER]\n"
+                   "Usage: %1 report [--db LOCATION] [FILTERS] [--limits LOWER,UPPER[,SCALE]]\n"
                    "                  [--title TEXT] --out FILE\n"
                    "\n"
                    "Writes the lot report of the groups stored in the measurement database, or\n"
@@ -41,10 +42,12 @@ QString reportHelp()
                    "\n"
                    "Options:\n"
                    "%3"
-                   "  --limits LOWER,UPPER\n"
-                   "                hold the readings against these limits, in the units of the\n"
-                   "                scale the groups are in; refused (exit status 2) when the\n"
-                   "                groups selected are in more than one scale\n"
+                   "  --limits LOWER,UPPER[,SCALE]\n"
+                   "                hold the readings of SCALE against these limits, in its\n"
+                   "                units; the groups of other scales are not judged. Without\n"
+                   "                SCALE the limits are in the scale the groups are in, and\n"
+                   "                refused (exit status 2) when the groups selected are in\n"
+                   "                more than one scale\n"
                    "  --title TEXT  the report's title (default: the lab header's, else \"Lot\n"
                    "                Report\")\n"
                    "  --out FILE    write the PDF into FILE, replaced once it is complete; \"-\"\n"
@@ -61,13 +64,20 @@ QString reportHelp()
                  DatabaseLocationHelp());
 }
 
-// "LOWER,UPPER": two finite numbers, the lower not above the upper, each within what a
-// reading can be.
+// "LOWER,UPPER[,SCALE]": two finite numbers, the lower not above the upper, each within what a
+// reading can be, and the name of the scale they are in (kNoLimitScale without one).
 std::optional<TLimits> parseLimits(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 2)
+    if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
+    int scale = kNoLimitScale;
+    if (parts.size() == 3) {
+        const std::optional<int> named = ParseScale(parts[2].trimmed());
+        if (!named)
+            return std::nullopt;
+        scale = *named;
+    }
     bool lowerOk = false;
     bool upperOk = false;
     const double lower = parts[0].trimmed().toDouble(&lowerOk);
@@ -76,17 +86,23 @@ std::optional<TLimits> parseLimits(const QString &text)
     if (!lowerOk || !upperOk || !std::isfinite(lower) || !std::isfinite(upper)
         || std::abs(lower) > kLargest || std::abs(upper) > kLargest || lower > upper)
         return std::nullopt;
-    return TLimits {true, float(upper), float(lower)};
+    return TLimits {true, float(upper), float(lower), scale};
 }
 
-// The scales of a lot's sections, for the message refusing --limits: "HL, HV".
-QString scalesOf(const TLot &lot)
+// The scales the groups with readings name.
+std::set<int> scaleCodesOf(const std::vector<TLotGroup> &groups)
 {
     std::set<int> scales;
-    for (const TLotGroup &group : lot.Groups) {
+    for (const TLotGroup &group : groups) {
         if (group.Record.Count > 0)
             scales.insert(group.Record.Setting.HS);
     }
+    return scales;
+}
+
+// The scales of a lot's groups, for the message refusing --limits: "HL, HV".
+QString scalesOf(const std::set<int> &scales)
+{
     QStringList names;
     for (const int scale : scales) {
         const std::string_view name = HSName(scale);
@@ -126,8 +142,9 @@ int RunReport(const QStringList &arguments, CliIo &io)
     if (p.isSet("limits")) {
         const auto given = parseLimits(p.value("limits"));
         if (!given)
-            return line.usageError(io, CliText::tr("--limits takes LOWER,UPPER: two numbers, "
-                                                   "the lower not above the upper, not '%1'")
+            return line.usageError(io, CliText::tr("--limits takes LOWER,UPPER[,SCALE]: two "
+                                                   "numbers, the lower not above the upper, "
+                                                   "and a scale's name, not '%1'")
                                                .arg(p.value("limits")));
         limits = *given;
     }
@@ -200,13 +217,19 @@ int RunReport(const QStringList &arguments, CliIo &io)
         return kExitFailure;
     }
 
-    const TLot lot = MakeLot(std::move(groups), Curves(io), limits);
-    if (lot.LimitsUse == TLotLimits::SeveralScales) {
-        out.discard();
-        return line.usageError(io, CliText::tr("--limits needs groups of one scale; the groups "
-                                               "selected are in %1 (narrow them with --scale)")
-                                           .arg(scalesOf(lot)));
+    // Limits given without their scale are in the one scale of the groups.
+    if (limits.On && limits.Scale == kNoLimitScale) {
+        const std::set<int> scales = scaleCodesOf(groups);
+        if (scales.size() > 1) {
+            out.discard();
+            return line.usageError(io, CliText::tr("--limits needs groups of one scale; the groups "
+                                                   "selected are in %1 (narrow them with --scale)")
+                                               .arg(scalesOf(scales)));
+        }
+        if (!scales.empty())
+            limits.Scale = *scales.begin();
     }
+    const TLot lot = MakeLot(std::move(groups), Curves(io), limits);
 
     // The lab's header as the window keeps it; never written from here.
     const SettingsStore settings(SettingsFilePath(), SettingsStore::Access::ReadOnly);

@@ -103,6 +103,17 @@ bool LimitsApply(const TDataGroup &shown, int k)
     return k >= 1 && k <= kMaxValues && shown.HasResult[std::size_t(k)] && !shown.ShownInHL();
 }
 
+int LimitScaleOf(const TDataGroup &shown)
+{
+    return shown.ShownInHL() ? kNoLimitScale : shown.Setting.HS;
+}
+
+bool LimitsJudge(const TLimits &limits, const TDataGroup &shown)
+{
+    const int scale = LimitScaleOf(shown);
+    return limits.On && scale != kNoLimitScale && scale == limits.Scale;
+}
+
 long long ShownTenths(double value)
 {
     // Far beyond any reading or limit (and NaN): the largest tenths rather than undefined
@@ -194,11 +205,46 @@ TText LimitsNote(const TDataGroup &shown)
     return {"GroupNote", QT_TRANSLATE_NOOP("GroupNote", "Limits do not apply: values in HL"), {}};
 }
 
-std::vector<TText> ShownGroupNotes(const TDataGroup &shown, bool limitOn)
+TText LimitsScaleNote(const TDataGroup &shown, int limitScale)
 {
+    const int scale = LimitScaleOf(shown);
+    if (scale == kNoLimitScale || scale == limitScale)
+        return {};
+    if (limitScale == kNoLimitScale) {
+        return {"GroupNote",
+                QT_TRANSLATE_NOOP("GroupNote",
+                                  "Limits have no scale: set them again to apply them to %1"),
+                {{TNameTable::Scale, scale}}};
+    }
+    return {"GroupNote",
+            QT_TRANSLATE_NOOP("GroupNote", "Limits are in %1: they do not apply to %2"),
+            {{TNameTable::Scale, limitScale}, {TNameTable::Scale, scale}}};
+}
+
+TText LimitsText(const TLimits &limits)
+{
+    if (limits.Scale < 0 || limits.Scale > kStrengthScale) {
+        return {"GroupNote",
+                QT_TRANSLATE_NOOP("GroupNote", "Limits: %1 to %2, no scale"),
+                {ShownNumber(limits.Lower), ShownNumber(limits.Upper)}};
+    }
+    return {"GroupNote",
+            QT_TRANSLATE_NOOP("GroupNote", "Limits: %1 to %2 %3"),
+            {ShownNumber(limits.Lower),
+             ShownNumber(limits.Upper),
+             {TNameTable::Scale, limits.Scale}}};
+}
+
+std::vector<TText> ShownGroupNotes(const TDataGroup &shown, const TLimits &limits)
+{
+    TText limitsNote;
+    if (limits.On) {
+        limitsNote = LimitsNote(shown);
+        if (limitsNote.empty())
+            limitsNote = LimitsScaleNote(shown, limits.Scale);
+    }
     std::vector<TText> notes;
-    for (TText note :
-         {CurveNote(shown), RangeNote(shown), limitOn ? LimitsNote(shown) : TText {}}) {
+    for (TText note : {CurveNote(shown), RangeNote(shown), limitsNote}) {
         if (!note.empty())
             notes.push_back(std::move(note));
     }

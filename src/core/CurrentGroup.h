@@ -43,6 +43,13 @@ int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float
 // Whether reading k of a group on show is held against the limits at all: it has a result and
 // the group is not on show in HL for want of its curve (the limits are in its scale's units).
 bool LimitsApply(const TDataGroup &shown, int k);
+// The scale the values of a group on show are in, for its limits: its test conditions' scale
+// (0 for a group measured in HL), or kNoLimitScale for a group kept in HL for want of its curve
+// (limits are never set in, nor held against, such values).
+int LimitScaleOf(const TDataGroup &shown);
+// Whether the limits judge a group on show: the prompt is on and the group's values are in the
+// scale the limits were set in. Limits in HRC say nothing about a group in HB.
+bool LimitsJudge(const TLimits &limits, const TDataGroup &shown);
 // Every value a person sees (a reading, a statistic, a limit) is printed with one decimal, and
 // this is the one rounding of it: the double of the value to tenths, half away from zero, so
 // 171.94885 is 171.9, 23.25 is 23.3 and -0.25 is -0.3. Readouts, bar marks, statistics, reports
@@ -67,6 +74,15 @@ TText CurveShortNote(const TDataGroup &shown);
 TText RangeNote(const TDataGroup &shown);
 // "Limits do not apply: values in HL" for a group on show in HL; empty otherwise.
 TText LimitsNote(const TDataGroup &shown);
+// For a group whose values are in a scale: "Limits are in HRC: they do not apply to HB" when
+// the limits are in another scale, "Limits have no scale: set them again to apply them to HB"
+// when they are in none; empty when they are in its scale or the group is in HL for want of
+// its curve (LimitsNote says that).
+TText LimitsScaleNote(const TDataGroup &shown, int limitScale);
+// The limits as the window's status bar shows them while the prompt is on: "Limits: 40.0 to
+// 50.0 HRC", or "Limits: 40.0 to 50.0, no scale" for limits in none.
+TText LimitsText(const TLimits &limits);
 // What the window says about the group on show, in this order: its curve note, its range note
-// and, while the limit prompt is on, its limits note; the ones that apply.
-std::vector<TText> ShownGroupNotes(const TDataGroup &shown, bool limitOn);
+// and, while the limit prompt is on, its limits note (LimitsNote, else LimitsScaleNote); the
+// ones that apply.
+std::vector<TText> ShownGroupNotes(const TDataGroup &shown, const TLimits &limits);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -156,7 +155,6 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
     lot.Limits = limits;
     lot.Groups = std::move(groups);
 
-    std::set<int> scales;
     std::array<bool, kMissingCurveKey + 1> present {};
     for (TLotGroup &g : lot.Groups) {
         g.Shown = MakeShownGroup(g.Record, curves);
@@ -165,17 +163,18 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
         g.OutsideAt = {};
         if (readingsOf(g.Shown) == 0)
             continue;
-        scales.insert(g.Shown.Setting.HS);
         present[std::size_t(g.Shown.ShownInHL() ? kMissingCurveKey : g.Shown.Setting.HS)] = true;
     }
-    if (!limits.On)
+    // Limits judge the values of their own scale only; a lot without any of them is told so.
+    const bool limitsFit = limits.Scale >= 0 && limits.Scale <= kStrengthScale
+                           && present[std::size_t(limits.Scale)];
+    const bool anyReadings = std::find(present.begin(), present.end(), true) != present.end();
+    if (!limits.On || !anyReadings)
         lot.LimitsUse = TLotLimits::Off;
-    else if (scales.size() == 1)
-        lot.LimitsUse = TLotLimits::Applied;
     else
-        lot.LimitsUse = scales.empty() ? TLotLimits::Off : TLotLimits::SeveralScales;
+        lot.LimitsUse = limitsFit ? TLotLimits::Applied : TLotLimits::OtherScale;
     if (lot.LimitsUse == TLotLimits::Applied)
-        lot.LimitsScale = *scales.begin();
+        lot.LimitsScale = limits.Scale;
 
     std::array<int, kMissingCurveKey + 1> sectionOf {};
     sectionOf.fill(-1);
@@ -186,7 +185,8 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
         TLotSection section;
         section.CurveMissing = key == kMissingCurveKey;
         section.Scale = section.CurveMissing ? 0 : key;
-        section.LimitsApply = lot.LimitsUse == TLotLimits::Applied && !section.CurveMissing;
+        section.LimitsApply = lot.LimitsUse == TLotLimits::Applied && !section.CurveMissing
+                              && section.Scale == lot.LimitsScale;
         lot.Sections.push_back(section);
     }
 
@@ -287,11 +287,14 @@ TText LotLimitsText(const TLot &lot)
                 {ShownNumber(lot.Limits.Lower),
                  ShownNumber(lot.Limits.Upper),
                  {TNameTable::Scale, lot.LimitsScale}}};
-    case TLotLimits::SeveralScales:
+    case TLotLimits::OtherScale:
+        if (lot.Limits.Scale < 0 || lot.Limits.Scale > kStrengthScale)
+            return {"LotStatistics",
+                    QT_TRANSLATE_NOOP("LotStatistics", "Limits not applied: they have no scale"),
+                    {}};
         return {"LotStatistics",
-                QT_TRANSLATE_NOOP("LotStatistics",
-                                  "Limits not applied: the groups are in more than one scale"),
-                {}};
+                QT_TRANSLATE_NOOP("LotStatistics", "Limits in %1 not applied: no values are in %2"),
+                {{TNameTable::Scale, lot.Limits.Scale}, {TNameTable::Scale, lot.Limits.Scale}}};
     case TLotLimits::Off:
         break;
     }

@@ -98,9 +98,9 @@ struct TLotSection
 
 // Whether the limits were held against the lot.
 enum class TLotLimits : uint8_t {
-    Off,           // no limits given (the window's limit prompt is off)
-    Applied,       // the groups are in one scale: the limits are in its units
-    SeveralScales, // the groups are in more than one scale: the limits fit none of them
+    Off,        // no limits given (the window's limit prompt is off)
+    Applied,    // some groups are in the limits' scale: the limits judge their section
+    OtherScale, // no group's values are in the limits' scale (or the limits have none)
 };
 
 struct TLot
@@ -110,14 +110,14 @@ struct TLot
                                        // their curve last
     TLimits Limits;
     TLotLimits LimitsUse = TLotLimits::Off;
-    int LimitsScale = 0; // the one scale of the groups, when the limits are applied
+    int LimitsScale = 0; // the scale of the section the limits judge, when they are applied
 };
 
 // Makes a lot of `groups`, whose Number and Record the caller fills, in the order they are to be
-// listed. Each group is shown with `curves` (MakeShownGroup). The limits apply when
-// limits.On and every group with readings names one scale (its test conditions' scale); then
-// only in the sections of that scale's values (not to groups shown in HL for want of their
-// curve), and a reading counts as outside by OutsideLimits.
+// listed. Each group is shown with `curves` (MakeShownGroup). The limits apply when limits.On,
+// and only in the section of limits.Scale (never to groups shown in HL for want of their
+// curve); the lot's other sections are not judged. A reading counts as outside by
+// OutsideLimits.
 TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimits &limits);
 
 // The lot of groups 1..GroupCount of the buffer, with the state's curves and limits.
@@ -135,6 +135,6 @@ int ShownScale(const TDataGroup &shown);
 
 // "pass", "fail: 3 readings outside", "no limits applied".
 TText LotVerdictText(const TLotSection &section);
-// What the lot says about its limits: "Limits: 450.0 to 550.0 HV", "Limits: none", "Limits not
-// applied: the groups are in more than one scale".
+// What the lot says about its limits: "Limits: 450.0 to 550.0 HV", "Limits: none", "Limits in
+// HV not applied: no values are in HV", "Limits not applied: they have no scale".
 TText LotLimitsText(const TLot &lot);

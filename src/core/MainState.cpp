@@ -58,7 +58,7 @@ void KeepDownloaded(MainState &state, uint16_t n)
 
 TLimits CurrentLimits(const MainState &state)
 {
-    return {state.LimitOn, state.UpperLimit, state.LowerLimit};
+    return {state.LimitOn, state.UpperLimit, state.LowerLimit, state.LimitScale};
 }
 
 void SetLimits(MainState &state, const TLimits &limits)
@@ -66,6 +66,7 @@ void SetLimits(MainState &state, const TLimits &limits)
     state.LimitOn = limits.On;
     state.UpperLimit = limits.Upper;
     state.LowerLimit = limits.Lower;
+    state.LimitScale = limits.Scale;
 }
 
 void InitMainState(MainState &state)
@@ -74,5 +75,6 @@ void InitMainState(MainState &state)
     state.LimitOn = false;
     state.UpperLimit = 3000.0f;
     state.LowerLimit = 0.0f;
+    state.LimitScale = kNoLimitScale;
     state.CurSetting.Num = 3;
 }

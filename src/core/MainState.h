@@ -4,6 +4,10 @@
 
 #include <CurveSet.h>
 
+// The scale of limits that were never set with a group in a scale on show, or that were
+// remembered before limits were kept with their scale: such limits judge no group.
+inline constexpr int kNoLimitScale = -1;
+
 // The process-wide measurement state: the group buffer, the group on show, the current test
 // conditions and the limits. One instance is created by the application and handed down by
 // reference; nothing here is global.
@@ -22,17 +26,21 @@ struct MainState
     bool LimitOn = false;
     float UpperLimit = 0.0f;
     float LowerLimit = 0.0f;
+    // The scale the limits were set in (a scale code, 0 HL .. 7 tensile strength): they judge
+    // only groups whose values are in it.
+    int LimitScale = kNoLimitScale;
     // The curves groups are converted with: the built-in ones unless the application installed
     // an operator's curve file into a set it owns for the whole run.
     const CurveSet *Curves = &BuiltInCurves();
 };
 
-// The operator's limits as one value: the prompt, and the bounds in the scale on show.
+// The operator's limits as one value: the prompt, the bounds, and the scale they are in.
 struct TLimits
 {
     bool On = false;
     float Upper = 3000.0f;
     float Lower = 0.0f;
+    int Scale = kNoLimitScale;
 
     bool operator==(const TLimits &) const = default;
 };
@@ -66,5 +74,6 @@ void KeepDownloaded(MainState &state, uint16_t n);
 // group is on show.
 const TGroupInfo &ShownGroupInfo(const MainState &state);
 
-// The controller's start values: empty buffer, limits off 3000..0, CurSetting.Num 3.
+// The controller's start values: empty buffer, limits off 3000..0 in no scale, CurSetting.Num
+// 3.
 void InitMainState(MainState &state);

@@ -406,7 +406,7 @@ void GroupDisplay::updateNotes()
     m_curveNote = onShow ? Translated(CurveNote(data)) : QString();
     QStringList notes;
     if (onShow) {
-        for (const TText &note : ShownGroupNotes(data, m_state.LimitOn))
+        for (const TText &note : ShownGroupNotes(data, CurrentLimits(m_state)))
             notes << Translated(note);
     }
     const QString note = notes.join(QStringLiteral("; "));
@@ -610,7 +610,7 @@ void GroupDisplay::ShowReadouts(unsigned n)
             continue;
         }
         const float value = data.Values[std::size_t(k)];
-        const bool outside = m_state.LimitOn && LimitsApply(data, k)
+        const bool outside = LimitsJudge(CurrentLimits(m_state), data) && LimitsApply(data, k)
                              && OutsideLimits(value, m_state.LowerLimit, m_state.UpperLimit);
         setReadout(i, value, outside ? kRed : kLime);
     }
@@ -623,7 +623,7 @@ void GroupDisplay::ColourBar(unsigned i)
     if (i < 1 || i > unsigned(kMaxValues) || int(i) > barCount())
         return;
     const TDataGroup &data = m_state.CurData;
-    const bool outside = m_state.LimitOn && LimitsApply(data, int(i))
+    const bool outside = LimitsJudge(CurrentLimits(m_state), data) && LimitsApply(data, int(i))
                          && OutsideLimits(data.Values[i], m_state.LowerLimit, m_state.UpperLimit);
     setBarRed(i, outside);
 }

@@ -5,6 +5,8 @@
 #include "LedCheckBox.h"
 
 #include <MainState.h>
+#include <NameTables.h>
+#include <Texts.h>
 
 #include <QDoubleValidator>
 #include <QLabel>
@@ -66,9 +68,14 @@ QLineEdit *makeField(QWidget *parent, const char *name)
 } // namespace
 
 TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
+    : TfrmLimit(host, start, start.Scale, parent)
+{ }
+
+TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, int scale, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_limits(start)
+    , m_scale(scale)
 {
     setObjectName(QStringLiteral("frmLimit"));
     setWindowTitle(tr("Set Overbound Prompt"));
@@ -80,6 +87,7 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
     m_edtHi = makeField(this, "edtHi");
     m_label2 = makeLabel(this, "Label2", tr("Lower limit"));
     m_edtLo = makeField(this, "edtLo");
+    m_lblScale = makeLabel(this, "lblScale", scaleText(m_scale, start.Scale));
     m_btnOK = MakeButton(this, "btnOK", tr("OK"));
     m_btnCancel = MakeButton(this, "btnCancel", tr("Cancel"));
 
@@ -88,6 +96,7 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
     layout.fit(m_label1, 54);
     layout.fit(m_label2, 54);
     layout.fit(m_chkLimit, 100);
+    layout.fit(m_lblScale, 145);
     layout.fit(m_btnOK, 60);
     layout.fit(m_btnCancel, 60);
     layout.setSize(this, 182, 157);
@@ -96,6 +105,8 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
     layout.place(m_edtHi, 75, 45, 88, 21);
     layout.placeLabel(m_label2, 18, 79);
     layout.place(m_edtLo, 75, 75, 88, 21);
+    // Between the fields and the buttons, as wide as the fields reach.
+    layout.place(m_lblScale, 18, 100, 145, 15);
     layout.place(m_btnOK, 23, 120, 60, 25);
     layout.place(m_btnCancel, 98, 120, 60, 25);
 
@@ -114,6 +125,16 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, QWidget *parent)
 QString TfrmLimit::formatLimit(float value)
 {
     return limitLocale().toString(double(value), 'f', kLimitDecimals);
+}
+
+QString TfrmLimit::scaleText(int scale, int former)
+{
+    if (scale < 0 || scale >= kScaleCodes)
+        return tr("Scale: none");
+    const QString name = TranslatedName(TNameTable::Scale, scale);
+    if (former < 0 || former >= kScaleCodes || former == scale)
+        return tr("Scale: %1").arg(name);
+    return tr("Scale: %1 (was %2)").arg(name, TranslatedName(TNameTable::Scale, former));
 }
 
 void TfrmLimit::FormCreate()
@@ -155,7 +176,7 @@ void TfrmLimit::btnOKClick()
                           "again."));
         return;
     }
-    m_limits = {on, float(upper), float(lower)};
+    m_limits = {on, float(upper), float(lower), m_scale};
     accept();
 }
 
@@ -164,10 +185,16 @@ void TfrmLimit::btnCancelClick()
     reject();
 }
 
-std::optional<TLimits> RunLimitDialog(DialogHost &host, const TLimits &current, QWidget *parent)
+std::optional<TLimits> RunLimitDialog(DialogHost &host, const TLimits &current, int scale,
+                                      QWidget *parent)
 {
-    TfrmLimit dialog(host, current, parent);
+    TfrmLimit dialog(host, current, scale, parent);
     if (host.exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.limits();
+}
+
+std::optional<TLimits> RunLimitDialog(DialogHost &host, const TLimits &current, QWidget *parent)
+{
+    return RunLimitDialog(host, current, current.Scale, parent);
 }

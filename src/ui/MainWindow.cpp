@@ -27,8 +27,10 @@
 #include <CurveSet.h>
 #include <DatabaseLocation.h>
 #include <LinkLogFile.h>
+#include <NameTables.h>
 #include <SettingsStore.h>
 #include <StoreSwitch.h>
+#include <Texts.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -69,6 +71,7 @@ const QString kLinkUsb = QStringLiteral("link/usb");
 const QString kLimitsOn = QStringLiteral("limits/on");
 const QString kLimitsUpper = QStringLiteral("limits/upper");
 const QString kLimitsLower = QStringLiteral("limits/lower");
+const QString kLimitsScale = QStringLiteral("limits/scale");
 const QString kWindowX = QStringLiteral("window/x");
 const QString kWindowY = QStringLiteral("window/y");
 const QString kFolderCsv = QStringLiteral("folders/csv");
@@ -200,7 +203,8 @@ void TfrmMain::FormCreate()
     // Readouts[1..10] are bound by the display, seg1 at the bottom.
     m_display->ResetReadouts();
     setStatusPanel(0, tr("  not connected"));
-    setStatusPanel(1, QString());
+    // Empty, or the remembered limits while their prompt is on.
+    refreshActivityPanel();
 }
 
 void TfrmMain::buildCommands(QWidget *area)
@@ -642,7 +646,13 @@ void TfrmMain::refreshActivityPanel()
     // The running activity (or, while none runs, what a command confirmed) first, then what
     // the window says about the group on show (a curve missing or from the operator, readings
     // outside the curve's range).
-    const QString note = m_display->groupNote();
+    // While the prompt is on, the limits with their scale lead what is said about the group.
+    QStringList about;
+    if (m_state.LimitOn)
+        about << Translated(LimitsText(CurrentLimits(m_state)));
+    if (!m_display->groupNote().isEmpty())
+        about << m_display->groupNote();
+    const QString note = about.join(QStringLiteral("; "));
     QString text = m_activityText.isEmpty() ? m_confirmation : m_activityText;
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
@@ -690,6 +700,8 @@ void TfrmMain::RefreshLimitColours()
 {
     m_ledLimit->setActive(m_state.LimitOn);
     m_display->RefreshLimitColours();
+    // The limits and their scale in the status bar, also when the notes stayed the same.
+    refreshActivityPanel();
 }
 
 // ---- Navigation
@@ -886,8 +898,13 @@ void TfrmMain::showAbout()
 
 void TfrmMain::btnLimitClick()
 {
+    // Limits are set in the scale of the group on show. With none on show, or one whose values
+    // are in HL for want of its curve, they stay in the scale they are in.
+    int scale = m_state.LimitScale;
+    if (m_state.CurData.ShownLast > 0 && LimitScaleOf(m_state.CurData) != kNoLimitScale)
+        scale = LimitScaleOf(m_state.CurData);
     if (const std::optional<TLimits> chosen
-        = RunLimitDialog(m_dialogs, CurrentLimits(m_state), this)) {
+        = RunLimitDialog(m_dialogs, CurrentLimits(m_state), scale, this)) {
         SetLimits(m_state, *chosen);
         rememberLimits();
     }
@@ -1234,11 +1251,26 @@ void TfrmMain::applyRememberedLimits()
         return std::abs(value) <= kLargestLimit ? float(value) : fallback;
     };
     const TLimits remembered {m_settings.flag(kLimitsOn, start.On),
-                              limit(kLimitsUpper, start.Upper), limit(kLimitsLower, start.Lower)};
+                              limit(kLimitsUpper, start.Upper), limit(kLimitsLower, start.Lower),
+                              rememberedLimitScale()};
     // ... and limits the limit dialog would not accept give the start values all three.
     if (remembered.On && remembered.Upper < remembered.Lower)
         return;
     SetLimits(m_state, remembered);
+}
+
+int TfrmMain::rememberedLimitScale() const
+{
+    // Kept by its name. Limits remembered before they were kept with a scale, or with a name
+    // that is no scale, are in none: they judge no group until they are set again, rather than
+    // judge groups of a scale they were never meant for.
+    const QString name = m_settings.text(kLimitsScale);
+    for (int code = 0; code < kScaleCodes; ++code) {
+        const std::string_view scale = HSName(code);
+        if (name == QString::fromUtf8(scale.data(), qsizetype(scale.size())))
+            return code;
+    }
+    return kNoLimitScale;
 }
 
 void TfrmMain::rememberLimits()
@@ -1246,6 +1278,11 @@ void TfrmMain::rememberLimits()
     m_settings.set(kLimitsOn, m_state.LimitOn);
     m_settings.set(kLimitsUpper, double(m_state.UpperLimit));
     m_settings.set(kLimitsLower, double(m_state.LowerLimit));
+    const std::string_view scale = HSName(m_state.LimitScale);
+    if (scale.empty())
+        m_settings.remove(kLimitsScale);
+    else
+        m_settings.set(kLimitsScale, QString::fromUtf8(scale.data(), qsizetype(scale.size())));
 }
 
 void TfrmMain::rememberConnection()

@@ -182,6 +182,8 @@ private:
 
     // What the window remembers between runs.
     void applyRememberedLimits();
+    // The scale of the remembered limits: kNoLimitScale where none is remembered.
+    int rememberedLimitScale() const;
     void rememberLimits();
     void rememberConnection();
     QString rememberedFolder(const QString &key) const;
