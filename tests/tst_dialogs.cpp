@@ -466,7 +466,7 @@ void TestDialogs::theMainWindowShowsEachOfItsTextsWhole()
         group->Values[std::size_t(k)] = 500.0f + float(k);
     PutOnShow(*state, 1);
     window.ShowCurGroup();
-    window.ShowSetting(state->CurData.Setting);
+    window.ShowSetting();
     window.EnableCommands();
     window.UpdateGroupCounters();
     window.show();

@@ -446,8 +446,9 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     QVERIFY(rig.connect());
     QVERIFY(rig.link->CommandDownload());
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
+    // The first live group fills the buffer: live transmission is switched off at once.
     if (bufferFull)
-        rig.state->GroupCount = uint16_t(kMaxGroups);
+        rig.state->GroupCount = uint16_t(kMaxGroups - 1);
     const int groupsBefore = rig.state->GroupCount;
     rig.view.clear();
 
@@ -467,6 +468,11 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
         }
         return texts;
     };
+    auto isAck = [](const QByteArray &text) {
+        TCommReply reply;
+        return DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) == 0
+               && reply.Cmd == 'D';
+    };
     auto liveNumber = [](const QByteArray &text) {
         TCommReply reply;
         if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0
@@ -478,9 +484,13 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
         if (shown.Id != notice || noticeSeen)
             return;
         noticeSeen = true;
+        // With a full buffer the stop request went out before the notice: the instrument's
+        // acknowledgement comes in while it is open.
         const bool allIn = QTest::qWaitFor(
                 [&] {
                     const QList<QByteArray> texts = framesIn(line->peek(line->bytesAvailable()));
+                    if (bufferFull)
+                        return !texts.isEmpty() && isAck(texts.last());
                     return !texts.isEmpty() && liveNumber(texts.last()) == kLiveGroups;
                 },
                 kWaitMs);
@@ -494,10 +504,19 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     // Once the notice is closed, what came meanwhile is handed over in order, though nothing
     // more arrives.
     if (bufferFull) {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.view.notices.size(), std::size_t(kLiveGroups), kWaitMs);
-        for (const auto &n : rig.view.notices)
-            QCOMPARE(n.Id, Notice::BufferFull);
+        // The held acknowledgement ends the stop: the notice was the only one, and START is
+        // refused while the buffer stays full.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
+        QVERIFY(rig.view.called("ShowMeasureStopped"));
+        QCOMPARE(rig.view.notices.size(), std::size_t(1));
         QCOMPARE(int(rig.state->GroupCount), kMaxGroups);
+        QCOMPARE(rig.view.shownGroups, std::vector<uint16_t> {uint16_t(kMaxGroups)});
+        QVERIFY(rig.log().count(":4406050100F4") >= 1);
+        QVERIFY(!rig.link->CommandStartStop());
+        QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
+        QCOMPARE(rig.view.notices.size(), std::size_t(2));
+        QCOMPARE(rig.view.notices[1].Id, Notice::BufferFull);
+        return;
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->GroupCount), groupsBefore + kLiveGroups, kWaitMs);
         QCOMPARE(rig.view.notices.size(), std::size_t(1));

@@ -115,9 +115,13 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     button("btnWaitData")->click();
     QTRY_VERIFY_WITH_TIMEOUT(led("ledData"), kWaitMs);
     QCOMPARE(button("btnWaitData")->text(), QStringLiteral("STOP"));
-    QCOMPARE(window.statusText(1), QStringLiteral("  receiving measurement data..."));
+    // Group 1 of the file is on show, measured otherwise: the instrument's conditions are told
+    // beside the activity until a group measured with them comes on show.
+    QVERIFY(window.statusText(1).startsWith(
+            QStringLiteral("  receiving measurement data...   Instrument set to: ")));
     QTRY_VERIFY_WITH_TIMEOUT(state->GroupCount >= 7, kWaitMs);
     QVERIFY(state->CurGroup >= 6);
+    QCOMPARE(window.statusText(1), QStringLiteral("  receiving measurement data..."));
     QCOMPARE(window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
              QStringLiteral("%1").arg(state->GroupCount, 4, 10, QLatin1Char('0')));
 

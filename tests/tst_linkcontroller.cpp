@@ -58,7 +58,10 @@ private slots:
     void ignoresStrayRepliesWhileMeasuring();
     void appendsAndShowsLiveGroups();
     void refusesALiveRecordItCannotHold();
-    void dropsLiveGroupsWhenTheBufferIsFull();
+    void switchesLiveOffOnceWhenTheBufferIsFull_data();
+    void switchesLiveOffOnceWhenTheBufferIsFull();
+    void refusesStartWhileTheBufferIsFull_data();
+    void refusesStartWhileTheBufferIsFull();
     void resendsTheStopWhenALiveRecordComesFirst();
     void closesWhenTheInstrumentEndsTheDialogueWhileIdle();
 
@@ -242,8 +245,12 @@ void TestLinkController::readsSettingsThenStartsWithoutOperatorAction()
     QCOMPARE(int(s.HS), 7);
     QCOMPARE(int(s.Dev), 0);
     QCOMPARE(int(s.Mode), 1);
-    QCOMPARE(r->view.shownSettings.size(), std::size_t(1));
-    QVERIFY(r->view.shownSettings[0] == s);
+    // The instrument's conditions are told apart: the labels keep describing the group on
+    // show, which was not measured with them.
+    QCOMPARE(r->view.instrumentSettings.size(), std::size_t(1));
+    QVERIFY(r->view.instrumentSettings[0] == s);
+    QVERIFY(!r->view.called("ShowSetting"));
+    QVERIFY(r->view.shownSettings.empty());
 
     r->feed(kAck);
     QCOMPARE(r->comm().Task, TCommTask::ctMeasuring);
@@ -331,22 +338,89 @@ void TestLinkController::refusesALiveRecordItCannotHold()
     QCOMPARE(int(r->state->GroupBuffer[1].Count), 32);
 }
 
-void TestLinkController::dropsLiveGroupsWhenTheBufferIsFull()
+void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull_data()
 {
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("appended");
+    // The group that fills the buffer is kept and shown; one that finds it full is dropped.
+    QTest::newRow("the 1500th group fills it") << 1499 << 1;
+    QTest::newRow("a group finds it full") << 1500 << 0;
+}
+
+void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull()
+{
+    QFETCH(int, held);
+    QFETCH(int, appended);
     auto r = rig();
     r->measure();
-    r->state->GroupCount = 1500;
+    r->state->GroupCount = uint16_t(held);
     r->state->CurGroup = 7;
     const TDataGroup last = r->state->GroupBuffer[1500];
-    for (int i = 0; i < 2; ++i)
-        r->feed(wire::liveRecord({4000}));
-    QCOMPARE(r->view.notices.size(), std::size_t(2));
-    QCOMPARE(r->view.notices[1].Id, Notice::BufferFull);
+
+    r->feed(wire::liveRecord({4000}));
     QCOMPARE(int(r->state->GroupCount), 1500);
-    QCOMPARE(int(r->state->CurGroup), 7);
-    QVERIFY(r->state->GroupBuffer[1500] == last);
-    QCOMPARE(r->comm().Task, TCommTask::ctMeasuring);
+    QCOMPARE(int(r->state->CurGroup), appended ? 1500 : 7);
+    if (appended)
+        QCOMPARE(r->state->GroupBuffer[1500].Values[1], 400.0f);
+    else
+        QVERIFY(r->state->GroupBuffer[1500] == last);
+    // Live transmission goes off at the instrument as STOP switches it off, the commands with
+    // it, and the operator is told once, after the stop request is under way.
+    QCOMPARE(qt(r->port.written), QStringList({QString::fromStdString(kLiveOffFrame)}));
+    QCOMPARE(r->comm().Task, TCommTask::ctStopMeasure);
+    QVERIFY(r->timer.armed);
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(r->view.notices[0].Id, Notice::BufferFull);
+    QCOMPARE(r->view.count("DisableCommands"), 1);
+    QCOMPARE(r->view.calls.back(), std::string("ShowNotice"));
+
+    // Groups the instrument sent before it read the request: no more notices, the request
+    // again.
+    r->feed(wire::liveRecord({4100}));
+    r->feed(wire::liveRecord({4200}));
+    QCOMPARE(r->writes(kLiveOffFrame), 3);
+    QCOMPARE(int(r->state->GroupCount), 1500);
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+
+    r->feed(kAck);
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+    QCOMPARE(r->view.count("ShowMeasureStopped"), 1);
+    QCOMPARE(r->view.calls.back(), std::string("EnableCommands"));
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    // A group still coming after the acknowledgement is no reply to anything.
+    r->feed(wire::liveRecord({4300}));
+    QCOMPARE(r->writes(kLiveOffFrame), 3);
+    QCOMPARE(r->view.notices.size(), std::size_t(1));
+    QCOMPARE(int(r->state->GroupCount), 1500);
+}
+
+void TestLinkController::refusesStartWhileTheBufferIsFull_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("1499 groups") << 1499 << true;
+    QTest::newRow("1500 groups") << 1500 << false;
+}
+
+void TestLinkController::refusesStartWhileTheBufferIsFull()
+{
+    QFETCH(int, held);
+    QFETCH(bool, starts);
+    auto r = rig();
+    r->connect();
+    r->state->GroupCount = uint16_t(held);
+    QCOMPARE(r->link.CommandStartStop(), starts);
+    if (starts) {
+        QCOMPARE(qt(r->port.written), QStringList({QString::fromStdString(kReadSettingFrame)}));
+        QVERIFY(r->view.notices.empty());
+        return;
+    }
+    // Nothing reaches the instrument and the commands stay as they were.
     QVERIFY(r->port.written.empty());
+    QVERIFY(!r->timer.armed);
+    QCOMPARE(r->comm().Task, TCommTask::ctIdle);
+    QCOMPARE(qt(r->view.calls), qt(calls({"ShowNotice"})));
+    QCOMPARE(r->view.notices[0].Id, Notice::BufferFull);
 }
 
 void TestLinkController::resendsTheStopWhenALiveRecordComesFirst()

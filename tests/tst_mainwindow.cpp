@@ -4,6 +4,7 @@
 #include <ConnectingNotice.h>
 #include <Conversion.h>
 #include <CurrentGroup.h>
+#include <DateTime.h>
 #include <DownNotice.h>
 #include <GroupDisplay.h>
 #include <LedWidget.h>
@@ -18,10 +19,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -122,7 +125,7 @@ struct Fixture
         }
         PutOnShow(*state, 1);
         window.ShowCurGroup();
-        window.ShowSetting(state->CurData.Setting);
+        window.ShowSetting();
         window.EnableCommands();
         window.UpdateGroupCounters();
     }
@@ -143,7 +146,7 @@ void fillTwoScales(Fixture &f, int first, int second)
     }
     PutOnShow(*f.state, 1);
     f.window.ShowCurGroup();
-    f.window.ShowSetting(f.state->CurData.Setting);
+    f.window.ShowSetting();
     f.window.EnableCommands();
     f.window.UpdateGroupCounters();
 }
@@ -191,6 +194,24 @@ bool drawnRed(QWidget *readout)
     return false;
 }
 
+// What a label shows, as a person sees it: the label grabbed beside a twin of it, in the same
+// place, that shows text.
+bool labelLooks(QLabel *label, const QString &text)
+{
+    QLabel twin(label->parentWidget());
+    twin.setFrameStyle(label->frameStyle());
+    twin.setLineWidth(label->lineWidth());
+    twin.setAlignment(label->alignment());
+    twin.setIndent(label->indent());
+    twin.setMargin(label->margin());
+    twin.setPalette(label->palette());
+    twin.setFont(label->font());
+    twin.setAutoFillBackground(label->autoFillBackground());
+    twin.setGeometry(label->geometry());
+    twin.setText(text);
+    return twin.grab().toImage() == label->grab().toImage();
+}
+
 QStringList names(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -226,6 +247,9 @@ private slots:
     void enterInTheDownloadNoticeKeepsTheBuffer();
     void downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds();
     void liveGroupsComeOnShow();
+    void conditionLabelsDescribeTheGroupOnShow_data();
+    void conditionLabelsDescribeTheGroupOnShow();
+    void bufferFilledDuringLiveStopsItWithOneNotice();
     void confWritesTheConditionsOnlyAfterOkWhileConnected();
     void limitRecoloursWhateverTheDialogEndedWith();
     void limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn_data();
@@ -356,7 +380,10 @@ void TestMainWindow::connectAndDisconnectShowTheLinkState()
     QVERIFY(f.led("ledData"));
     QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("STOP"));
     QCOMPARE(f.button("btnWaitData")->toolTip(), QStringLiteral("Stop measurement"));
-    QCOMPARE(f.window.statusText(1), QStringLiteral("  receiving measurement data..."));
+    // No group is on show: the instrument's conditions are told beside the activity.
+    QCOMPARE(f.window.statusText(1),
+             QStringLiteral("  receiving measurement data...   "
+                            "Instrument set to: HRC, D, 45°Down, 5 impacts"));
 
     // DISCON during measuring ends both.
     f.click("btnComm");
@@ -841,6 +868,147 @@ void TestMainWindow::liveGroupsComeOnShow()
     QVERIFY(f.button("btnClear")->isEnabled());
 }
 
+void TestMainWindow::conditionLabelsDescribeTheGroupOnShow_data()
+{
+    QTest::addColumn<bool>("stepToGroup2");
+    QTest::newRow("group 1 stays on show") << false;
+    QTest::newRow("stepped to the group measured so") << true;
+}
+
+void TestMainWindow::conditionLabelsDescribeTheGroupOnShow()
+{
+    QFETCH(bool, stepToGroup2);
+    Fixture f;
+    f.window.show();
+    // Group 1: HB with probe D downwards, 3 impacts on steel, of 4 March 2024. Group 2 was
+    // measured as the instrument is set: HV, D, downwards, 5 impacts, steel.
+    TTestSetting hb;
+    hb.HS = 2;
+    hb.Num = 3;
+    hb.Time = DateToDays(2024, 3, 4);
+    TTestSetting hv = hb;
+    hv.HS = 1;
+    hv.Num = 5;
+    hv.Time = DateToDays(2026, 12, 10);
+    for (const TTestSetting &setting : {hb, hv}) {
+        TDataGroup *group = AppendGroup(*f.state);
+        group->State = 1;
+        group->Count = 3;
+        group->Setting = setting;
+        for (int k = 1; k <= 3; ++k)
+            group->Values[std::size_t(k)] = 450.0f + float(k);
+    }
+    PutOnShow(*f.state, 1);
+    f.window.ShowCurGroup();
+    f.window.ShowSetting();
+    f.window.EnableCommands();
+    f.window.UpdateGroupCounters();
+
+    auto date = [](int year, int month, int day) {
+        return QLocale().toString(QDate(year, month, day), QLocale::ShortFormat);
+    };
+    auto labelsDescribe = [&](const char *scale, const char *impacts, const QString &when) {
+        return labelLooks(f.get<QLabel>("txtHS"), QLatin1String(scale))
+               && labelLooks(f.get<QLabel>("txtDev"), QStringLiteral("D"))
+               && labelLooks(f.get<QLabel>("txtDir"), QStringLiteral("Down"))
+               && labelLooks(f.get<QLabel>("txtMat"), QStringLiteral("Steel"))
+               && labelLooks(f.get<QLabel>("txtAvgNum"), QLatin1String(impacts))
+               && labelLooks(f.get<QLabel>("txtTime"), when);
+    };
+    QVERIFY(labelsDescribe("HB", "3", date(2024, 3, 4)));
+    QVERIFY(!labelsDescribe("HV", "5", date(2024, 3, 4)));
+
+    // START reads the instrument's conditions: HV, probe D, downwards, 5 impacts, steel.
+    f.connect();
+    f.click("btnWaitData");
+    f.feed(wire::text('C', {0, 5, 0, 5, 0, 1, 0}));
+    f.feed(wire::text('D', {}));
+    QVERIFY(f.led("ledData"));
+    QVERIFY(labelsDescribe("HB", "3", date(2024, 3, 4)));
+    const QString instrument = QStringLiteral("Instrument set to: HV, D, Down, 5 impacts");
+    const QString measuring = QStringLiteral("  receiving measurement data...");
+    QCOMPARE(f.window.statusText(1), measuring + QStringLiteral("   ") + instrument);
+    auto *panel = f.get<QLabel>("StatusPanel1");
+    QVERIFY(labelLooks(panel, measuring + QStringLiteral("   ") + instrument));
+
+    f.click("btnWaitData");
+    f.feed(wire::text('D', {}));
+    QVERIFY(!f.led("ledData"));
+    QVERIFY(labelsDescribe("HB", "3", date(2024, 3, 4)));
+    QCOMPARE(f.window.statusText(1), QStringLiteral("  ") + instrument);
+    QVERIFY(labelLooks(panel, QStringLiteral("  ") + instrument));
+
+    if (stepToGroup2) {
+        f.click("btnGrpNext");
+        QVERIFY(labelsDescribe("HV", "5", date(2026, 12, 10)));
+        QCOMPARE(f.window.statusText(1), QString());
+        QVERIFY(labelLooks(panel, QString()));
+        // Gone until the instrument's conditions are read again.
+        f.click("btnGrpPrev");
+        QVERIFY(labelsDescribe("HB", "3", date(2024, 3, 4)));
+        QCOMPARE(f.window.statusText(1), QString());
+    }
+
+    // Without the instrument its conditions are no longer told.
+    f.click("btnComm");
+    f.feed(wire::text('B', {}));
+    QVERIFY(!f.led("ledConn"));
+    QCOMPARE(f.window.statusText(1), QString());
+}
+
+void TestMainWindow::bufferFilledDuringLiveStopsItWithOneNotice()
+{
+    Fixture f;
+    f.fill(1499);
+    f.measure();
+    f.port.written.clear();
+    f.dialogs.messages.clear();
+    const std::string liveOff = ":4406050100F4\r\n";
+    const QString full = QStringLiteral("Data buffer is full. Please SAVE or CLEAR at first");
+
+    // The 1500th group fills the buffer: it is kept and shown, live transmission goes off at
+    // the instrument, and the operator is told once, though the instrument sends on until it
+    // reads the request.
+    f.feed(wire::liveRecord({4000, 4100}));
+    for (int i = 0; i < 2; ++i)
+        f.feed(wire::liveRecord({4200}));
+    QCOMPARE(f.state->GroupCount, uint16_t(1500));
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1500);
+    QCOMPARE(f.window.display().barCount(), 2);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("ERROR"));
+    QCOMPARE(f.dialogs.messages[0].text, full);
+    QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Error);
+    QVERIFY(!f.port.written.empty());
+    for (const std::string &frame : f.port.written)
+        QCOMPARE(frame, liveOff);
+    QCOMPARE(f.enabled(), QStringList());
+
+    const QString stopped
+            = QStringLiteral("  The buffer is full: live measurement was switched off");
+    f.feed(wire::text('D', {}));
+    QVERIFY(!f.led("ledData"));
+    QCOMPARE(f.button("btnWaitData")->text(), QStringLiteral("START"));
+    QVERIFY(f.button("btnWaitData")->isEnabled());
+    QVERIFY(f.window.statusText(1).startsWith(stopped));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+
+    // START on the full buffer is refused with the same notice; nothing is sent.
+    f.port.written.clear();
+    f.click("btnWaitData");
+    QVERIFY(f.port.written.empty());
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[1].text, full);
+    QVERIFY(!f.led("ledData"));
+    QVERIFY(f.button("btnWaitData")->isEnabled());
+
+    // Once the buffer has room again the status bar no longer says it is full.
+    f.dialogs.answers << DialogHost::Answer::Yes;
+    f.click("btnClear");
+    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QVERIFY(!f.window.statusText(1).contains(QStringLiteral("buffer is full")));
+}
+
 void TestMainWindow::confWritesTheConditionsOnlyAfterOkWhileConnected()
 {
     Fixture f;
@@ -1023,7 +1191,7 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     PutOnShow(*f.state, 1);
     f.click("btnGrpFirst"); // disabled: nothing happens
     f.window.ShowCurGroup();
-    f.window.ShowSetting(f.state->CurData.Setting);
+    f.window.ShowSetting();
     const QString note = QString::fromStdString(English(MissingCurveNote(0, 4, 3, 2)));
     QCOMPARE(f.window.statusText(1), QStringLiteral("  ") + note);
     QCOMPARE(f.get<QLabel>("txtHS")->text(), QStringLiteral("HL"));

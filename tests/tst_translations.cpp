@@ -235,7 +235,7 @@ struct WindowFixture
         *AppendGroup(*state) = sampleGroup();
         PutOnShow(*state, 1);
         window.ShowCurGroup();
-        window.ShowSetting(state->CurData.Setting);
+        window.ShowSetting();
         window.EnableCommands();
         window.UpdateGroupCounters();
     }

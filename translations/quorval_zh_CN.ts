@@ -2912,6 +2912,22 @@ The download they come from was cut short at record %2 of %3: the instrument sti
         <source>  %1 groups were restored from %2</source>
         <translation>  已从 %2 恢复 %1 个测量组</translation>
     </message>
+    <message>
+        <source>Instrument set to: %1, %2, %3, 1 impact</source>
+        <translation>仪器设置为：%1，%2，%3，1 次冲击</translation>
+    </message>
+    <message>
+        <source>Instrument set to: %1, %2, %3, %4 impacts</source>
+        <translation>仪器设置为：%1，%2，%3，%4 次冲击</translation>
+    </message>
+    <message>
+        <source>The buffer is full: live measurement was switched off</source>
+        <translation>数据缓冲区已满：已关闭实时测量</translation>
+    </message>
+    <message>
+        <source>%1   %2</source>
+        <translation>%1   %2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>

@@ -32,6 +32,14 @@ struct TTestSetting
     bool operator==(const TTestSetting &) const = default;
 };
 
+// The same test conditions, whatever the date: probe, direction, impacts, mode, material and
+// scale. The scale's position in the dialog's list follows from the scale and is left out.
+inline bool SameConditions(const TTestSetting &a, const TTestSetting &b)
+{
+    return a.Dev == b.Dev && a.Dir == b.Dir && a.Num == b.Num && a.Mode == b.Mode && a.Mat == b.Mat
+           && a.HS == b.HS;
+}
+
 // How the readings of a group on show were brought into its scale.
 enum class TCurveUse : uint8_t {
     None,        // the group is in HL: nothing to convert

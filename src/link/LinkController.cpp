@@ -344,13 +344,24 @@ bool LinkController::AcceptLiveGroup(const TCommReply &reply)
     // The buffer's own append refuses the 1501st group.
     TDataGroup *slot = AppendGroup(m_state);
     if (!slot) {
-        Notify(Notice::BufferFull);
+        StopLiveBufferFull();
         return true;
     }
     StoreLiveGroup(reply, m_state.CurSetting, *slot);
     PutOnShow(m_state, m_state.GroupCount);
     m_out.GroupsChanged(TGroupsChange::LiveGroup);
+    // The instrument would go on sending groups that are lost, each with its notice.
+    if (m_state.GroupCount >= kMaxGroups)
+        StopLiveBufferFull();
     return true;
+}
+
+void LinkController::StopLiveBufferFull()
+{
+    Notify(Notice::BufferFull);
+    m_out.GroupsChanged(TGroupsChange::Full);
+    m_out.TaskStarted(TCommTask::ctStopMeasure);
+    StartTask(TCommTask::ctStopMeasure);
 }
 
 bool LinkController::AcceptFileRecord(const TCommReply &reply)
@@ -506,6 +517,11 @@ bool LinkController::CommandStartStop()
     if (m_comm.Task == TCommTask::ctIdle) {
         if (!m_comm.Connected)
             return false;
+        // Every live group would be dropped.
+        if (m_state.GroupCount >= kMaxGroups) {
+            Notify(Notice::BufferFull);
+            return false;
+        }
         m_out.TaskStarted(TCommTask::ctReadSetting);
         return StartTask(TCommTask::ctReadSetting);
     }

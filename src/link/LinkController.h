@@ -81,7 +81,9 @@ public:
     bool CommandDisconnect();
     // Write: sends the test conditions the operator chose (the test conditions dialog's OK).
     bool CommandWriteSetting(const TTestSetting &setting);
-    bool CommandStartStop(); // START while idle, STOP while measuring
+    // START while idle, STOP while measuring. START is refused while the buffer is full
+    // (Notice::BufferFull): nothing is sent.
+    bool CommandStartStop();
     // Download: clears the buffer, updates the counters and asks for the file header; the
     // window blanks its readouts and chart with the buffer.
     bool CommandDownload(); // after the download notice, if one was shown
@@ -114,6 +116,9 @@ private:
     bool IsLateDuplicate(const TCommReply &reply) const;
     void EndTaskStatus();
     bool AcceptLiveGroup(const TCommReply &reply);
+    // The buffer holds no more live groups: tells the operator once and switches live
+    // transmission off as STOP does.
+    void StopLiveBufferFull();
     bool AcceptFileRecord(const TCommReply &reply);
     void KeepReceivedRecords(); // a download that ends early keeps what came
     // The link state that the outcomes below report: connected, disconnected, stopped.

@@ -120,6 +120,8 @@ enum class TGroupsChange : uint8_t {
     Cleared,    // the download emptied the buffer before asking for the file's header
     Downloaded, // the download read the file's header or stored a record: records
                 // 1..CurGroup - 1 are in the buffer, CurGroup is fetched next
+    Full,       // live groups filled the buffer: live transmission is being switched off (the
+                // stop task follows, and Notice::BufferFull once)
 };
 
 // What the link reports to its front end (the window, the command line): what happened, never
@@ -161,7 +163,12 @@ public:
     virtual void UpdateGroupCounters() = 0;
     // Draws the group on show (CurData, as core built it): chart, readouts, statistics.
     virtual void ShowCurGroup() = 0;
-    virtual void ShowSetting(const TTestSetting &setting) = 0;
+    // Fills the condition labels from the group on show (CurData.Setting), or empties them
+    // when none is on show: they never describe anything else.
+    virtual void ShowSetting() = 0;
+    // The instrument's test conditions as just read (CurSetting), told apart from the labels
+    // of the group on show.
+    virtual void ShowInstrumentSetting(const TTestSetting &setting) = 0;
     // The activity panel of the status bar; empty clears it.
     virtual void SetActivityText(std::string_view text) = 0;
     virtual void ShowConnectingNotice() = 0;

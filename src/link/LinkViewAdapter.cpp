@@ -10,7 +10,7 @@ void LinkViewAdapter::showGroup()
     if (m_state.CurGroup < 1)
         return;
     m_view.ShowCurGroup();
-    m_view.ShowSetting(m_state.CurData.Setting);
+    m_view.ShowSetting();
 }
 
 void LinkViewAdapter::TaskStarted(TCommTask task)
@@ -27,7 +27,8 @@ void LinkViewAdapter::ActivityChanged(std::string_view text)
 
 void LinkViewAdapter::SettingRead(const TTestSetting &setting)
 {
-    m_view.ShowSetting(setting);
+    // The labels keep describing the group on show, which was not measured with these.
+    m_view.ShowInstrumentSetting(setting);
 }
 
 void LinkViewAdapter::GroupsChanged(TGroupsChange change)

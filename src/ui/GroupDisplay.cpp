@@ -514,11 +514,16 @@ void GroupDisplay::ResetChart()
     m_state.CurData.ShownLast = 0;
 }
 
-void GroupDisplay::ResetReadouts()
+void GroupDisplay::ClearSetting()
 {
     for (QLabel *label : {m_txtMat, m_txtHS, m_txtDev, m_txtDir, m_txtAvgNum, m_txtTime})
         label->clear();
     m_txtHS->setToolTip(tr("Display system"));
+}
+
+void GroupDisplay::ResetReadouts()
+{
+    ClearSetting();
     m_lblMax->clear();
     m_lblMin->clear();
     for (QLabel *label : {m_ledAverage, m_ledSDEV, m_ledMax, m_ledMin})

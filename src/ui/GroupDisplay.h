@@ -45,6 +45,8 @@ public:
     void ResetReadouts();
     // Fills the six condition labels from a group's test conditions.
     void ShowSetting(const TTestSetting &setting);
+    // Empties the six condition labels.
+    void ClearSetting();
     // Draws the group on show (CurData, as core built it with PutOnShow), starting at its
     // first ten values: bars, value marks and readouts, "----" for a reading without a result
     // in the group's scale, the statistics it has, and its notes. A group without values

@@ -102,8 +102,14 @@ public:
 
     void TaskStarted(TCommTask task) override
     {
-        // What the last command confirmed gives way to the next one.
+        // What the last command confirmed gives way to the next one; a full buffer's stop is
+        // the stop task itself.
         m_window.m_confirmation.clear();
+        if (task != TCommTask::ctStopMeasure)
+            m_window.m_liveStoppedFull = false;
+        // Ending the dialogue: what was read of the instrument is told no more.
+        if (task == TCommTask::ctDisconnect)
+            m_window.m_instrumentSetting.reset();
         m_window.refreshActivityPanel();
         m_next.TaskStarted(task);
     }
@@ -124,6 +130,10 @@ public:
             m_window.journalGroups(state.CurGroup >= 1 ? state.CurGroup - 1 : 0,
                                    BufferJournal::Source::Download);
             break;
+        case TGroupsChange::Full:
+            m_window.m_liveStoppedFull = true;
+            m_window.refreshActivityPanel();
+            break;
         }
         m_next.GroupsChanged(change);
     }
@@ -132,6 +142,10 @@ public:
         // However a download ended, the buffer holds what it received: on the disk now.
         if (task == TCommTask::ctDownload)
             m_window.journalDownloadEnded();
+        if (task == TCommTask::ctWriteSetting && result == TTaskResult::Succeeded) {
+            // The instrument is set as written now: what was read of it is past.
+            m_window.m_instrumentSetting.reset();
+        }
         m_next.TaskEnded(task, result);
         if (task == TCommTask::ctWriteSetting && result == TTaskResult::Succeeded)
             m_window.confirm(tr("  The test conditions were written to the instrument"));
@@ -603,6 +617,8 @@ void TfrmMain::ShowDisconnected()
     EnableCommands();
     setStatusPanel(0, tr("  not connected"));
     m_activityText.clear();
+    // Without the instrument its conditions are no longer known.
+    m_instrumentSetting.reset();
     refreshActivityPanel();
 }
 
@@ -629,9 +645,45 @@ void TfrmMain::ShowCurGroup()
     m_display->ShowCurGroup();
 }
 
-void TfrmMain::ShowSetting(const TTestSetting &setting)
+void TfrmMain::ShowSetting()
 {
-    m_display->ShowSetting(setting);
+    const bool shown = m_state.CurGroup >= 1 && m_state.CurGroup <= m_state.GroupCount;
+    if (shown)
+        m_display->ShowSetting(m_state.CurData.Setting);
+    else
+        m_display->ClearSetting();
+    // Once the labels describe a group measured as the instrument is set, they say it all.
+    if (shown && m_instrumentSetting
+        && SameConditions(m_state.CurData.Setting, *m_instrumentSetting)) {
+        m_instrumentSetting.reset();
+        refreshActivityPanel();
+    }
+}
+
+void TfrmMain::ShowInstrumentSetting(const TTestSetting &setting)
+{
+    m_instrumentSetting = setting;
+    // The labels may describe a group measured so already.
+    ShowSetting();
+    refreshActivityPanel();
+}
+
+QString TfrmMain::instrumentSettingText() const
+{
+    if (!m_instrumentSetting)
+        return {};
+    const TTestSetting &s = *m_instrumentSetting;
+    const auto name = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    };
+    // The names the condition labels use: scale and probe codes as they are.
+    const QString scale = name(HSName(s.HS));
+    const QString probe = name(DevName(s.Dev));
+    const QString direction = TranslatedName(TNameTable::Direction, s.Dir);
+    if (s.Num == 1)
+        return tr("Instrument set to: %1, %2, %3, 1 impact").arg(scale, probe, direction);
+    return tr("Instrument set to: %1, %2, %3, %4 impacts")
+            .arg(scale, probe, direction, QString::number(s.Num));
 }
 
 void TfrmMain::SetActivityText(std::string_view text)
@@ -654,6 +706,19 @@ void TfrmMain::refreshActivityPanel()
         about << m_display->groupNote();
     const QString note = about.join(QStringLiteral("; "));
     QString text = m_activityText.isEmpty() ? m_confirmation : m_activityText;
+    // Then what the window tells of the link's state beside the group on show: live
+    // measurement switched off for a full buffer, the instrument's own test conditions.
+    QStringList states;
+    // Told until the buffer has room again.
+    if (m_state.GroupCount < kMaxGroups)
+        m_liveStoppedFull = false;
+    if (m_liveStoppedFull)
+        states << tr("The buffer is full: live measurement was switched off");
+    const QString instrument = instrumentSettingText();
+    if (!instrument.isEmpty())
+        states << instrument;
+    for (const QString &state : states)
+        text = text.isEmpty() ? QStringLiteral("  ") + state : tr("%1   %2").arg(text, state);
     if (!note.isEmpty())
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
     // The hint adds what is recorded beside the group on show (Part, Lot, ...).
@@ -712,7 +777,7 @@ void TfrmMain::showGroup(uint16_t group)
         return;
     PutOnShow(m_state, group);
     m_display->ShowCurGroup();
-    m_display->ShowSetting(m_state.CurData.Setting);
+    ShowSetting();
     UpdateGroupCounters();
 }
 
@@ -762,7 +827,7 @@ void TfrmMain::btnDBClick()
     m_btnClear->setEnabled(true);
     PutOnShow(m_state, m_state.GroupCount);
     m_display->ShowCurGroup();
-    m_display->ShowSetting(m_state.CurData.Setting);
+    ShowSetting();
     UpdateGroupCounters();
 }
 
@@ -1136,7 +1201,7 @@ void TfrmMain::showRestored(uint16_t first)
 {
     PutOnShow(m_state, first);
     m_display->ShowCurGroup();
-    m_display->ShowSetting(m_state.CurData.Setting);
+    ShowSetting();
     EnableCommands();
     UpdateGroupCounters();
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class GroupDisplay;
 class MeasurementStore;
@@ -93,7 +94,8 @@ public:
     void EnableCommands() override;
     void UpdateGroupCounters() override;
     void ShowCurGroup() override;
-    void ShowSetting(const TTestSetting &setting) override;
+    void ShowSetting() override;
+    void ShowInstrumentSetting(const TTestSetting &setting) override;
     void SetActivityText(std::string_view text) override;
     void ShowConnectingNotice() override;
     void HideConnectingNotice() override;
@@ -156,6 +158,8 @@ private:
     void enableNavigation();
     void showGroup(uint16_t group);
     void refreshActivityPanel();
+    // "Instrument set to: ..." while the instrument's conditions are told; else empty.
+    QString instrumentSettingText() const;
     // Shows text in status panel 0 or 1, with hint as its tooltip.
     void setStatusPanel(int panel, const QString &text, const QString &hint = QString());
     void setCommandText(QPushButton *button, const QString &text, const QString &hint);
@@ -236,6 +240,12 @@ private:
     QTimer *m_txTimer = nullptr;
     QString m_activityText; // what the link reports as running
     QString m_confirmation; // what a command confirms, until m_confirmTimer runs out
+    // The instrument's test conditions as last read, told in the activity panel until a group
+    // measured with them is on show.
+    std::optional<TTestSetting> m_instrumentSetting;
+    // Live measurement was switched off because the buffer filled; told until the buffer has
+    // room again or another task starts.
+    bool m_liveStoppedFull = false;
     QTimer *m_confirmTimer = nullptr;
     QAction *m_actExportCsv = nullptr;
     QAction *m_actSavePdf = nullptr;

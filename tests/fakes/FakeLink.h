@@ -122,8 +122,9 @@ public:
     std::vector<std::string> activityTexts;
     std::string activityText; // the text the status bar would show now
     std::vector<Shown> notices;
-    std::vector<uint16_t> shownGroups; // CurGroup at each ShowCurGroup
-    std::vector<TTestSetting> shownSettings;
+    std::vector<uint16_t> shownGroups;            // CurGroup at each ShowCurGroup
+    std::vector<TTestSetting> shownSettings;      // at each ShowSetting, when state is set
+    std::vector<TTestSetting> instrumentSettings; // at each ShowInstrumentSetting
     // Runs while a notice is "open", e.g. to feed a frame as a modal loop would.
     std::function<void(const Shown &)> whileNoticeOpen;
 
@@ -140,10 +141,17 @@ public:
         if (state)
             shownGroups.push_back(state->CurGroup);
     }
-    void ShowSetting(const TTestSetting &setting) override
+    // The conditions the labels would show: those of the group on show.
+    void ShowSetting() override
     {
         calls.emplace_back("ShowSetting");
-        shownSettings.push_back(setting);
+        if (state)
+            shownSettings.push_back(state->CurData.Setting);
+    }
+    void ShowInstrumentSetting(const TTestSetting &setting) override
+    {
+        calls.emplace_back("ShowInstrumentSetting");
+        instrumentSettings.push_back(setting);
     }
     void SetActivityText(std::string_view text) override
     {
@@ -178,5 +186,6 @@ public:
         notices.clear();
         shownGroups.clear();
         shownSettings.clear();
+        instrumentSettings.clear();
     }
 };
