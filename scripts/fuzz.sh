@@ -49,7 +49,8 @@ for target in "${targets[@]}"; do
         build-fuzz/"$target" -merge=1 -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
             "fuzz/corpus/$target" "$work" >"build-fuzz/$target-merge.log" 2>&1
         after=$(find "fuzz/corpus/$target" -type f | wc -l)
-        kib=$(du -sk "fuzz/corpus/$target" | cut -f1)
+        # The bytes of the inputs, not the disk blocks they fill (each small one a whole block).
+        kib=$(du -s --apparent-size --block-size=1K "fuzz/corpus/$target" | cut -f1)
         echo "$target: corpus $before -> $after inputs, $kib KiB"
         if [ "$kib" -gt "$kMaxCorpusKiB" ]; then
             oversized+=("$target ($kib KiB)")
