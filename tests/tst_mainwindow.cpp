@@ -11,6 +11,7 @@
 #include <OdometerCounter.h>
 #include <PortDialog.h>
 
+#include "fakes/DrawnColours.h"
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
 #include "fakes/ScratchSettings.h"
@@ -181,17 +182,6 @@ QColor drawnBar(Fixture &f, int k)
     const float value = f.state->CurData.Values[std::size_t(k)];
     const QPointF middle = c->mapToPosition(QPointF(k, value / 2.0), c->series().constFirst());
     return chart.pixelColor(display.chartView()->mapFromScene(middle));
-}
-
-// Whether a readout draws its figures in red: a pixel of its grab is red.
-bool drawnRed(QWidget *readout)
-{
-    const QImage image = readout->grab().toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == QColor(255, 0, 0))
-                return true;
-    return false;
 }
 
 // What a label shows, as a person sees it: the label grabbed beside a twin of it, in the same

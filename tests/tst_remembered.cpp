@@ -11,6 +11,7 @@
 #include <CurrentGroup.h>
 #include <LedWidget.h>
 
+#include "fakes/DrawnColours.h"
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
 #include "fakes/ScratchSettings.h"
@@ -135,17 +136,6 @@ struct Run
         window.UpdateGroupCounters();
     }
 };
-
-// Whether a widget draws anything in red: a pixel of its grab is red.
-bool drawnRed(QWidget *widget)
-{
-    const QImage image = widget->grab().toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == QColor(255, 0, 0))
-                return true;
-    return false;
-}
 
 // Answers the next file dialogs with a file in `folder`, recording where each one started.
 void answerFileDialogs(FakeDialogHost &host, const QString &folder, const QString &name,
