@@ -24,11 +24,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MeasurementDb", text);
-}
-
 // Connection names are unique per instance, so a save dialog, a browser and a second
 // program part never share or close each other's connection.
 QString nextConnectionName()

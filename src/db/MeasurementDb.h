@@ -3,6 +3,7 @@
 #include "MeasurementStore.h"
 #include "SaveTransaction.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -25,6 +26,8 @@ inline constexpr int kBusyTimeoutMs = 300;
 // destroyed.
 class MeasurementDb : public SavingStore
 {
+    Q_DECLARE_TR_FUNCTIONS(MeasurementDb)
+
 public:
     // Read and written (a missing file is created with its tables), or only read: the file is
     // never created, changed or rolled back. A file that a writer left in the middle of a

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PostgresStore", text);
-}
-
 // Connection names are unique per instance, so that two stores never share or close each
 // other's connection.
 QString nextConnectionName()

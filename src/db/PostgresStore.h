@@ -5,6 +5,7 @@
 #include "SaveTransaction.h"
 #include "ServerWatchdog.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -30,6 +31,8 @@ inline constexpr int kLockTimeoutMs = 10000;
 // gone in the middle of a save does not hold the others' saves.
 class PostgresStore : public SavingStore
 {
+    Q_DECLARE_TR_FUNCTIONS(PostgresStore)
+
 public:
     // Read and written (the tables are created when the database has none), or only read.
     enum class Access { ReadWrite, ReadOnly };
