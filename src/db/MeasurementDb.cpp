@@ -1,4 +1,5 @@
 #include "MeasurementDb.h"
+#include "SaveTransaction.h"
 #include "StoredRecord.h"
 
 #include <Conversion.h>
@@ -22,11 +23,6 @@
 #include <optional>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MeasurementDb", text);
-}
 
 // Connection names are unique per instance, so a save dialog, a browser and a second
 // program part never share or close each other's connection.
@@ -556,20 +552,6 @@ bool MeasurementDb::findDuplicate(const TTestSetting &setting, const TDataGroup 
     return done;
 }
 
-MeasurementDb::SaveResult MeasurementDb::saveGroup(const TTestSetting &setting,
-                                                   const TDataGroup &values, int count,
-                                                   const TGroupInfo &info, DuplicateCheck check,
-                                                   SaveReceipt *receipt)
-{
-    return save(setting, values, count, info, check, false, receipt);
-}
-
-MeasurementDb::SaveResult MeasurementDb::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
-{
-    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
-                copyCheck(group), true, receipt);
-}
-
 MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const TDataGroup &values,
                                               int count, const TGroupInfo &info,
                                               DuplicateCheck check, bool keepSavedAt,
@@ -589,114 +571,110 @@ MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const
     // the same group twice.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return SaveResult::Failed;
+    return RunSave(*this, setting, values, count, info, check, savedAt, receipt);
+}
 
-    bool rowMissing = false;
-    int duplicateOf = 0;
-    int newGid = 0;
-    const bool done = [&] {
-        if (!ensureInfoTable())
-            return false;
-        // A group without a record number in the instrument's file matches none by it.
-        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
-        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
-            if (!queryDuplicate(setting, values, count, byRecord ? info.Record : 0, duplicateOf))
-                return false;
-            if (duplicateOf != 0)
-                return false;
-        }
-        {
-            QSqlQuery q(m_db);
-            if (!q.exec(QStringLiteral("select max(GID) as max_gid from [group]")))
-                return failWith(q.lastError());
-            // An empty table has no maximum: NULL, read as 0. A highest number at the end of
-            // int's range (put there by another tool) leaves no next one: refused rather than
-            // wrapped round onto a number that may be taken.
-            if (q.next()) {
-                const qlonglong highest = q.value(QStringLiteral("max_gid")).toLongLong();
-                if (highest >= std::numeric_limits<int>::max()
-                    || highest < std::numeric_limits<int>::min())
-                    return fail(tr("The database holds no free group number."));
-                newGid = static_cast<int>(highest) + 1;
-            } else if (q.lastError().isValid()) {
-                return failWith(q.lastError());
-            } else {
-                newGid = 1;
-            }
-        }
-        {
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("Insert into [group] ([GID],[Dir],[Num],[Mat],[HS],[Dev],"
-                                     "[Time]) values (?,?,?,?,?,?,?)"));
-            q.addBindValue(newGid);
-            q.addBindValue(int(setting.Dir));
-            q.addBindValue(int(setting.Num));
-            q.addBindValue(StoredMaterial(setting));
-            q.addBindValue(int(setting.HS));
-            q.addBindValue(int(setting.Dev));
-            q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
-            if (!q.exec())
-                return failWith(q.lastError());
-            if (q.numRowsAffected() != 1) {
-                rowMissing = true;
-                return false;
-            }
-        }
-        {
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("Insert into [data] ([GID],[DID],[Data]) values (?,?,?)"));
-            for (int k = 1; k <= count; ++k) {
-                q.bindValue(0, newGid);
-                q.bindValue(1, k);
-                q.bindValue(2, StoredValue(values.Values[static_cast<std::size_t>(k)]));
-                if (!q.exec())
-                    return failWith(q.lastError());
-                if (q.numRowsAffected() != 1) {
-                    rowMissing = true;
-                    return false;
-                }
-            }
-        }
-        {
-            // A row left behind by a program that deleted the group without knowing the table
-            // gives way to this one.
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("Insert or replace into [GroupInfo] ([GID],[Part],[Lot],"
-                                     "[Location],[Operator],[Note],[SavedAt],[Record]) values "
-                                     "(?,?,?,?,?,?,?,?)"));
-            q.addBindValue(newGid);
-            for (const std::string *field :
-                 {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
-                q.addBindValue(StoredText(*field));
-            q.addBindValue(savedAt.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                             : QVariant(savedAt));
-            q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
-            if (!q.exec())
-                return failWith(q.lastError());
-            if (q.numRowsAffected() != 1) {
-                rowMissing = true;
-                return false;
-            }
-        }
-        return exec(QStringLiteral("COMMIT"));
-    }();
-    if (done) {
-        if (receipt)
-            *receipt = {newGid, savedAt};
-        return SaveResult::Saved;
+bool MeasurementDb::lockForSave()
+{
+    // The file is locked already (BEGIN IMMEDIATE); a file of an earlier version gains its
+    // GroupInfo table in the same transaction.
+    return ensureInfoTable();
+}
+
+bool MeasurementDb::nextGid(int &gid)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select max(GID) as max_gid from [group]")))
+        return failWith(q.lastError());
+    // An empty table has no maximum: NULL, read as 0. A highest number at the end of int's
+    // range (put there by another tool) leaves no next one: refused rather than wrapped round
+    // onto a number that may be taken.
+    if (q.next()) {
+        const qlonglong highest = q.value(QStringLiteral("max_gid")).toLongLong();
+        if (highest >= std::numeric_limits<int>::max() || highest < std::numeric_limits<int>::min())
+            return fail(tr("The database holds no free group number."));
+        gid = static_cast<int>(highest) + 1;
+    } else if (q.lastError().isValid()) {
+        return failWith(q.lastError());
+    } else {
+        gid = 1;
     }
+    return true;
+}
+
+// One row asked of an insert: written, none without an error, or failed (told).
+MeasurementDb::Written MeasurementDb::execInsert(QSqlQuery &q)
+{
+    if (!q.exec()) {
+        failWith(q.lastError());
+        return Written::Failed;
+    }
+    return q.numRowsAffected() == 1 ? Written::Rows : Written::Missing;
+}
+
+MeasurementDb::Written MeasurementDb::insertGroup(int gid, const TTestSetting &setting)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("Insert into [group] ([GID],[Dir],[Num],[Mat],[HS],[Dev],"
+                             "[Time]) values (?,?,?,?,?,?,?)"));
+    q.addBindValue(gid);
+    q.addBindValue(int(setting.Dir));
+    q.addBindValue(int(setting.Num));
+    q.addBindValue(StoredMaterial(setting));
+    q.addBindValue(int(setting.HS));
+    q.addBindValue(int(setting.Dev));
+    q.addBindValue(toDate(setting.Time).toString(Qt::ISODate));
+    return execInsert(q);
+}
+
+MeasurementDb::Written MeasurementDb::insertData(int gid, const TDataGroup &values, int count)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("Insert into [data] ([GID],[DID],[Data]) values (?,?,?)"));
+    for (int k = 1; k <= count; ++k) {
+        q.bindValue(0, gid);
+        q.bindValue(1, k);
+        q.bindValue(2, StoredValue(values.Values[static_cast<std::size_t>(k)]));
+        if (const Written written = execInsert(q); written != Written::Rows)
+            return written;
+    }
+    return Written::Rows;
+}
+
+MeasurementDb::Written MeasurementDb::insertInfo(int gid, const TGroupInfo &info,
+                                                 const QString &savedAt)
+{
+    // A row left behind by a program that deleted the group without knowing the table gives
+    // way to this one.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("Insert or replace into [GroupInfo] ([GID],[Part],[Lot],"
+                             "[Location],[Operator],[Note],[SavedAt],[Record]) values "
+                             "(?,?,?,?,?,?,?,?)"));
+    q.addBindValue(gid);
+    for (const std::string *field :
+         {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
+        q.addBindValue(StoredText(*field));
+    q.addBindValue(savedAt.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                     : QVariant(savedAt));
+    q.addBindValue(info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
+    return execInsert(q);
+}
+
+bool MeasurementDb::commitSave()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void MeasurementDb::abandonSave()
+{
     rollback();
     // The table and index made in this transaction went with it.
     m_infoReady = false;
-    if (duplicateOf != 0) {
-        if (receipt)
-            *receipt = {duplicateOf, QString()};
-        return SaveResult::Duplicate;
-    }
-    if (rowMissing) {
-        fail(tr("A statement of the save wrote no row."));
-        return SaveResult::RowNotWritten;
-    }
-    return SaveResult::Failed;
+}
+
+void MeasurementDb::failRowMissing()
+{
+    fail(tr("A statement of the save wrote no row."));
 }
 
 bool MeasurementDb::listGroups(QList<StoredGroup> &rows)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MeasurementStore.h"
+#include "SaveTransaction.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -22,8 +24,10 @@ inline constexpr int kBusyTimeoutMs = 300;
 // replaced meanwhile is opened anew, created and checked again). Every statement takes its
 // values as bound parameters. Each instance has a connection of its own, closed when it is
 // destroyed.
-class MeasurementDb : public MeasurementStore
+class MeasurementDb : public SavingStore
 {
+    Q_DECLARE_TR_FUNCTIONS(MeasurementDb)
+
 public:
     // Read and written (a missing file is created with its tables), or only read: the file is
     // never created, changed or rolled back. A file that a writer left in the middle of a
@@ -50,13 +54,8 @@ public:
     QString location() const override { return filePath(); }
     QString errorText() const override { return m_error; }
 
-    using MeasurementStore::saveGroup;
-    SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                         const TGroupInfo &info, DuplicateCheck check,
-                         SaveReceipt *receipt) override;
     bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
                        int &gid) override;
-    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
 
     // All rows of the Group table, in the order the table yields them.
     bool listGroups(QList<StoredGroup> &rows);
@@ -108,13 +107,21 @@ private:
     bool hasInfoTable(bool &present);
     // Adds GroupInfo and the index GroupByTime where they are missing; inside a transaction.
     bool ensureInfoTable();
-    // The duplicate query on this connection, inside the caller's transaction.
-    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
     SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
                     const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
-                    SaveReceipt *receipt);
+                    SaveReceipt *receipt) override;
+    // The steps of a save in the file's SQL (SaveTransaction.h).
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
-                        int record, int &gid);
+                        int record, int &gid) override;
+    bool lockForSave() override;
+    bool nextGid(int &gid) override;
+    Written insertGroup(int gid, const TTestSetting &setting) override;
+    Written insertData(int gid, const TDataGroup &values, int count) override;
+    Written insertInfo(int gid, const TGroupInfo &info, const QString &savedAt) override;
+    bool commitSave() override;
+    void abandonSave() override;
+    void failRowMissing() override;
+    Written execInsert(class QSqlQuery &q);
 
     QString m_path;
     QString m_connection;

@@ -14,11 +14,6 @@ using OutputFileSystem::Kind;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("OutputFile", text);
-}
-
 // How many names a file beside the target tries before it gives up.
 constexpr int kBesideNameTries = 100;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -15,6 +16,8 @@
 // download, live capture, export, report and link log all open their output here.
 class OutputFile
 {
+    Q_DECLARE_TR_FUNCTIONS(OutputFile)
+
 public:
     enum class Mode {
         // A regular file is replaced at commit(), nothing of it shows before.

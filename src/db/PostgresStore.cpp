@@ -1,4 +1,5 @@
 #include "PostgresStore.h"
+#include "SaveTransaction.h"
 
 #include "ServerSocket.h"
 #include "StoredRecord.h"
@@ -25,11 +26,6 @@
 #include <vector>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PostgresStore", text);
-}
 
 // Connection names are unique per instance, so that two stores never share or close each
 // other's connection.
@@ -805,27 +801,23 @@ bool PostgresStore::queryDuplicate(const TTestSetting &setting, const TDataGroup
     count = std::clamp(count, 0, kMaxValues);
     // One statement: the candidates by the index GroupByTime, their readings compared as
     // stored (two decimals, as whole hundredths) in DID order, count included.
-    if (!m_duplicate) {
-        m_duplicate = std::make_unique<QSqlQuery>(m_db);
-        m_duplicate->setForwardOnly(true);
-        if (!m_duplicate->prepare(QStringLiteral(
+    QSqlQuery *duplicate = prepared(
+            m_duplicate,
+            QStringLiteral(
                     "select g.\"GID\" from \"Group\" g where g.\"Time\" = ?::date and g.\"Dev\" = "
                     "?::integer and g.\"Dir\" = ?::integer and g.\"Mat\" = ?::integer and "
                     "g.\"HS\" = ?::integer and (?::integer = 0 or exists (select 1 from "
                     "\"GroupInfo\" i where i.\"GID\" = g.\"GID\" and i.\"Record\" = ?::integer)) "
                     "and array(select round(d.\"Data\" * 100)::bigint from \"Data\" d where "
                     "d.\"GID\" = g.\"GID\" order by d.\"DID\") = ?::bigint[] order by g.\"GID\" "
-                    "limit 1"))) {
-            failWith(m_duplicate->lastError());
-            m_duplicate.reset();
-            return false;
-        }
-    }
+                    "limit 1"));
+    if (!duplicate)
+        return false;
     QStringList hundredths;
     for (int k = 1; k <= count; ++k)
         hundredths << QString::number(
                 std::llround(StoredValue(values.Values[std::size_t(k)]) * 100.0));
-    QSqlQuery &q = *m_duplicate;
+    QSqlQuery &q = *duplicate;
     const TCalendarDate date = DaysToDate(setting.Time);
     q.bindValue(0, QDate(date.Year, date.Month, date.Day).toString(Qt::ISODate));
     q.bindValue(1, int(setting.Dev));
@@ -853,20 +845,6 @@ bool PostgresStore::findDuplicate(const TTestSetting &setting, const TDataGroup 
     if (!ready())
         return false;
     return queryDuplicate(setting, values, count, record, gid);
-}
-
-PostgresStore::SaveResult PostgresStore::saveGroup(const TTestSetting &setting,
-                                                   const TDataGroup &values, int count,
-                                                   const TGroupInfo &info, DuplicateCheck check,
-                                                   SaveReceipt *receipt)
-{
-    return save(setting, values, count, info, check, false, receipt);
-}
-
-PostgresStore::SaveResult PostgresStore::copyGroup(const LoadedGroup &group, SaveReceipt *receipt)
-{
-    return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
-                copyCheck(group), true, receipt);
 }
 
 PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const TDataGroup &values,
@@ -899,154 +877,141 @@ PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const
     if (!begun)
         return SaveResult::Failed;
 
-    bool rowMissing = false;
-    int duplicateOf = 0;
-    int newGid = 0;
-    const bool done = [&] {
-        // The lock lets other stations read but not save until this transaction ends, so the
-        // highest number read here is still the highest when the new one is inserted, and a
-        // group found not stored yet is not stored by another station meanwhile.
-        if (!exec(QStringLiteral("LOCK TABLE \"Group\" IN SHARE ROW EXCLUSIVE MODE")))
-            return false;
-        // A group without a record number in the instrument's file matches none by it.
-        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
-        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
-            if (!queryDuplicate(setting, values, count, byRecord ? info.Record : 0, duplicateOf))
-                return false;
-            if (duplicateOf != 0)
-                return false;
-        }
-        if (!m_highest) {
-            m_highest = std::make_unique<QSqlQuery>(m_db);
-            m_highest->setForwardOnly(true);
-            if (!m_highest->prepare(QStringLiteral("select max(\"GID\") from \"Group\""))) {
-                failWith(m_highest->lastError());
-                m_highest.reset();
-                return false;
-            }
-        }
-        if (!exec(*m_highest))
-            return false;
-        newGid = 1;
-        if (m_highest->next() && !m_highest->value(0).isNull()) {
-            const qlonglong highest = m_highest->value(0).toLongLong();
-            if (highest >= std::numeric_limits<int>::max())
-                return fail(Failure::Other, tr("The database holds no free group number."));
-            newGid = static_cast<int>(std::max<qlonglong>(highest, 0)) + 1;
-        }
-        m_highest->finish();
+    return RunSave(*this, setting, values, count, info, check, savedAt, receipt);
+}
 
-        if (!m_insertGroup) {
-            m_insertGroup = std::make_unique<QSqlQuery>(m_db);
-            if (!m_insertGroup->prepare(QStringLiteral(
-                        "insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", "
-                        "\"Dev\", \"Time\") values (?, ?, ?, ?, ?, ?, ?)"))) {
-                failWith(m_insertGroup->lastError());
-                m_insertGroup.reset();
-                return false;
-            }
-        }
-        QSqlQuery &group = *m_insertGroup;
-        group.bindValue(0, newGid);
-        group.bindValue(1, int(setting.Dir));
-        group.bindValue(2, int(setting.Num));
-        group.bindValue(3, StoredMaterial(setting));
-        group.bindValue(4, int(setting.HS));
-        group.bindValue(5, int(setting.Dev));
-        const TCalendarDate date = DaysToDate(setting.Time);
-        group.bindValue(6, QDate(date.Year, date.Month, date.Day));
-        if (!exec(group))
-            return false;
-        if (group.numRowsAffected() != 1) {
-            rowMissing = true;
-            return false;
-        }
+bool PostgresStore::lockForSave()
+{
+    // The lock lets other stations read but not save until this transaction ends, so the
+    // highest number read here is still the highest when the new one is inserted, and a group
+    // found not stored yet is not stored by another station meanwhile.
+    return exec(QStringLiteral("LOCK TABLE \"Group\" IN SHARE ROW EXCLUSIVE MODE"));
+}
 
-        if (count > 0) {
-            // All values in one statement: one array, each element with its position as DID.
-            if (!m_insertData) {
-                m_insertData = std::make_unique<QSqlQuery>(m_db);
-                if (!m_insertData->prepare(QStringLiteral(
-                            "insert into \"Data\" (\"GID\", \"DID\", \"Data\") select ?::integer, "
-                            "v.k, v.x from unnest(?::double precision[]) with ordinality as v(x, "
-                            "k)"))) {
-                    failWith(m_insertData->lastError());
-                    m_insertData.reset();
-                    return false;
-                }
-            }
-            QStringList numbers;
-            for (int k = 1; k <= count; ++k)
-                numbers << QString::number(StoredValue(values.Values[std::size_t(k)]), 'f', 2);
-            QSqlQuery &data = *m_insertData;
-            data.bindValue(0, newGid);
-            data.bindValue(1, QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}'));
-            if (!exec(data))
-                return false;
-            if (data.numRowsAffected() != count) {
-                rowMissing = true;
-                return false;
-            }
+// The statement of a save on this connection, prepared at its first use.
+QSqlQuery *PostgresStore::prepared(std::unique_ptr<QSqlQuery> &query, const QString &statement)
+{
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        if (!query->prepare(statement)) {
+            failWith(query->lastError());
+            query.reset();
+            return nullptr;
         }
-
-        {
-            // A row left behind by a tool that deleted the group without knowing the table
-            // gives way to this one (a delete, so that the role needs no UPDATE privilege).
-            QSqlQuery stale(m_db);
-            stale.prepare(QStringLiteral("delete from \"GroupInfo\" where \"GID\" = ?::integer"));
-            stale.addBindValue(newGid);
-            if (!exec(stale))
-                return false;
-        }
-        if (!m_insertInfo) {
-            m_insertInfo = std::make_unique<QSqlQuery>(m_db);
-            if (!m_insertInfo->prepare(QStringLiteral(
-                        "insert into \"GroupInfo\" (\"GID\", \"Part\", \"Lot\", \"Location\", "
-                        "\"Operator\", \"Note\", \"SavedAt\", \"Record\") values (?::integer, "
-                        "?::text, ?::text, ?::text, ?::text, ?::text, ?::timestamp, "
-                        "?::integer)"))) {
-                failWith(m_insertInfo->lastError());
-                m_insertInfo.reset();
-                return false;
-            }
-        }
-        QSqlQuery &row = *m_insertInfo;
-        row.bindValue(0, newGid);
-        int column = 1;
-        for (const std::string *field :
-             {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
-            row.bindValue(column++, StoredText(*field));
-        // Stored without its zone: the column holds UTC.
-        QString stamp = savedAt;
-        if (stamp.endsWith(QLatin1Char('Z')))
-            stamp.chop(1);
-        row.bindValue(6,
-                      stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
-        row.bindValue(7, info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
-        if (!exec(row))
-            return false;
-        if (row.numRowsAffected() != 1) {
-            rowMissing = true;
-            return false;
-        }
-        return exec(QStringLiteral("COMMIT"));
-    }();
-    if (done) {
-        if (receipt)
-            *receipt = {newGid, savedAt};
-        return SaveResult::Saved;
     }
+    return query.get();
+}
+
+PostgresStore::Written PostgresStore::execInsert(QSqlQuery &q, int rows)
+{
+    if (!exec(q))
+        return Written::Failed;
+    return q.numRowsAffected() == rows ? Written::Rows : Written::Missing;
+}
+
+bool PostgresStore::nextGid(int &gid)
+{
+    QSqlQuery *highest = prepared(m_highest, QStringLiteral("select max(\"GID\") from \"Group\""));
+    if (!highest || !exec(*highest))
+        return false;
+    gid = 1;
+    if (highest->next() && !highest->value(0).isNull()) {
+        const qlonglong value = highest->value(0).toLongLong();
+        if (value >= std::numeric_limits<int>::max())
+            return fail(Failure::Other, tr("The database holds no free group number."));
+        gid = static_cast<int>(std::max<qlonglong>(value, 0)) + 1;
+    }
+    highest->finish();
+    return true;
+}
+
+PostgresStore::Written PostgresStore::insertGroup(int gid, const TTestSetting &setting)
+{
+    QSqlQuery *group = prepared(
+            m_insertGroup,
+            QStringLiteral("insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", "
+                           "\"Dev\", \"Time\") values (?, ?, ?, ?, ?, ?, ?)"));
+    if (!group)
+        return Written::Failed;
+    group->bindValue(0, gid);
+    group->bindValue(1, int(setting.Dir));
+    group->bindValue(2, int(setting.Num));
+    group->bindValue(3, StoredMaterial(setting));
+    group->bindValue(4, int(setting.HS));
+    group->bindValue(5, int(setting.Dev));
+    const TCalendarDate date = DaysToDate(setting.Time);
+    group->bindValue(6, QDate(date.Year, date.Month, date.Day));
+    return execInsert(*group, 1);
+}
+
+PostgresStore::Written PostgresStore::insertData(int gid, const TDataGroup &values, int count)
+{
+    if (count == 0)
+        return Written::Rows;
+    // All values in one statement: one array, each element with its position as DID.
+    QSqlQuery *data = prepared(
+            m_insertData,
+            QStringLiteral("insert into \"Data\" (\"GID\", \"DID\", \"Data\") select ?::integer, "
+                           "v.k, v.x from unnest(?::double precision[]) with ordinality as v(x, "
+                           "k)"));
+    if (!data)
+        return Written::Failed;
+    QStringList numbers;
+    for (int k = 1; k <= count; ++k)
+        numbers << QString::number(StoredValue(values.Values[std::size_t(k)]), 'f', 2);
+    data->bindValue(0, gid);
+    data->bindValue(1, QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}'));
+    return execInsert(*data, count);
+}
+
+PostgresStore::Written PostgresStore::insertInfo(int gid, const TGroupInfo &info,
+                                                 const QString &savedAt)
+{
+    {
+        // A row left behind by a tool that deleted the group without knowing the table gives
+        // way to this one (a delete, so that the role needs no UPDATE privilege).
+        QSqlQuery stale(m_db);
+        stale.prepare(QStringLiteral("delete from \"GroupInfo\" where \"GID\" = ?::integer"));
+        stale.addBindValue(gid);
+        if (!exec(stale))
+            return Written::Failed;
+    }
+    QSqlQuery *row = prepared(
+            m_insertInfo,
+            QStringLiteral("insert into \"GroupInfo\" (\"GID\", \"Part\", \"Lot\", \"Location\", "
+                           "\"Operator\", \"Note\", \"SavedAt\", \"Record\") values (?::integer, "
+                           "?::text, ?::text, ?::text, ?::text, ?::text, ?::timestamp, "
+                           "?::integer)"));
+    if (!row)
+        return Written::Failed;
+    row->bindValue(0, gid);
+    int column = 1;
+    for (const std::string *field :
+         {&info.Part, &info.Lot, &info.Location, &info.Operator, &info.Note})
+        row->bindValue(column++, StoredText(*field));
+    // Stored without its zone: the column holds UTC.
+    QString stamp = savedAt;
+    if (stamp.endsWith(QLatin1Char('Z')))
+        stamp.chop(1);
+    row->bindValue(6, stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
+    row->bindValue(7, info.Record > 0 ? QVariant(int(info.Record)) : QVariant());
+    return execInsert(*row, 1);
+}
+
+bool PostgresStore::commitSave()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void PostgresStore::abandonSave()
+{
     rollback();
-    if (duplicateOf != 0) {
-        if (receipt)
-            *receipt = {duplicateOf, QString()};
-        return SaveResult::Duplicate;
-    }
-    if (rowMissing) {
-        fail(Failure::Other, tr("A statement of the save wrote no row."));
-        return SaveResult::RowNotWritten;
-    }
-    return SaveResult::Failed;
+}
+
+void PostgresStore::failRowMissing()
+{
+    fail(Failure::Other, tr("A statement of the save wrote no row."));
 }
 
 bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &rows,

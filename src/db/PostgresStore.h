@@ -2,8 +2,10 @@
 
 #include "DatabaseLocation.h"
 #include "MeasurementStore.h"
+#include "SaveTransaction.h"
 #include "ServerWatchdog.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -27,8 +29,10 @@ inline constexpr int kLockTimeoutMs = 10000;
 // Every operation has a deadline the program enforces itself (ServerWatchdog); the server in
 // turn drops a session that stays silent inside a transaction for as long, so that a station
 // gone in the middle of a save does not hold the others' saves.
-class PostgresStore : public MeasurementStore
+class PostgresStore : public SavingStore
 {
+    Q_DECLARE_TR_FUNCTIONS(PostgresStore)
+
 public:
     // Read and written (the tables are created when the database has none), or only read.
     enum class Access { ReadWrite, ReadOnly };
@@ -78,11 +82,6 @@ public:
     // least 2 s).
     void setConnectTimeout(int seconds) { m_connectTimeoutS = seconds; }
 
-    using MeasurementStore::saveGroup;
-    SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
-                         const TGroupInfo &info, DuplicateCheck check,
-                         SaveReceipt *receipt) override;
-    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override;
     bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
                        int &gid) override;
     // The table's own order is the group number.
@@ -118,13 +117,22 @@ private:
     bool failWith(const QSqlError &error);
     bool failToConnect(const QSqlError &error, qint64 waitedMs);
     bool begin(bool readOnly);
-    // A save; keepSavedAt stores info.SavedAt (a copy) instead of the time of the save.
     SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
                     const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
-                    SaveReceipt *receipt);
-    // The duplicate query, inside the caller's transaction.
+                    SaveReceipt *receipt) override;
+    // The steps of a save in the server's SQL (SaveTransaction.h).
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
-                        int record, int &gid);
+                        int record, int &gid) override;
+    bool lockForSave() override;
+    bool nextGid(int &gid) override;
+    Written insertGroup(int gid, const TTestSetting &setting) override;
+    Written insertData(int gid, const TDataGroup &values, int count) override;
+    Written insertInfo(int gid, const TGroupInfo &info, const QString &savedAt) override;
+    bool commitSave() override;
+    void abandonSave() override;
+    void failRowMissing() override;
+    QSqlQuery *prepared(std::unique_ptr<QSqlQuery> &query, const QString &statement);
+    Written execInsert(QSqlQuery &q, int rows);
     void rollback();
     QString databaseText() const;
     QString roleText() const;

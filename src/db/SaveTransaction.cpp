@@ -1,0 +1,48 @@
+#include "SaveTransaction.h"
+
+MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &setting,
+                                     const TDataGroup &values, int count, const TGroupInfo &info,
+                                     DuplicateCheck check, const QString &savedAt,
+                                     SaveReceipt *receipt)
+{
+    using SaveResult = MeasurementStore::SaveResult;
+    bool rowMissing = false;
+    int duplicateOf = 0;
+    int newGid = 0;
+    const auto wrote = [&](SaveDialect::Written written) {
+        rowMissing = written == SaveDialect::Written::Missing;
+        return written == SaveDialect::Written::Rows;
+    };
+    const bool done = [&] {
+        if (!dialect.lockForSave())
+            return false;
+        // A group without a record number in the instrument's file matches none by it.
+        const bool byRecord = check == DuplicateCheck::SameGroupAndRecord;
+        if (check != DuplicateCheck::None && !(byRecord && info.Record == 0)) {
+            if (!dialect.queryDuplicate(setting, values, count, byRecord ? info.Record : 0,
+                                        duplicateOf))
+                return false;
+            if (duplicateOf != 0)
+                return false;
+        }
+        return dialect.nextGid(newGid) && wrote(dialect.insertGroup(newGid, setting))
+               && wrote(dialect.insertData(newGid, values, count))
+               && wrote(dialect.insertInfo(newGid, info, savedAt)) && dialect.commitSave();
+    }();
+    if (done) {
+        if (receipt)
+            *receipt = {newGid, savedAt};
+        return SaveResult::Saved;
+    }
+    dialect.abandonSave();
+    if (duplicateOf != 0) {
+        if (receipt)
+            *receipt = {duplicateOf, QString()};
+        return SaveResult::Duplicate;
+    }
+    if (rowMissing) {
+        dialect.failRowMissing();
+        return SaveResult::RowNotWritten;
+    }
+    return SaveResult::Failed;
+}
