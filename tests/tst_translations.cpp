@@ -251,6 +251,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void lupdatePlacesEveryTextAndTheTranslationIsWhole();
+    void translatedTextsTakeTheirArgumentsOnce();
     void theMainWindowSpeaksOnlyThroughTheTranslation();
     void everyDialogSpeaksOnlyThroughTheTranslation_data();
     void everyDialogSpeaksOnlyThroughTheTranslation();
@@ -315,6 +316,24 @@ void TestTranslations::cleanup()
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
     m_translator.reset();
+}
+
+void TestTranslations::translatedTextsTakeTheirArgumentsOnce()
+{
+    // A translation with other characters around its places, and arguments that hold places
+    // of their own: each place of the translation is filled once, in one pass.
+    struct Fixed : QTranslator
+    {
+        QString translate(const char *, const char *, const char *, int) const override
+        {
+            return QStringLiteral("第%2组：%1（%3）");
+        }
+        bool isEmpty() const override { return false; }
+    } fixed;
+    QCoreApplication::installTranslator(&fixed);
+    const QString text = Translated(TText {"Test", "%1 of %2 (%3)", {"值 %2", "12", "%9"}});
+    QCoreApplication::removeTranslator(&fixed);
+    QCOMPARE(text, QStringLiteral("第12组：值 %2（%9）"));
 }
 
 void TestTranslations::installPseudo()

@@ -42,21 +42,11 @@ QString Translated(const TText &text)
         }
     }
     const QString pattern = QCoreApplication::translate(text.Context, text.Source);
-    // One pass, so that an argument's own "%2" stays as it is.
-    QString out;
-    out.reserve(pattern.size());
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('%') && i + 1 < pattern.size() && pattern[i + 1] >= QLatin1Char('1')
-            && pattern[i + 1] <= QLatin1Char('9')) {
-            const qsizetype n = pattern[i + 1].unicode() - '1';
-            if (n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    // The substitution of the English texts, on UTF-8: "%" and the digits are single bytes
+    // there and never part of another character.
+    std::vector<std::string> utf8Args;
+    utf8Args.reserve(std::size_t(args.size()));
+    for (const QString &arg : args)
+        utf8Args.push_back(arg.toStdString());
+    return QString::fromStdString(SubstituteArgs(pattern.toStdString(), utf8Args));
 }
