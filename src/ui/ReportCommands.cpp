@@ -66,8 +66,7 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ReportPreview"));
     // The preview's own words, then the job's title once (the dialog's default caption names
-    // the document already).
-    // The job's name ends in blanks that a caption has no use for.
+    // the document already), without the blanks the job's name ends in.
     preview.setWindowTitle(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview")
                            + QStringLiteral(" - ") + QString::fromLatin1(kReportJobName).trimmed());
     // Large enough to read the page: most of the screen the window is on, the page as wide as
