@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -393,19 +394,26 @@ void TestConversion::describesEachCurveForTheOperator()
         return QString();
     };
     QCOMPARE(line("2"),
-             QStringLiteral("2 | D, DC | Steel | HB | fitted to DER_C1_ISO18265A1+E140T1, "
-                            "usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); "
-                            "51 check points (ASTM_LEEB_D_TABLE, E140_LEEB_FRAG) within 6.62 HB "
-                            "(3.02 %)"));
-    QVERIFY(line("20").startsWith("20 | E | Steel | HB | fitted to DER_C23_ISO18265A1+E140T1, "
-                                  "usable 500-770 HL; "
+             QStringLiteral("2 | D, DC | Steel | HB | fitted to curve 1 by ISO 18265 Table A.1 "
+                            "and ASTM E140 Table 1, usable 300-800 HL; 11 fit points within "
+                            "1.64 HB (0.43 %); 51 check points (an ASTM Leeb D table, ASTM E140 "
+                            "at 603 HLD) within 6.62 HB (3.02 %)"));
+    QVERIFY(line("20").startsWith("20 | E | Steel | HB | fitted to curve 23 by ISO 18265 Table "
+                                  "A.1 and ASTM E140 Table 1, usable 500-770 HL; "
                                   "8 fit points within 3.66 HB (0.59 %); no check points"));
     QCOMPARE(line("42"),
              QStringLiteral("42 | G | GC. Iron | HB | no public data, no coefficients on this PC "
                             "(listed for 340-600 HL)"));
-    QVERIFY(line("52").startsWith("52 | D, DC | material 9 | HB | fitted to "
-                                  "DER_C1_ISO18265A1+E140T1, GIVEN_C52, "
-                                  "usable 400-802 HL; 10 fit points within"));
+    QVERIFY(line("52").startsWith("52 | D, DC | material 9 | HB | fitted to curve 1 by ISO "
+                                  "18265 Table A.1 and ASTM E140 Table 1, the given value of "
+                                  "curve 52, usable 400-802 HL; 10 fit points within"));
+    // The sources go by their names: no id of the reference data is left in any line.
+    const QRegularExpression id(QStringLiteral("[A-Z0-9]+_[A-Z0-9_]+"));
+    for (const TCurveListing &item : list)
+        for (const TText *text : {&item.Source, &item.Provenance}) {
+            const QString words = QString::fromStdString(English(*text));
+            QVERIFY2(!id.match(words).hasMatch(), qPrintable(words));
+        }
     // No probe uses curve 51: the view has no line for it.
     QCOMPARE(line("51"), QString());
     QCOMPARE(line("23"),

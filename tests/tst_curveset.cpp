@@ -807,11 +807,11 @@ void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom_data()
             << "1 | D, DC | Steel | HV | given | 300-890 HL | the instrument's tables";
     QTest::newRow("fitted") << none << "2"
                             << "2 | D, DC | Steel | HB | fitted from public data | 300-800 HL | "
-                               "fitted to DER_C1_ISO18265A1+E140T1";
+                               "fitted to curve 1 by ISO 18265 Table A.1 and ASTM E140 Table 1";
     QTest::newRow("fitted in part of its range")
             << none << "19"
             << "19 | E | Steel | HV | fitted from public data | 500-880 HL (listed 300-880) | "
-               "fitted to DER_C23_ISO18265A1";
+               "fitted to curve 23 by ISO 18265 Table A.1";
     QTest::newRow("no data")
             << none << "43"
             << "43 | G | NC. Iron | HB | no data | 360-600 HL (listed) | no public "
@@ -819,7 +819,8 @@ void TestCurveSet::curvesViewTellsWhereEachCurveComesFrom_data()
     QTest::newRow("material 9")
             << none << "52"
             << "52 | D, DC | material 9 | HB | fitted from public data | 400-802 "
-               "HL | fitted to DER_C1_ISO18265A1+E140T1, GIVEN_C52";
+               "HL | fitted to curve 1 by ISO 18265 Table A.1 and ASTM E140 Table 1, the "
+               "given value of curve 52";
     QTest::newRow("strength, given") << none << "S0"
                                      << "S0 | any | Mild Steel | σb | given | 350-522 HL | the "
                                         "instrument's tables";

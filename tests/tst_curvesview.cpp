@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void deviceThatNeverEndsIsRefusedWhole();
     void startUpMessageBoxStaysOnTheScreen_data();
     void startUpMessageBoxStaysOnTheScreen();
+    void sourcesGoByTheirNames();
 };
 
 void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
@@ -404,6 +406,23 @@ void TestCurvesView::startUpMessageBoxStaysOnTheScreen()
     QVERIFY(screen.contains(ok));
     // Twenty faults named, then how many more.
     QCOMPARE(told.size(), std::min(faulty, 21));
+}
+
+void TestCurvesView::sourcesGoByTheirNames()
+{
+    TfrmCurves view(BuiltInCurves());
+    auto *table = view.findChild<QTableWidget *>(QStringLiteral("tblCurves"));
+    QVERIFY(table);
+    QCOMPARE(rowOf(table, QStringLiteral("2")).value(TfrmCurves::ColSource),
+             QStringLiteral("fitted to curve 1 by ISO 18265 Table A.1 and ASTM E140 Table 1"));
+    // No cell and no hint shows an id of the reference data ("DER_C1_ISO18265A1").
+    const QRegularExpression id(QStringLiteral("[A-Z0-9]+_[A-Z0-9_]+"));
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int col = 0; col < table->columnCount(); ++col) {
+            const QTableWidgetItem *cell = table->item(row, col);
+            QVERIFY2(!id.match(cell->text()).hasMatch(), qPrintable(cell->text()));
+            QVERIFY2(!id.match(cell->toolTip()).hasMatch(), qPrintable(cell->toolTip()));
+        }
 }
 
 QTEST_MAIN(TestCurvesView)

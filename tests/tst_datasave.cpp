@@ -124,7 +124,8 @@ private slots:
     void labelsShowTheConditionsOfTheGroupOnShow_data();
     void labelsShowTheConditionsOfTheGroupOnShow();
     void theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings();
-    void nothingHappensWithoutReadingsOnShow();
+    void savingWithoutReadingsOnShowSaysWhy_data();
+    void savingWithoutReadingsOnShowSaysWhy();
     void aStoredGroupIsRefusedWithoutADialog();
     void cancelWritesNothingAndShowsNothing();
     void enterPressesOkAndEscCancels();
@@ -138,6 +139,7 @@ private slots:
     void theFieldsTakeNoMoreThanTheirLengthAndTabInOrder();
     void aGroupWithItsOwnIdentificationStartsWithIt();
     void theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgain();
+    void theNextSaveKeepsTheIdentificationAndStartsWithoutANote();
 
 private:
     std::unique_ptr<ScopedWorkingDir> m_dir;
@@ -250,17 +252,31 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     QCOMPARE(host.messages[0].text, kAlreadyStored);
 }
 
-void TestDataSave::nothingHappensWithoutReadingsOnShow()
+void TestDataSave::savingWithoutReadingsOnShowSaysWhy_data()
 {
-    showGroup(*m_state, {});
+    QTest::addColumn<bool>("group");
+    QTest::newRow("an empty buffer") << false;
+    QTest::newRow("a group without readings") << true;
+}
+
+void TestDataSave::savingWithoutReadingsOnShowSaysWhy()
+{
+    QFETCH(bool, group);
+    if (group)
+        showGroup(*m_state, {});
     FakeDialogHost host;
     int execs = 0;
     host.onExec = [&](QDialog &) {
         return ++execs, int(QDialog::Accepted);
     };
-    RunSaveCommand(host, *m_state, *m_store, nullptr);
+    QVERIFY(!RunSaveCommand(host, *m_state, *m_store, nullptr));
+    // No dialog and no file: a notice of why nothing was saved.
     QCOMPARE(execs, 0);
-    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].icon, Icon::Information);
+    QCOMPARE(host.messages[0].caption, QStringLiteral("Save Data"));
+    QCOMPARE(host.messages[0].text,
+             QStringLiteral("No group with readings is on show: there is nothing to save."));
     QVERIFY(!QFile::exists("QV.mdb"));
 }
 
@@ -689,6 +705,41 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
     };
     next.findChild<QPushButton *>("btnSave")->click();
     QCOMPARE(startedWith, QStringList({QString::fromUtf8("||K. Müller")}));
+}
+
+void TestDataSave::theNextSaveKeepsTheIdentificationAndStartsWithoutANote()
+{
+    showGroup(*m_state, {600.0f});
+    showGroup(*m_state, {610.0f});
+    m_state->CurGroup = 1;
+    LoadCurGroup(*m_state);
+    TGroupInfo defaults;
+    FakeDialogHost host;
+    QStringList startedWith;
+    host.onExec = [&](QDialog &dialog) {
+        startedWith << QStringList {fieldText(dialog, "edtPart"), fieldText(dialog, "edtLot"),
+                                    fieldText(dialog, "edtLocation"),
+                                    fieldText(dialog, "edtOperator"),
+                                    field<QPlainTextEdit>(dialog, "memNote")->toPlainText()}
+                               .join('|');
+        if (startedWith.size() == 1) {
+            field<QLineEdit>(dialog, "edtPart")->setText("4711-B");
+            field<QLineEdit>(dialog, "edtLot")->setText("H2231");
+            field<QLineEdit>(dialog, "edtLocation")->setText("bay 3");
+            field<QLineEdit>(dialog, "edtOperator")->setText("A. Berg");
+            field<QPlainTextEdit>(dialog, "memNote")->setPlainText("scale on the surface");
+        }
+        return click(dialog, "btnOK");
+    };
+    QVERIFY(RunSaveCommand(host, *m_state, *m_store, nullptr, &defaults));
+    m_state->CurGroup = 2;
+    LoadCurGroup(*m_state);
+    QVERIFY(RunSaveCommand(host, *m_state, *m_store, nullptr, &defaults));
+    // The note went with the group it was written for.
+    QCOMPARE(startedWith, QStringList({"||||", "4711-B|H2231|bay 3|A. Berg|"}));
+    QCOMPARE(m_state->GroupInfo[1].Note, std::string("scale on the surface"));
+    QCOMPARE(m_state->GroupInfo[2].Note, std::string());
+    QCOMPARE(m_state->GroupInfo[2].Location, std::string("bay 3"));
 }
 
 QTEST_MAIN(TestDataSave)

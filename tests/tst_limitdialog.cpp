@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -21,6 +23,21 @@ std::unique_ptr<MainState> freshState()
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
     return state;
+}
+
+// Pixels of the image within a few steps of colour.
+int pixelsNear(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green())
+                        + qAbs(c.blue() - colour.blue())
+                < 24)
+                ++count;
+        }
+    return count;
 }
 
 QLineEdit *field(QDialog &dialog, const char *name)
@@ -81,6 +98,9 @@ private slots:
     void everyTextFitsBesideItsFieldInAFixedSize();
     void showsAndKeepsTheScaleOfTheLimits_data();
     void showsAndKeepsTheScaleOfTheLimits();
+    void bothLimitsAreNamedAlike_data();
+    void bothLimitsAreNamedAlike();
+    void disabledFieldsLookDisabled();
 };
 
 void TestLimitDialog::firstOpeningShowsPromptOffFieldsDisabledAndTheStartValues()
@@ -353,4 +373,60 @@ void TestLimitDialog::showsAndKeepsTheScaleOfTheLimits()
 }
 
 QTEST_MAIN(TestLimitDialog)
+void TestLimitDialog::bothLimitsAreNamedAlike_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("English") << false << "Upper limit:"
+                             << "Lower limit:";
+    QTest::newRow("Chinese") << true << QString::fromUtf8("上限：") << QString::fromUtf8("下限：");
+}
+
+void TestLimitDialog::bothLimitsAreNamedAlike()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QTranslator translation;
+    if (chinese) {
+        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
+        QCoreApplication::installTranslator(&translation);
+    }
+    const auto uninstall
+            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, CurrentLimits(*state));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(), upper);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label2"))->text(), lower);
+}
+
+void TestLimitDialog::disabledFieldsLookDisabled()
+{
+    auto state = freshState();
+    FakeDialogHost host;
+    TfrmLimit dialog(host, CurrentLimits(*state));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The prompt is off: the fields take nothing, and show it.
+    for (const char *name : {"edtHi", "edtLo"}) {
+        QLineEdit *edit = field(dialog, name);
+        QVERIFY(!edit->isEnabled());
+        const QImage off = edit->grab().toImage();
+        const QColor figures = edit->palette().color(QPalette::Active, QPalette::Highlight);
+        // No figure in the colour of an editable one, and the face of the window, not that of
+        // a field that takes input.
+        QVERIFY2(pixelsNear(off, figures) == 0, name);
+        const QColor face = off.pixelColor(off.width() - 6, off.height() / 2);
+        QCOMPARE(face, dialog.palette().color(QPalette::Disabled, QPalette::Window));
+        // Switched on, the same field draws its figures and its white face again.
+        edit->setEnabled(true);
+        const QImage on = edit->grab().toImage();
+        QVERIFY2(pixelsNear(on, figures) > 0, name);
+        QVERIFY(on.pixelColor(on.width() - 6, on.height() / 2) != face);
+        edit->setEnabled(false);
+    }
+}
+
 #include "tst_limitdialog.moc"

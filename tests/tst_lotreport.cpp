@@ -267,6 +267,7 @@ private slots:
     void noTextOverprintsAnother_data();
     void noTextOverprintsAnother();
     void aOneGroupRunChartHasItsMeanMidAxis();
+    void aFittedCurveIsPrintedWithItsSourcesName();
 };
 
 void TestLotReport::pagesBreakBetweenGroupsNeverInside_data()
@@ -806,6 +807,19 @@ void TestLotReport::aOneGroupRunChartHasItsMeanMidAxis()
     const double bottom = axes[1].y();
     const double at = (bottom - means[0].y()) / (bottom - top);
     QVERIFY2(at > 0.25 && at < 0.75, qPrintable(QString::number(at)));
+}
+
+void TestLotReport::aFittedCurveIsPrintedWithItsSourcesName()
+{
+    // HB of probe D on steel (scale code 2): curve 2, fitted to reference points derived from
+    // the given curve 1. The paper names where they come from, not the id of the data.
+    const TLot lot = MakeLot({group(1, 8, 2), group(2, 8, 2)}, BuiltInCurves(), {});
+    const std::vector<ReportPage> pages = LayoutLotReport(inputFor(lot));
+    // The line is long: the report breaks it, at a space.
+    QCOMPARE(textsUnder(pages, QStringLiteral("Section0.Conversion")).join(QLatin1Char(' ')),
+             QStringLiteral("Conversion into HB: curve 2 for probe D, DC, Steel, 300-800 HL "
+                            "(fitted from public data): fitted to curve 1 by ISO 18265 Table "
+                            "A.1 and ASTM E140 Table 1"));
 }
 
 QTEST_MAIN(TestLotReport)

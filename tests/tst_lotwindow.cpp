@@ -28,10 +28,12 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -169,6 +171,8 @@ private slots:
     void statisticsViewDrawsHistogramAndRunChartPerScale();
     void statisticsViewMarksTheLimitsForOneScale();
     void statisticsViewJudgesOnlyTheSectionInTheLimitsScale();
+    void statisticsSummaryBreaksOnlyBetweenItsFigures_data();
+    void statisticsSummaryBreaksOnlyBetweenItsFigures();
 };
 
 void TestLotWindow::lotReportAndStatisticsActWhenPrintCan()
@@ -574,6 +578,55 @@ void TestLotWindow::statisticsViewJudgesOnlyTheSectionInTheLimitsScale()
                      QStringLiteral("Verdict: fail: %1 readings outside").arg(outsideHV)),
              qPrintable(summaries[1]));
     QVERIFY(limitPixels[1] > 200);
+}
+
+void TestLotWindow::statisticsSummaryBreaksOnlyBetweenItsFigures_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English, wide") << false << 820;
+    QTest::newRow("English, narrow") << false << 560;
+    QTest::newRow("Chinese, wide") << true << 820;
+    QTest::newRow("Chinese, narrow") << true << 560;
+}
+
+void TestLotWindow::statisticsSummaryBreaksOnlyBetweenItsFigures()
+{
+    QFETCH(bool, chinese);
+    QFETCH(int, width);
+    QTranslator translation;
+    if (chinese) {
+        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
+        QCoreApplication::installTranslator(&translation);
+    }
+    const auto uninstall
+            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    Fixture f;
+    f.fill(20);
+    SetLimits(*f.state, {true, 300.0f, 270.0f, 1});
+    TfrmStatistics view(MakeBufferLot(*f.state));
+    view.resize(width, 640);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const auto *label = view.findChild<QLabel *>(QStringLiteral("lblSummary"));
+    QVERIFY(label && !label->wordWrap());
+    // Every line as drawn fits the label, measured, and holds whole figures, in order.
+    const QFontMetrics metrics = label->fontMetrics();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QStringList figures;
+    for (const QString &line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 (%2 of %3)")
+                                    .arg(line)
+                                    .arg(metrics.horizontalAdvance(line))
+                                    .arg(label->contentsRect().width())));
+        figures << line.split(QStringLiteral("    "));
+    }
+    QCOMPARE(figures, view.summaryParts());
+    QVERIFY(figures.size() >= 8);
+    // The lines are all there is to see.
+    QVERIFY(label->height() >= int(lines.size()) * metrics.height());
 }
 
 QTEST_MAIN(TestLotWindow)

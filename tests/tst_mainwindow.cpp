@@ -17,6 +17,7 @@
 #include "fakes/ScratchSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -29,8 +30,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <memory>
 
@@ -202,6 +205,37 @@ bool labelLooks(QLabel *label, const QString &text)
     return twin.grab().toImage() == label->grab().toImage();
 }
 
+// The access key of a menu text: the character after a lone '&', upper-cased ("&&" is an
+// ampersand); empty without one.
+QString accessKey(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text.mid(i + 1, 1).toUpper();
+    }
+    return {};
+}
+
+// Shows the window, active, as the operator has it in front of them.
+bool showActive(Fixture &f)
+{
+    f.window.show();
+    f.window.activateWindow();
+    return QTest::qWaitForWindowActive(&f.window);
+}
+
+// A key pressed where the keyboard's input goes.
+void press(Fixture &f, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &f.window, key);
+}
+
 QStringList names(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -250,6 +284,13 @@ private slots:
     void menuBarSitsAboveTheUnchangedLayout();
     void menusHoldTheCommandsWithTheirShortcuts();
     void exportsActOnlyWhileTheirCommandsCan();
+    void menusGiveEachItemItsOwnAccessKey_data();
+    void menusGiveEachItemItsOwnAccessKey();
+    void keysStepThroughTheGroups_data();
+    void keysStepThroughTheGroups();
+    void groupKeysRestWhileADownloadRunsOrAFieldEdits();
+    void everyTabStopShowsThatItHasTheFocus();
+    void aboutNamesTheLicence();
 };
 
 void TestMainWindow::startsWithTheFormsControlStates()
@@ -1265,7 +1306,9 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Keyboard shortcuts"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+P: Save report as PDF\nCtrl+Q: "
-                            "Quit\nF1: Keyboard shortcuts\nCtrl+L: Save link log"));
+                            "Quit\nF1: Keyboard shortcuts\nCtrl+L: Save link log\nLeft: "
+                            "Previous Group\nRight: Next Group\nPgUp: 10 groups back\nPgDown: "
+                            "10 groups on\nHome: First Group\nEnd: Last Group"));
 
     // About names the program, its version and what it is.
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
@@ -1276,7 +1319,7 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     const QStringList about = f.dialogs.messages[1].text.split(QLatin1Char('\n'));
     QCOMPARE(about.value(0), QStringLiteral("Quorval for K4417"));
     QCOMPARE(about.value(1), QStringLiteral("Version 9.8.7"));
-    QVERIFY(about.last().contains(QStringLiteral("rebound hardness tester")));
+    QVERIFY(about.value(3).contains(QStringLiteral("rebound hardness tester")));
 
     // Curves... opens the curves view.
     QString opened;
@@ -1340,6 +1383,199 @@ void TestMainWindow::exportsActOnlyWhileTheirCommandsCan()
     f.feed(wire::text('D', {}));
     QVERIFY(csv->isEnabled());
     QVERIFY(pdf->isEnabled());
+}
+
+void TestMainWindow::menusGiveEachItemItsOwnAccessKey_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+void TestMainWindow::menusGiveEachItemItsOwnAccessKey()
+{
+    QFETCH(bool, chinese);
+    QTranslator translation;
+    if (chinese) {
+        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
+        QCoreApplication::installTranslator(&translation);
+    }
+    const auto uninstall
+            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    Fixture f;
+    // The menu bar's titles, then each menu's items, submenus included: every title and every
+    // item of the window's own menus has a key, and no two within one of them share it.
+    QList<QList<QAction *>> levels {f.window.menuBar()->actions()};
+    for (QAction *title : f.window.menuBar()->actions()) {
+        QVERIFY(title->menu());
+        levels << title->menu()->actions();
+        for (const QMenu *sub : title->menu()->findChildren<QMenu *>())
+            levels << sub->actions();
+    }
+    QCOMPARE(levels.size() > 4, true);
+    int checked = 0;
+    for (qsizetype level = 0; level < levels.size(); ++level) {
+        QHash<QString, QString> taken;
+        for (const QAction *action : levels[level]) {
+            if (action->isSeparator())
+                continue;
+            const QString key = accessKey(action->text());
+            // The languages are named in their own words, without keys.
+            const bool language = action->objectName().startsWith(QLatin1String("actLanguage"));
+            QVERIFY2(!key.isEmpty() || language, qPrintable(action->text()));
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!taken.contains(key),
+                     qPrintable(QStringLiteral("%1 and %2 share the key %3")
+                                        .arg(taken.value(key), action->text(), key)));
+            taken.insert(key, action->text());
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 15);
+}
+
+void TestMainWindow::keysStepThroughTheGroups_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("shown");
+    // 25 groups in the buffer.
+    QTest::newRow("Left: the one before") << 12 << int(Qt::Key_Left) << 11;
+    QTest::newRow("Right: the one after") << 12 << int(Qt::Key_Right) << 13;
+    QTest::newRow("Page Up: ten before") << 12 << int(Qt::Key_PageUp) << 2;
+    QTest::newRow("Page Down: ten after") << 12 << int(Qt::Key_PageDown) << 22;
+    QTest::newRow("Page Up stops at the first") << 5 << int(Qt::Key_PageUp) << 1;
+    QTest::newRow("Page Down stops at the last") << 20 << int(Qt::Key_PageDown) << 25;
+    QTest::newRow("Home: the first") << 12 << int(Qt::Key_Home) << 1;
+    QTest::newRow("End: the last") << 12 << int(Qt::Key_End) << 25;
+    QTest::newRow("Left on the first stays") << 1 << int(Qt::Key_Left) << 1;
+    QTest::newRow("Right on the last stays") << 25 << int(Qt::Key_Right) << 25;
+}
+
+void TestMainWindow::keysStepThroughTheGroups()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, shown);
+    Fixture f;
+    f.fill(25);
+    PutOnShow(*f.state, uint16_t(from));
+    f.window.ShowCurGroup();
+    f.window.UpdateGroupCounters();
+    QVERIFY(showActive(f));
+    press(f, Qt::Key(key));
+    // The counter and the readings of the group the key went to.
+    QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), shown);
+    QCOMPARE(int(f.state->CurGroup), shown);
+
+    // F1 names the keys.
+    f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();
+    QVERIFY(f.dialogs.messages.last().text.endsWith(
+            QStringLiteral("Left: Previous Group\nRight: Next Group\nPgUp: 10 groups back\n"
+                           "PgDown: 10 groups on\nHome: First Group\nEnd: Last Group")));
+}
+
+void TestMainWindow::groupKeysRestWhileADownloadRunsOrAFieldEdits()
+{
+    const Qt::Key keys[] = {Qt::Key_Left,     Qt::Key_Right, Qt::Key_PageUp,
+                            Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End};
+    Fixture f;
+    f.connect();
+    f.fill(4);
+    QVERIFY(showActive(f));
+    // A download counts its records in the group on show: the keys leave it alone.
+    f.dialogs.onExec = [](QDialog &) {
+        return int(QDialog::Accepted);
+    };
+    f.click("btnReadFile");
+    f.feed(wire::fileHeader(3));
+    f.feed(wire::fileRecord(1));
+    f.feed(wire::fileRecord(2));
+    const uint16_t counted = f.state->CurGroup;
+    const auto request = f.port.lastWritten();
+    for (const Qt::Key key : keys)
+        press(f, key);
+    QCOMPARE(f.state->CurGroup, counted);
+    QCOMPARE(f.port.lastWritten(), request);
+    f.feed(wire::fileRecord(3));
+    QCOMPARE(f.state->GroupCount, uint16_t(3));
+    QCOMPARE(f.state->CurGroup, uint16_t(1));
+
+    // A text field keeps the keys it moves its cursor with.
+    PutOnShow(*f.state, 2);
+    f.window.UpdateGroupCounters();
+    QLineEdit field(QStringLiteral("HRC 45"), f.window.centralWidget());
+    field.setGeometry(10, 10, 100, 20);
+    field.show();
+    field.setFocus();
+    field.setCursorPosition(2);
+    QVERIFY(field.hasFocus());
+    press(f, Qt::Key_Left);
+    QCOMPARE(field.cursorPosition(), 1);
+    press(f, Qt::Key_End);
+    QCOMPARE(field.cursorPosition(), 6);
+    press(f, Qt::Key_Home);
+    QCOMPARE(field.cursorPosition(), 0);
+    press(f, Qt::Key_Right);
+    QCOMPARE(field.cursorPosition(), 1);
+    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    // Out of the field they step again.
+    f.button("btnSave")->setFocus();
+    press(f, Qt::Key_Right);
+    QCOMPARE(f.state->CurGroup, uint16_t(3));
+}
+
+void TestMainWindow::everyTabStopShowsThatItHasTheFocus()
+{
+    Fixture f;
+    f.connect();
+    f.fill(3);
+    PutOnShow(*f.state, 2);
+    f.window.ShowCurGroup();
+    f.window.UpdateGroupCounters();
+    QVERIFY(showActive(f));
+    // Walks the Tab chain once round, as the operator does, from the first stop.
+    QTest::keyClick(&f.window, Qt::Key_Tab);
+    f.button("btnSave")->setFocus(Qt::TabFocusReason);
+    QWidget *first = QApplication::focusWidget();
+    QCOMPARE(first, f.button("btnSave"));
+    QStringList stops;
+    QStringList unmarked;
+    for (QWidget *stop = first; stop && stops.size() < 40;) {
+        stops << stop->objectName();
+        const QImage focused = stop->grab().toImage();
+        // Beside a twin of the same state that has no focus: the focus is what differs.
+        QWidget *other = stop == f.button("btnSave") ? static_cast<QWidget *>(f.button("btnDB"))
+                                                     : f.button("btnSave");
+        other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = stop->grab().toImage();
+        if (focused == unfocused)
+            unmarked << stop->objectName();
+        stop->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stop, Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+        if (stop == first)
+            break;
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus drawn by %1 of %2")
+                                                    .arg(unmarked.join(QLatin1Char(' ')),
+                                                         stops.join(QLatin1Char(' ')))));
+    // The stops are the nine commands and the four steps, in the order they sit in.
+    QStringList commands;
+    for (const char *name : kCommands)
+        commands << QLatin1String(name);
+    QCOMPARE(stops, commands);
+}
+
+void TestMainWindow::aboutNamesTheLicence()
+{
+    Fixture f;
+    f.window.findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const QStringList about = f.dialogs.messages[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(about.last(), QStringLiteral("Licensed under the GNU General Public License, version "
+                                          "3 or later. There is NO WARRANTY."));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1223,6 +1223,42 @@ date exits with status 2):
         <source>any</source>
         <translation>任意</translation>
     </message>
+    <message>
+        <source>curve 1 by ISO 18265 Table A.1</source>
+        <translation>曲线 1 按 ISO 18265 表 A.1 换算</translation>
+    </message>
+    <message>
+        <source>curve 1 by ISO 18265 Table A.1 and ASTM E140 Table 1</source>
+        <translation>曲线 1 按 ISO 18265 表 A.1 和 ASTM E140 表 1 换算</translation>
+    </message>
+    <message>
+        <source>curve 23 by ISO 18265 Table A.1</source>
+        <translation>曲线 23 按 ISO 18265 表 A.1 换算</translation>
+    </message>
+    <message>
+        <source>curve 23 by ISO 18265 Table A.1 and ASTM E140 Table 1</source>
+        <translation>曲线 23 按 ISO 18265 表 A.1 和 ASTM E140 表 1 换算</translation>
+    </message>
+    <message>
+        <source>curve 23 by ISO 18265 Table A.1 and SAE J417</source>
+        <translation>曲线 23 按 ISO 18265 表 A.1 和 SAE J417 换算</translation>
+    </message>
+    <message>
+        <source>curve 3 by SAE J417 and a Brinell table</source>
+        <translation>曲线 3 按 SAE J417 和布氏硬度换算表换算</translation>
+    </message>
+    <message>
+        <source>the given value of curve 52</source>
+        <translation>曲线 52 的给定值</translation>
+    </message>
+    <message>
+        <source>an ASTM Leeb D table</source>
+        <translation>ASTM 里氏 D 型换算表</translation>
+    </message>
+    <message>
+        <source>ASTM E140 at 603 HLD</source>
+        <translation>ASTM E140 在 603 HLD 处的值</translation>
+    </message>
 </context>
 <context>
     <name>CurveNote</name>
@@ -2453,6 +2489,10 @@ Nothing is left half-saved. Try again?</source>
         <source>Data saving succeeded</source>
         <translation>数据保存成功</translation>
     </message>
+    <message>
+        <source>No group with readings is on show: there is nothing to save.</source>
+        <translation>当前没有显示含读数的测量组：没有可保存的数据。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDatabase</name>
@@ -2570,10 +2610,6 @@ Nothing is left half-saved. Try again?</source>
         <translation>上限：</translation>
     </message>
     <message>
-        <source>Lower limit</source>
-        <translation>下限</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>确定</translation>
     </message>
@@ -2600,6 +2636,10 @@ Nothing is left half-saved. Try again?</source>
     <message>
         <source>Scale: %1 (was %2)</source>
         <translation>硬度制：%1（原为 %2）</translation>
+    </message>
+    <message>
+        <source>Lower limit:</source>
+        <translation>下限：</translation>
     </message>
 </context>
 <context>
@@ -2827,10 +2867,6 @@ Are you sure to exit?</source>
         <translation>数据库(&amp;D)...</translation>
     </message>
     <message>
-        <source>Save &amp;link log...</source>
-        <translation>保存通讯日志(&amp;L)...</translation>
-    </message>
-    <message>
         <source>  The report was written to %1</source>
         <translation>  报告已写入 %1</translation>
     </message>
@@ -2927,6 +2963,22 @@ The download they come from was cut short at record %2 of %3: the instrument sti
     <message>
         <source>%1   %2</source>
         <translation>%1   %2</translation>
+    </message>
+    <message>
+        <source>Save link lo&amp;g...</source>
+        <translation>保存通讯日志(&amp;G)...</translation>
+    </message>
+    <message>
+        <source>%1 groups back</source>
+        <translation>向前 %1 组</translation>
+    </message>
+    <message>
+        <source>%1 groups on</source>
+        <translation>向后 %1 组</translation>
+    </message>
+    <message>
+        <source>Licensed under the GNU General Public License, version 3 or later. There is NO WARRANTY.</source>
+        <translation>依据 GNU 通用公共许可证第 3 版或更高版本授权。本程序不提供任何担保。</translation>
     </message>
 </context>
 <context>

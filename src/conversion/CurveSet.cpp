@@ -192,13 +192,64 @@ TText rangeText(const TCurveEntry &e)
                 {whole(u.Lower), whole(u.Upper), whole(l.Lower), whole(l.Upper)});
 }
 
+// The name a person reads for a source of reference points, by the short id the provenance
+// table and data/conversion/reference_points.csv give it; an id without a name stays as it is.
+TTextArg sourceName(std::string_view id)
+{
+    struct Named
+    {
+        std::string_view Id;
+        const char *Name;
+    };
+    static constexpr Named kNames[] = {
+            {"DER_C1_ISO18265A1", QT_TRANSLATE_NOOP("CurveList", "curve 1 by ISO 18265 Table A.1")},
+            {"DER_C1_ISO18265A1+E140T1",
+             QT_TRANSLATE_NOOP("CurveList",
+                               "curve 1 by ISO 18265 Table A.1 and ASTM E140 Table 1")},
+            {"DER_C23_ISO18265A1",
+             QT_TRANSLATE_NOOP("CurveList", "curve 23 by ISO 18265 Table A.1")},
+            {"DER_C23_ISO18265A1+E140T1",
+             QT_TRANSLATE_NOOP("CurveList",
+                               "curve 23 by ISO 18265 Table A.1 and ASTM E140 Table 1")},
+            {"DER_C23_ISO18265A1+SHORE",
+             QT_TRANSLATE_NOOP("CurveList", "curve 23 by ISO 18265 Table A.1 and SAE J417")},
+            {"DER_C3_SHORE(J417+BRINELL_TABLE)",
+             QT_TRANSLATE_NOOP("CurveList", "curve 3 by SAE J417 and a Brinell table")},
+            {"GIVEN_C52", QT_TRANSLATE_NOOP("CurveList", "the given value of curve 52")},
+            {"ASTM_LEEB_D_TABLE", QT_TRANSLATE_NOOP("CurveList", "an ASTM Leeb D table")},
+            {"E140_LEEB_FRAG", QT_TRANSLATE_NOOP("CurveList", "ASTM E140 at 603 HLD")},
+    };
+    for (const Named &named : kNames)
+        if (named.Id == id)
+            return text(named.Name);
+    return std::string(id);
+}
+
+// The names of the sources a provenance entry lists, separated by ", ".
+TTextArg sourceNames(std::string_view ids)
+{
+    std::vector<TTextArg> names;
+    while (!ids.empty()) {
+        const std::size_t comma = ids.find(", ");
+        names.push_back(sourceName(ids.substr(0, comma)));
+        ids = comma == std::string_view::npos ? std::string_view() : ids.substr(comma + 2);
+    }
+    if (names.empty())
+        return std::string();
+    TTextArg list = std::move(names.front());
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list = text(QT_TRANSLATE_NOOP("CurveList", "%1, %2"),
+                    {std::move(list), std::move(names[i])});
+    return list;
+}
+
 TText builtInSource(const TCurveEntry &e, const TCurveProvenance &p)
 {
     switch (e.Source) {
     case TCurveSource::Given:
         return text(QT_TRANSLATE_NOOP("CurveList", "the instrument's tables"));
     case TCurveSource::Fitted:
-        return text(QT_TRANSLATE_NOOP("CurveList", "fitted to %1"), {p.FittedFrom});
+        return text(QT_TRANSLATE_NOOP("CurveList", "fitted to %1"), {sourceNames(p.FittedFrom)});
     case TCurveSource::NoData:
         break;
     }
@@ -253,7 +304,7 @@ TText provenanceText(const TCurveProvenance &p, const TCurveRange &listed, int s
         break;
     case TCurveSource::Fitted:
         result = text(QT_TRANSLATE_NOOP("CurveList", "fitted to %1, usable %2-%3 HL"),
-                      {p.FittedFrom, whole(u.Lower), whole(u.Upper)});
+                      {sourceNames(p.FittedFrom), whole(u.Lower), whole(u.Upper)});
         break;
     }
     if (p.Fit.Points == 0 && p.Check.Points == 0)
@@ -270,8 +321,8 @@ TText provenanceText(const TCurveProvenance &p, const TCurveRange &listed, int s
     const TCurveDeviation &d = p.Check;
     return then(result, text(QT_TRANSLATE_NOOP("CurveList", "%1 check points (%2) within %3 %4 "
                                                             "(%5 %)"),
-                             {whole(d.Points), p.CheckedAgainst, FixedNumber(d.MaxUnits, 2), unit,
-                              FixedNumber(d.MaxPercent, 2)}));
+                             {whole(d.Points), sourceNames(p.CheckedAgainst),
+                              FixedNumber(d.MaxUnits, 2), unit, FixedNumber(d.MaxPercent, 2)}));
 }
 
 void describe(const TCurveEntry &e, const TCurveProvenance &p, int scale, TCurveListing &out)

@@ -169,10 +169,11 @@ struct TCurveListing
     TText Status; // "given", "fitted from public data", "operator curve", "corrected", "no data"
     TText Range;  // "300-890 HL"; the listed range for "no data"
     TText Source; // where the numbers come from
-    // The built-in curve's provenance, e.g. "fitted to DER_C1_ISO18265A1+E140T1, usable
-    // 300-800 HL; 11 fit points within 1.64 HB (0.43 %); 51 check points (ASTM_LEEB_D_TABLE,
-    // E140_LEEB_FRAG) within 6.62 HB (3.02 %)": its source, the HL range it converts in and how
-    // far it lies from the reference points it was fitted to or checked against.
+    // The built-in curve's provenance, e.g. "fitted to curve 1 by ISO 18265 Table A.1 and ASTM
+    // E140 Table 1, usable 300-800 HL; 11 fit points within 1.64 HB (0.43 %); 51 check points
+    // (an ASTM Leeb D table, ASTM E140 at 603 HLD) within 6.62 HB (3.02 %)": its source, the HL
+    // range it converts in and how far it lies from the reference points it was fitted to or
+    // checked against. The sources go by their names, not by the ids of the reference data.
     TText Provenance;
 };
 

@@ -335,10 +335,14 @@ void TfrmDataSave::btnOKClick()
 bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent,
                     TGroupInfo *defaults)
 {
-    if (state.CurData.Count == 0)
+    // Nothing to save is told, as a group already stored is: SAVE stays enabled on an empty
+    // window, and a button that does nothing leaves the operator guessing.
+    if (state.CurData.Count == 0 || state.CurGroup < 1 || state.CurGroup > state.GroupCount) {
+        host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
+                     TfrmDataSave::tr("No group with readings is on show: there is nothing to "
+                                      "save."));
         return false;
-    if (state.CurGroup < 1 || state.CurGroup > state.GroupCount)
-        return false;
+    }
     if (state.GroupBuffer[state.CurGroup].State == 2) {
         host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
                      TfrmDataSave::tr("This data group already exists in database"));
@@ -366,6 +370,8 @@ bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store,
         *defaults = dialog.savedInfo();
         defaults->SavedAt.clear();
         defaults->Record = 0;
+        // A note describes the one group it was written for; the next starts without one.
+        defaults->Note.clear();
     }
     return true;
 }

@@ -83,13 +83,15 @@ private:
     QPushButton *m_btnCancel = nullptr;
 };
 
-// The save command (btnSaveClick): nothing when no readings are on show; "This data group
-// already exists in database" for a group already held in the database; otherwise the save
-// dialog through host, then "Errors occurred in data saving. Please try again." after Abort,
-// or "Data saving succeeded" after OK, once closed marking the group State 2 and keeping what
-// was stored beside it in the buffer's GroupInfo. `defaults` (may be null) holds the
-// identification the dialog starts with and takes that of a successful save, so that the next
-// save of the run starts with it. True when the group was saved.
+// The save command (btnSaveClick): "No group with readings is on show: there is nothing to
+// save." when no readings are on show; "This data group already exists in database" for a
+// group already held in the database; otherwise the save dialog through host, then "Errors
+// occurred in data saving. Please try again." after Abort, or "Data saving succeeded" after
+// OK, once closed marking the group State 2 and keeping what was stored beside it in the
+// buffer's GroupInfo. `defaults` (may be null) holds the identification the dialog starts with
+// and takes that of a successful save but its Note, so that the next save of the run starts
+// with the same Part, Lot, Location and Operator and an empty Note. True when the group was
+// saved.
 bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent,
                     TGroupInfo *defaults = nullptr);
 

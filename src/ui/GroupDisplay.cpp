@@ -234,6 +234,9 @@ void GroupDisplay::buildChartPanel(QWidget *area)
     m_chartView->setObjectName(QStringLiteral("Chart1View"));
     m_chartView->setRubberBand(QChartView::NoRubberBand);
     m_chartView->setInteractive(false);
+    // The chart only shows: a Tab stop on it would take the focus without showing it or doing
+    // anything with a key.
+    m_chartView->setFocusPolicy(Qt::NoFocus);
     m_chartView->setFrameStyle(QFrame::NoFrame);
     m_chartView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chartView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

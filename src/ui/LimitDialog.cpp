@@ -47,9 +47,14 @@ QLineEdit *makeField(QWidget *parent, const char *name)
     font.setBold(true);
     field->setFont(font);
     // The figures are drawn in the palette's highlight colour, standing in for the window
-    // system's active caption colour.
+    // system's active caption colour. A disabled field keeps the disabled look: grey figures on
+    // the window's own colour, so that it does not look as if it took input.
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, palette.color(QPalette::Active, QPalette::Highlight));
+    const QColor caption = palette.color(QPalette::Active, QPalette::Highlight);
+    palette.setColor(QPalette::Active, QPalette::Text, caption);
+    palette.setColor(QPalette::Inactive, QPalette::Text, caption);
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     palette.color(QPalette::Disabled, QPalette::Window));
     field->setPalette(palette);
     auto *validator = new QDoubleValidator(-kLimitRange, kLimitRange, kLimitDecimals, field);
     validator->setNotation(QDoubleValidator::StandardNotation);
@@ -85,7 +90,7 @@ TfrmLimit::TfrmLimit(DialogHost &host, const TLimits &start, int scale, QWidget 
     m_chkLimit->setObjectName(QStringLiteral("chkLimit"));
     m_label1 = makeLabel(this, "Label1", tr("Upper limit:"));
     m_edtHi = makeField(this, "edtHi");
-    m_label2 = makeLabel(this, "Label2", tr("Lower limit"));
+    m_label2 = makeLabel(this, "Label2", tr("Lower limit:"));
     m_edtLo = makeField(this, "edtLo");
     m_lblScale = makeLabel(this, "lblScale", scaleText(m_scale, start.Scale));
     m_btnOK = MakeButton(this, "btnOK", tr("OK"));

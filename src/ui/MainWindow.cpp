@@ -44,9 +44,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,6 +66,8 @@ constexpr int kConfirmationMs = 10000;
 constexpr int kTitleGrip = 24;
 // Bounds of a remembered position and of a remembered limit.
 constexpr int kFarestPosition = 100000;
+// Groups that Page Up and Page Down step over.
+constexpr int kGroupPage = 10;
 constexpr double kLargestLimit = 1e10;
 
 // What the window remembers between runs, by its key in the settings store.
@@ -308,6 +313,40 @@ void TfrmMain::buildNavigation(QWidget *area)
         connect(button, &QToolButton::clicked, this, control.handler);
         this->*control.member = button;
     }
+
+    // The keys that step through the groups. Each acts when the button that goes the same way
+    // can (never while a download runs or a link task holds the buffer); a text field that has
+    // the focus keeps the keys it edits with.
+    struct Key
+    {
+        Qt::Key key;
+        QToolButton *TfrmMain::*button;
+        int step; // groups moved; 0: to the first or last group
+    };
+    const Key keys[] = {
+            {Qt::Key_Left, &TfrmMain::m_btnGrpPrev, -1},
+            {Qt::Key_Right, &TfrmMain::m_btnGrpNext, 1},
+            {Qt::Key_PageUp, &TfrmMain::m_btnGrpPrev, -kGroupPage},
+            {Qt::Key_PageDown, &TfrmMain::m_btnGrpNext, kGroupPage},
+            {Qt::Key_Home, &TfrmMain::m_btnGrpFirst, 0},
+            {Qt::Key_End, &TfrmMain::m_btnGrpLast, 0},
+    };
+    for (const Key &key : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(key.key), this);
+        shortcut->setObjectName(QStringLiteral("keyGroup%1").arg(QKeySequence(key.key).toString()));
+        QToolButton *TfrmMain::*button = key.button;
+        const int step = key.step;
+        connect(shortcut, &QShortcut::activated, this, [this, button, step] {
+            if (!(this->*button)->isEnabled())
+                return;
+            if (step == 0) {
+                (this->*button)->click();
+                return;
+            }
+            const int group = std::clamp(int(m_state.CurGroup) + step, 1, int(m_state.GroupCount));
+            showGroup(uint16_t(group));
+        });
+    }
 }
 
 void TfrmMain::buildCounters(QWidget *area)
@@ -408,7 +447,7 @@ void TfrmMain::buildMenus()
              nullptr, &TfrmMain::showStatistics, false},
             {Help, nullptr, "actKeyboardShortcuts", QT_TR_NOOP("&Keyboard shortcuts"), "F1",
              &TfrmMain::showKeyboardShortcuts, false},
-            {Help, nullptr, "actSaveLinkLog", QT_TR_NOOP("Save &link log..."), "Ctrl+L",
+            {Help, nullptr, "actSaveLinkLog", QT_TR_NOOP("Save link lo&g..."), "Ctrl+L",
              &TfrmMain::saveLinkLog, false},
             {Help, nullptr, "actAbout", QT_TR_NOOP("&About"), nullptr, &TfrmMain::showAbout, false},
     };
@@ -942,6 +981,17 @@ QString TfrmMain::keyboardShortcutsText() const
             lines << tr("%1: %2").arg(action->shortcut().toString(QKeySequence::NativeText), text);
         }
     }
+    // Then the keys that step through the groups.
+    const std::pair<Qt::Key, QString> steps[] = {
+            {Qt::Key_Left, tr("Previous Group")},
+            {Qt::Key_Right, tr("Next Group")},
+            {Qt::Key_PageUp, tr("%1 groups back").arg(kGroupPage)},
+            {Qt::Key_PageDown, tr("%1 groups on").arg(kGroupPage)},
+            {Qt::Key_Home, tr("First Group")},
+            {Qt::Key_End, tr("Last Group")},
+    };
+    for (const auto &[key, text] : steps)
+        lines << tr("%1: %2").arg(QKeySequence(key).toString(QKeySequence::NativeText), text);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -958,7 +1008,10 @@ void TfrmMain::showAbout()
                          "rebound hardness tester: it writes test conditions to the instrument, "
                          "downloads its file or receives groups live, and shows, converts, "
                          "saves and prints them.")
-                              .arg(QCoreApplication::applicationVersion()));
+                                      .arg(QCoreApplication::applicationVersion())
+                              + QStringLiteral("\n\n")
+                              + tr("Licensed under the GNU General Public License, version 3 or "
+                                   "later. There is NO WARRANTY."));
 }
 
 void TfrmMain::btnLimitClick()

@@ -137,7 +137,8 @@ public slots:
     // File > Restore set-aside groups...
     void restoreSetAside();
 
-    // The keys of the menu bar's commands, one line each: "Ctrl+E: Export CSV".
+    // The keys of the menu bar's commands, one line each ("Ctrl+E: Export CSV"), then the keys
+    // that step through the groups ("Left: Previous Group").
     QString keyboardShortcutsText() const;
 
 protected:

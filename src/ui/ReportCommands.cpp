@@ -8,11 +8,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
+
+// The share of the screen, in percent either way, that the print preview opens with.
+constexpr int kPreviewScreenShare = 85;
 
 // The report's words, under one translation context.
 struct Report
@@ -59,9 +66,23 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("ReportPreview"));
     // The preview's own words, then the job's title once (the dialog's default caption names
-    // the document already).
+    // the document already), without the blanks the job's name ends in.
     preview.setWindowTitle(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview")
-                           + QStringLiteral(" - ") + QString::fromLatin1(kReportJobName));
+                           + QStringLiteral(" - ") + QString::fromLatin1(kReportJobName).trimmed());
+    // Large enough to read the page: most of the screen the window is on, the page as wide as
+    // the view.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect desk = screen->availableGeometry();
+        const QSize size(desk.width() * kPreviewScreenShare / 100,
+                         desk.height() * kPreviewScreenShare / 100);
+        preview.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, desk));
+    }
+    // Through the dialog's own action, so that its tool bar shows the zoom it opened with.
+    if (auto *fitWidth = preview.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto *view = preview.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&pages](QPrinter *target) { PaintReportPages(*target, pages); });
 

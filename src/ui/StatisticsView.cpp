@@ -8,11 +8,14 @@
 #include <Texts.h>
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,8 +113,13 @@ TfrmStatistics::TfrmStatistics(TLot lot, QWidget *parent)
     m_lblLimits->setObjectName(QStringLiteral("lblLimits"));
     m_lblSummary = new QLabel(this);
     m_lblSummary->setObjectName(QStringLiteral("lblSummary"));
-    m_lblSummary->setWordWrap(true);
+    // Broken into lines here, between its figures, never inside one: a label's own word wrap
+    // would part a name from its figure ("Readings" / "12").
+    m_lblSummary->setWordWrap(false);
     m_lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its lines follow the width it is given; they do not hold the dialog open.
+    m_lblSummary->setMinimumWidth(1);
+    m_lblSummary->installEventFilter(this);
     m_charts = new LotChartsWidget(this);
     m_btnClose = new QPushButton(tr("Close"), this);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -141,10 +149,42 @@ void TfrmStatistics::showSection(int i)
     if (i >= 0 && i < int(m_lot.Sections.size()) && m_cbScale->currentIndex() != i)
         m_cbScale->setCurrentIndex(i);
     m_charts->setSection(&m_lot, i);
-    m_lblSummary->setText(summaryText());
+    layOutSummary();
+}
+
+bool TfrmStatistics::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lblSummary && event->type() == QEvent::Resize)
+        layOutSummary();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmStatistics::layOutSummary()
+{
+    // As many figures on a line as its measured width holds, at least one.
+    const QStringList parts = summaryParts();
+    const QString gap = QStringLiteral("    ");
+    const QFontMetrics metrics = m_lblSummary->fontMetrics();
+    const int room = m_lblSummary->contentsRect().width() - 2 * m_lblSummary->margin()
+                     - std::max(0, m_lblSummary->indent());
+    QStringList lines;
+    for (const QString &part : parts) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + gap + part) <= room)
+            lines.last() += gap + part;
+        else
+            lines << part;
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_lblSummary->text() != text)
+        m_lblSummary->setText(text);
 }
 
 QString TfrmStatistics::summaryText() const
+{
+    return m_lblSummary->text();
+}
+
+QStringList TfrmStatistics::summaryParts() const
 {
     const int i = m_cbScale->currentIndex();
     if (i < 0 || i >= int(m_lot.Sections.size()))
@@ -166,7 +206,7 @@ QString TfrmStatistics::summaryText() const
     if (section.LimitsApply)
         parts << tr("Readings outside the limits: %1").arg(s.Outside);
     parts << tr("Verdict: %1").arg(Translated(LotVerdictText(section)));
-    return parts.join(QStringLiteral("    "));
+    return parts;
 }
 
 void RunStatisticsView(DialogHost &host, TLot lot, QWidget *parent)

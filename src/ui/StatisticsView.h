@@ -49,11 +49,20 @@ public:
     const TLot &lot() const { return m_lot; }
     // Shows section i (the scale list's entry i).
     void showSection(int i);
-    // The summary of the section on show, as its label shows it.
+    // The summary of the section on show, as its label shows it: its figures ("Readings: 12")
+    // in lines as wide as the label, each figure whole on one line.
     QString summaryText() const;
+    // The figures of the summary, in order.
+    QStringList summaryParts() const;
     LotChartsWidget *charts() const { return m_charts; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Breaks the summary into the lines the label's width holds.
+    void layOutSummary();
+
     TLot m_lot;
     QLabel *m_lblScale = nullptr;
     QComboBox *m_cbScale = nullptr;
