@@ -46,7 +46,9 @@ QString programResults(const TTestSetting &s, const QList<float> &readings)
 {
     QString text;
     for (float x : readings)
-        text += QString::fromStdString(ShortestDecimal(ConvertHardness(s, x))) + '\n';
+        text += QString::fromStdString(
+                        ShortestDecimal(BuiltInCurves().Convert(s.Mode, s.Dev, s.Mat, s.HS, x)))
+                + '\n';
     return text;
 }
 
@@ -291,7 +293,7 @@ void TestCli::failsWhereThisPcLacksTheCoefficients()
     for (int dev = 0; dev < kDevCodes; ++dev) {
         for (int mat = 0; mat < kMatCodes; ++mat) {
             for (int hs = 1; hs <= 6; ++hs) {
-                if (!CurveMissingOnThisPC(0, uint8_t(dev), uint8_t(mat), uint8_t(hs)))
+                if (!BuiltInCurves().MissingOnThisPC(0, uint8_t(dev), uint8_t(mat), uint8_t(hs)))
                     continue;
                 const Run r = run({"convert", "--probe", QString::number(dev), "--material",
                                    QString::number(mat), "--scale", QString::number(hs), "500"});

@@ -58,6 +58,14 @@ struct Deviation
     double units = 0.0;
     double percent = 0.0;
 };
+// Whether the built-in curves hold the coefficients of the curve these codes name.
+bool HasCoefficients(int mode, int dev, int mat, int hs)
+{
+    const TCurveEntry *curve
+            = BuiltInCurves().Find(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs));
+    return curve && curve->HasCoefficients;
+}
+
 } // namespace
 
 class TestConversion : public QObject
@@ -119,7 +127,7 @@ void TestConversion::convertsWithTheGivenCurves()
     QFETCH(float, hl);
     QFETCH(float, expected);
     const float actual
-            = ConvertHardness(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
+            = BuiltInCurves().Convert(uint8_t(mode), uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
     // Exact single-precision equality: the per-term rounding is part of the result.
     QCOMPARE(actual, expected);
     QVERIFY(actual == expected);
@@ -129,47 +137,47 @@ void TestConversion::probeDcConvertsExactlyAsProbeD()
 {
     for (uint8_t hs : {kHV, kHB, kHRC}) {
         for (float hl = 290.0f; hl <= 900.0f; hl += 7.3f)
-            QCOMPARE(ConvertHardness(0, kProbeDC, 0, hs, hl),
-                     ConvertHardness(0, kProbeD, 0, hs, hl));
+            QCOMPARE(BuiltInCurves().Convert(0, kProbeDC, 0, hs, hl),
+                     BuiltInCurves().Convert(0, kProbeD, 0, hs, hl));
     }
     for (uint8_t mat = 0; mat <= 9; ++mat) {
         for (uint8_t hs = 1; hs <= 6; ++hs) {
             QCOMPARE(CurveNumber(kProbeDC, mat, hs), CurveNumber(kProbeD, mat, hs));
             for (float hl : {400.0f, 510.0f, 600.0f, 802.0f})
-                QCOMPARE(ConvertHardness(0, kProbeDC, mat, hs, hl),
-                         ConvertHardness(0, kProbeD, mat, hs, hl));
+                QCOMPARE(BuiltInCurves().Convert(0, kProbeDC, mat, hs, hl),
+                         BuiltInCurves().Convert(0, kProbeD, mat, hs, hl));
         }
     }
 }
 
 void TestConversion::strengthDependsOnTheMaterialOnly()
 {
-    const float reference = ConvertHardness(1, kProbeD, 0, kStrength, 400.0f);
+    const float reference = BuiltInCurves().Convert(1, kProbeD, 0, kStrength, 400.0f);
     for (uint8_t dev = 0; dev <= 6; ++dev) {
-        QCOMPARE(ConvertHardness(1, dev, 0, kStrength, 400.0f), reference);
-        QCOMPARE(ConvertHardness(1, dev, 0, kHRA, 400.0f), reference);
+        QCOMPARE(BuiltInCurves().Convert(1, dev, 0, kStrength, 400.0f), reference);
+        QCOMPARE(BuiltInCurves().Convert(1, dev, 0, kHRA, 400.0f), reference);
     }
-    QCOMPARE(ConvertHardness(1, kProbeE, 0, kStrength, 400.0f), 455.17816f);
+    QCOMPARE(BuiltInCurves().Convert(1, kProbeE, 0, kStrength, 400.0f), 455.17816f);
 }
 
 void TestConversion::givesZeroForCodesOutsideTheTables()
 {
-    QCOMPARE(ConvertHardness(0, 7, 0, kHV, 500.0f), 0.0f);
-    QCOMPARE(ConvertHardness(0, 255, 0, kHV, 500.0f), 0.0f);
-    QCOMPARE(ConvertHardness(0, kProbeD, 10, kHV, 500.0f), 0.0f);
-    QCOMPARE(ConvertHardness(0, kProbeD, 0, 8, 500.0f), 0.0f);
-    QCOMPARE(ConvertHardness(1, kProbeD, 10, kStrength, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, 7, 0, kHV, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, 255, 0, kHV, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeD, 10, kHV, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeD, 0, 8, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(1, kProbeD, 10, kStrength, 500.0f), 0.0f);
     QCOMPARE(CurveNumber(7, 0, 1), 0);
     QCOMPARE(CurveNumber(0, 0, 0), 0);
     // Probe 6 with material 10 would be row 70, one past the table.
-    QCOMPARE(ConvertHardness(0, kProbeE, 10, kHV, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeE, 10, kHV, 500.0f), 0.0f);
     QCOMPARE(CurveNumber(6, 10, 1), 0);
     QCOMPARE(CurveNumber(6, 9, 7), 0);
-    QCOMPARE(ConvertHardness(1, kProbeD, 255, kStrength, 500.0f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(1, kProbeD, 255, kStrength, 500.0f), 0.0f);
     QVERIFY(!CurveListed(0, 7, 0, kHV));
     QVERIFY(!CurveListed(1, kProbeD, 10, kStrength));
-    QVERIFY(!CurveMissingOnThisPC(0, 7, 0, kHV));
-    QVERIFY(!CurveMissingOnThisPC(1, kProbeD, 10, kStrength));
+    QVERIFY(!BuiltInCurves().MissingOnThisPC(0, 7, 0, kHV));
+    QVERIFY(!BuiltInCurves().MissingOnThisPC(1, kProbeD, 10, kStrength));
     QVERIFY(CurveProvenance(53).Source == TCurveSource::NoData);
     QVERIFY(CurveProvenance(-1).Source == TCurveSource::NoData);
     QVERIFY(StrengthProvenance(10).Source == TCurveSource::NoData);
@@ -178,30 +186,30 @@ void TestConversion::givesZeroForCodesOutsideTheTables()
 void TestConversion::strengthGivesTheSameValuesForEveryProbe()
 {
     for (uint8_t dev = 0; dev <= 6; ++dev) {
-        QCOMPARE(ConvertHardness(1, dev, 0, kStrength, 400.0f), 455.17816f);
-        QCOMPARE(ConvertHardness(1, dev, 0, kStrength, 522.0f), 780.0672f);
-        QCOMPARE(ConvertHardness(1, dev, 0, kStrength, 349.9f), 0.0f);
+        QCOMPARE(BuiltInCurves().Convert(1, dev, 0, kStrength, 400.0f), 455.17816f);
+        QCOMPARE(BuiltInCurves().Convert(1, dev, 0, kStrength, 522.0f), 780.0672f);
+        QCOMPARE(BuiltInCurves().Convert(1, dev, 0, kStrength, 349.9f), 0.0f);
     }
 }
 
 void TestConversion::probeDSteelHasNoHraCurveAtAnyReading()
 {
     for (float hl = 100.0f; hl <= 1000.0f; hl += 0.5f) {
-        QCOMPARE(ConvertHardness(0, kProbeD, kSteel, kHRA, hl), 0.0f);
-        QCOMPARE(ConvertHardness(0, kProbeD, kSteel, 0, hl), 0.0f);
+        QCOMPARE(BuiltInCurves().Convert(0, kProbeD, kSteel, kHRA, hl), 0.0f);
+        QCOMPARE(BuiltInCurves().Convert(0, kProbeD, kSteel, 0, hl), 0.0f);
     }
     QVERIFY(!CurveListed(0, kProbeD, kSteel, kHRA));
-    QVERIFY(!CurveMissingOnThisPC(0, kProbeD, kSteel, kHRA));
+    QVERIFY(!BuiltInCurves().MissingOnThisPC(0, kProbeD, kSteel, kHRA));
 }
 
 void TestConversion::curve52PassesThroughItsGivenPoint()
 {
     QCOMPARE(CurveNumber(kProbeD, kMaterial9, kHB), 52);
-    const float value = ConvertHardness(0, kProbeD, kMaterial9, kHB, 600.0f);
+    const float value = BuiltInCurves().Convert(0, kProbeD, kMaterial9, kHB, 600.0f);
     QVERIFY(value == 319.15472f);
-    QCOMPARE(ConvertHardness(0, kProbeDC, kMaterial9, kHB, 600.0f), 319.15472f);
-    QCOMPARE(ConvertHardness(0, kProbeD, kMaterial9, kHB, 399.9f), 0.0f);
-    QCOMPARE(ConvertHardness(0, kProbeD, kMaterial9, kHB, 802.1f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeDC, kMaterial9, kHB, 600.0f), 319.15472f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeD, kMaterial9, kHB, 399.9f), 0.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeD, kMaterial9, kHB, 802.1f), 0.0f);
 }
 
 void TestConversion::curves19And20ConvertOnlyFrom500HL_data()
@@ -223,10 +231,10 @@ void TestConversion::curves19And20ConvertOnlyFrom500HL()
     QCOMPARE(CurveRange[std::size_t(curve)].Lower, 300);
     QCOMPARE(CurveRange[std::size_t(curve)].Upper, upper);
     for (float hl : {300.0f, 350.0f, 400.0f, 450.0f, 499.9f, 499.99f})
-        QCOMPARE(ConvertHardness(0, kProbeE, kSteel, uint8_t(hs), hl), 0.0f);
-    QVERIFY(ConvertHardness(0, kProbeE, kSteel, uint8_t(hs), 500.0f) > 200.0f);
-    QVERIFY(ConvertHardness(0, kProbeE, kSteel, uint8_t(hs), float(upper)) > 600.0f);
-    QCOMPARE(ConvertHardness(0, kProbeE, kSteel, uint8_t(hs), float(upper) + 0.1f), 0.0f);
+        QCOMPARE(BuiltInCurves().Convert(0, kProbeE, kSteel, uint8_t(hs), hl), 0.0f);
+    QVERIFY(BuiltInCurves().Convert(0, kProbeE, kSteel, uint8_t(hs), 500.0f) > 200.0f);
+    QVERIFY(BuiltInCurves().Convert(0, kProbeE, kSteel, uint8_t(hs), float(upper)) > 600.0f);
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeE, kSteel, uint8_t(hs), float(upper) + 0.1f), 0.0f);
     QCOMPARE(CurveProvenance(curve).Usable.Lower, 500);
     QCOMPARE(CurveProvenance(curve).Usable.Upper, upper);
 }
@@ -265,7 +273,7 @@ void TestConversion::curvesFollowTheirReferencePoints()
     const int lower = p.Usable.Lower;
     const int upper = p.Usable.Upper;
     auto convert = [&](float hl) {
-        return ConvertHardness(0, uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
+        return BuiltInCurves().Convert(0, uint8_t(dev), uint8_t(mat), uint8_t(hs), hl);
     };
 
     const std::vector<ReferencePoint> points = readReferencePoints();
@@ -355,15 +363,15 @@ void TestConversion::onlyCurvesWithDataHaveCoefficients()
 void TestConversion::curvesWithoutCoefficientsAreShownInHL()
 {
     QVERIFY(CurveListed(0, kProbeG, kGreyCastIron, kHB));
-    QVERIFY(!CurveHasCoefficients(0, kProbeG, kGreyCastIron, kHB));
-    QVERIFY(CurveMissingOnThisPC(0, kProbeG, kGreyCastIron, kHB));
-    QCOMPARE(ConvertHardness(0, kProbeG, kGreyCastIron, kHB, 450.0f), 0.0f);
+    QVERIFY(!HasCoefficients(0, kProbeG, kGreyCastIron, kHB));
+    QVERIFY(BuiltInCurves().MissingOnThisPC(0, kProbeG, kGreyCastIron, kHB));
+    QCOMPARE(BuiltInCurves().Convert(0, kProbeG, kGreyCastIron, kHB, 450.0f), 0.0f);
     QCOMPARE(QString::fromStdString(English(MissingCurveNote(0, kProbeG, kGreyCastIron, kHB))),
              QStringLiteral("No HB curve for probe G, GC. Iron on this PC: values in HL"));
     QCOMPARE(QString::fromStdString(English(MissingCurveShortNote(kHB))),
              QStringLiteral("(no HB curve on this PC)"));
-    QVERIFY(CurveMissingOnThisPC(1, kProbeD, 1, kStrength));
-    QVERIFY(!CurveMissingOnThisPC(1, kProbeD, 0, kStrength));
+    QVERIFY(BuiltInCurves().MissingOnThisPC(1, kProbeD, 1, kStrength));
+    QVERIFY(!BuiltInCurves().MissingOnThisPC(1, kProbeD, 0, kStrength));
 
     // Every fitted or given curve is available; the rest of the listed ones are missing.
     for (uint8_t dev = 0; dev <= 6; ++dev) {
@@ -371,8 +379,8 @@ void TestConversion::curvesWithoutCoefficientsAreShownInHL()
             for (uint8_t hs = 1; hs <= 6; ++hs) {
                 const int n = CurveNumber(dev, mat, hs);
                 const bool has = n > 0 && CurveProvenance(n).Source != TCurveSource::NoData;
-                QCOMPARE(CurveHasCoefficients(0, dev, mat, hs), has);
-                QCOMPARE(CurveMissingOnThisPC(0, dev, mat, hs), n > 0 && !has);
+                QCOMPARE(HasCoefficients(0, dev, mat, hs), has);
+                QCOMPARE(BuiltInCurves().MissingOnThisPC(0, dev, mat, hs), n > 0 && !has);
             }
         }
     }

@@ -195,11 +195,12 @@ void TestCurveSet::builtInSetConvertsExactlyLikeTheTables()
             for (uint8_t t = 0; t <= 10; ++t) {
                 for (uint8_t s = 0; s <= 8; ++s) {
                     QCOMPARE(builtIn.MissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
-                    QCOMPARE(CurveMissingOnThisPC(m, d, t, s), tableLacksCurve(m, d, t, s));
+                    QCOMPARE(BuiltInCurves().MissingOnThisPC(m, d, t, s),
+                             tableLacksCurve(m, d, t, s));
                     for (const float x : readings) {
                         const uint32_t expected = bits(tableValue(m, d, t, s, x));
                         if (bits(builtIn.Convert(m, d, t, s, x)) != expected
-                            || bits(ConvertHardness(m, d, t, s, x)) != expected)
+                            || bits(BuiltInCurves().Convert(m, d, t, s, x)) != expected)
                             QFAIL(qPrintable(differsAt(m, d, t, s, x)));
                     }
                 }
@@ -276,7 +277,7 @@ void TestCurveSet::fileThatCorrectsNothingLeavesTheBuiltInCurvesAlone()
     forEveryCurveAndReading([&](uint8_t m, uint8_t d, uint8_t t, uint8_t s, float x) {
         if (m == 0 && CurveNumber(d, t, s) == 42)
             return;
-        if (curves.Convert(m, d, t, s, x) != ConvertHardness(m, d, t, s, x))
+        if (curves.Convert(m, d, t, s, x) != BuiltInCurves().Convert(m, d, t, s, x))
             QFAIL(qPrintable(differsAt(m, d, t, s, x)));
     });
 }
@@ -319,10 +320,10 @@ void TestCurveSet::offsetRowShiftsOnlyItsCurve()
     CurveSet curves;
     QCOMPARE(faultTexts(install(curves, row.toStdString())), QString());
     for (float hl = 510.0f; hl <= 890.0f; hl += 0.5f) {
-        const float builtIn = ConvertHardness(0, kProbeD, kSteel, kHRC, hl);
+        const float builtIn = BuiltInCurves().Convert(0, kProbeD, kSteel, kHRC, hl);
         QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, hl), float(double(builtIn) + shift));
         QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, hl),
-                 ConvertHardness(0, kProbeD, kSteel, kHV, hl));
+                 BuiltInCurves().Convert(0, kProbeD, kSteel, kHV, hl));
     }
     // The range stays the built-in curve's.
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 509.9f), 0.0f);
@@ -339,15 +340,15 @@ void TestCurveSet::twoPointRowPassesThroughBothPoints()
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 550.0f), 27.0f);
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHRC, 800.0f), 60.0f);
     // In between, the built-in value scaled and shifted by the same line.
-    const double f1 = ConvertHardness(0, kProbeD, kSteel, kHRC, 550.0f);
-    const double f2 = ConvertHardness(0, kProbeD, kSteel, kHRC, 800.0f);
+    const double f1 = BuiltInCurves().Convert(0, kProbeD, kSteel, kHRC, 550.0f);
+    const double f2 = BuiltInCurves().Convert(0, kProbeD, kSteel, kHRC, 800.0f);
     const double a = (60.0 - 27.0) / (f2 - f1);
-    const double f = ConvertHardness(0, kProbeD, kSteel, kHRC, 650.0f);
+    const double f = BuiltInCurves().Convert(0, kProbeD, kSteel, kHRC, 650.0f);
     QVERIFY(std::fabs(curves.Convert(0, kProbeD, kSteel, kHRC, 650.0f) - (27.0 + a * (f - f1)))
             < 1e-4);
     QCOMPARE(curves.Curve(3).Operator.Kind, TCurveKind::TwoPoint);
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHV, 650.0f),
-             ConvertHardness(0, kProbeD, kSteel, kHV, 650.0f));
+             BuiltInCurves().Convert(0, kProbeD, kSteel, kHV, 650.0f));
 }
 
 void TestCurveSet::probesDAndDcShareAnInstalledCurve()
@@ -355,7 +356,7 @@ void TestCurveSet::probesDAndDcShareAnInstalledCurve()
     CurveSet curves;
     QVERIFY(install(curves, "DC, Steel, HB, offset, 5").empty());
     QCOMPARE(curves.Convert(0, kProbeD, kSteel, kHB, 500.0f),
-             float(double(ConvertHardness(0, kProbeD, kSteel, kHB, 500.0f)) + 5.0));
+             float(double(BuiltInCurves().Convert(0, kProbeD, kSteel, kHB, 500.0f)) + 5.0));
     QCOMPARE(curves.Convert(0, kProbeDC, kSteel, kHB, 500.0f),
              curves.Convert(0, kProbeD, kSteel, kHB, 500.0f));
     // A second row for the same curve through the other probe is refused.

@@ -656,7 +656,7 @@ void TestGroupDisplay::strengthModeTakesTheStrengthMaterialNames()
 void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
 {
     // Probe G (4), grey cast iron (3), HB (2).
-    if (!CurveMissingOnThisPC(0, 4, 3, 2))
+    if (!BuiltInCurves().MissingOnThisPC(0, 4, 3, 2))
         QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
     Fixture f;
     QSignalSpy notes(f.display, &GroupDisplay::groupNoteChanged);

@@ -1207,7 +1207,7 @@ void TestMainWindow::noticesCarryTheirTexts()
 
 void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
 {
-    if (!CurveMissingOnThisPC(0, 4, 3, 2))
+    if (!BuiltInCurves().MissingOnThisPC(0, 4, 3, 2))
         QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
     Fixture f;
     TDataGroup *group = AppendGroup(*f.state);

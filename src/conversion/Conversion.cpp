@@ -1,7 +1,6 @@
 #include "Conversion.h"
 
 #include "CurveProvenance.h"
-#include "CurveSet.h"
 #include "NameTables.h"
 
 // clang-format off
@@ -113,11 +112,6 @@ float EvaluateCurve(const TCurveCoef &coef, float x)
     return sum;
 }
 
-float ConvertHardness(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x)
-{
-    return BuiltInCurves().Convert(mode, dev, mat, hs, x);
-}
-
 bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
 {
     if (mode != 0)
@@ -125,15 +119,12 @@ bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
     return CurveNumber(dev, mat, hs) > 0;
 }
 
-bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
+TTextArg CurveMaterialArg(int mode, int mat)
 {
-    const TCurveEntry *curve = BuiltInCurves().Find(mode, dev, mat, hs);
-    return curve && curve->HasCoefficients;
-}
-
-bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs)
-{
-    return BuiltInCurves().MissingOnThisPC(mode, dev, mat, hs);
+    if (!MaterialName(mode, mat).empty())
+        return MaterialArg(mode, mat);
+    return TText {
+            "CurveNote", QT_TRANSLATE_NOOP("CurveNote", "material %1"), {std::to_string(mat)}};
 }
 
 namespace {

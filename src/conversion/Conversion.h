@@ -38,25 +38,13 @@ int32_t CurveNumber(int dev, int mat, int hs);
 // extended precision, the running sum rounded to single precision after every addition.
 float EvaluateCurve(const TCurveCoef &coef, float x);
 
-// The value of HL reading x in the scale of the given codes with the built-in curves
-// (BuiltInCurves().Convert, CurveSet.h); 0 when x lies outside the curve's range or outside the
-// HL range its data cover (curves 19 and 20 from 500 HL, see CurveProvenance.h), when no curve
-// exists or this PC lacks its coefficients, or when a code lies outside the tables. In
-// strength mode (mode != 0) only the material chooses the curve.
-float ConvertHardness(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x);
-
 // True when the tables name a curve for these codes (CurveIndex above 0 in hardness mode with
 // a scale 1..6; a strength material 0..9 in strength mode).
 bool CurveListed(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
 
-// True when the built-in curves hold the coefficients of that listed curve (its provenance is
-// "given" or "fitted").
-bool CurveHasCoefficients(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
-
-// True when a group with these codes names a listed curve whose coefficients the built-in
-// curves lack (BuiltInCurves().MissingOnThisPC): such a group is shown in HL rather than as
-// zeros.
-bool CurveMissingOnThisPC(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs);
+// The material of a curve as a text argument: its name, or "material 9" for a code whose table
+// has no name.
+TTextArg CurveMaterialArg(int mode, int mat);
 
 // What the operator is told about such a group, e.g.
 // "No HB curve for probe G, GC. Iron on this PC: values in HL".

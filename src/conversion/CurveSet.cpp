@@ -129,14 +129,6 @@ TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t 
              OperatorCurveNote(origin)}};
 }
 
-TTextArg CurveMaterialArg(int mode, int mat)
-{
-    if (!MaterialName(mode, mat).empty())
-        return MaterialArg(mode, mat);
-    return TText {
-            "CurveNote", QT_TRANSLATE_NOOP("CurveNote", "material %1"), {std::to_string(mat)}};
-}
-
 namespace {
 
 // A text of the curves view.

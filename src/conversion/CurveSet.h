@@ -97,8 +97,10 @@ public:
                                      = std::numeric_limits<std::size_t>::max());
 
     // The value of HL reading x in the scale of the codes, with this set's curves: 0 outside
-    // the curve's usable range, where no curve exists or its coefficients are missing. This is
-    // the one way a reading is converted (ConvertHardness converts with BuiltInCurves()).
+    // the curve's usable range (or the HL range its data cover: curves 19 and 20 from 500 HL,
+    // see CurveProvenance.h), where no curve exists or its coefficients are missing, or where a
+    // code lies outside the tables. In strength mode (mode != 0) only the material chooses the
+    // curve. This is the one way a reading is converted.
     float Convert(uint8_t mode, uint8_t dev, uint8_t mat, uint8_t hs, float x) const;
 
     // The curve these codes choose (the strength material's in strength mode), or nullptr when
@@ -141,10 +143,6 @@ TText OperatorCurveNote(const TOperatorCurve &origin);
 // line 3".
 TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
                             uint8_t hs);
-
-// The material of a curve as a text argument: its name, or "material 9" for a code whose table
-// has no name.
-TTextArg CurveMaterialArg(int mode, int mat);
 
 // How a curve of the curves view stands on this PC.
 enum class TCurveStatus : uint8_t {

@@ -5,11 +5,6 @@
 #include <cmath>
 #include <string>
 
-float ConvertHardness(const TTestSetting &setting, float x)
-{
-    return ConvertHardness(setting.Mode, setting.Dev, setting.Mat, setting.HS, x);
-}
-
 TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves)
 {
     TDataGroup cur = record;

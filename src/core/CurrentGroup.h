@@ -12,10 +12,6 @@
 // the window renders, the report and the CSV print, and none of them converts or computes
 // again.
 
-// The value of HL reading x in the scale of the given test conditions with the built-in
-// curves (0 outside the curve's range or where no curve exists).
-float ConvertHardness(const TTestSetting &setting, float x);
-
 // The group on show for a buffer record (HL readings), converted with `curves`:
 // - Mode derived from HS (1 exactly for tensile strength);
 // - a group in HL, or one whose curve this PC lacks or the tables do not list (Curve
