@@ -62,6 +62,7 @@ int main(int argc, char **argv)
     const QString portPath = QString::fromLocal8Bit(argv[2]);
 
     FakeDialogHost dialogs;
+    dialogs.answerUnscripted = true;
     dialogs.onExec = [](QDialog &) {
         return int(QDialog::Accepted);
     };

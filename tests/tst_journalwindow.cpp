@@ -305,8 +305,9 @@ void TestJournalWindow::enterOnTheRestoreQuestionRestores()
         first.live(1);
         first.live(2);
     }
-    // Nothing queued: the fake host gives what Enter would.
+    // Nothing queued, and the fake host told to give what Enter would.
     Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answerUnscripted = true;
     next.window.StartJournal(next.journal);
     QCOMPARE(next.dialogs.messages.size(), 1);
     QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(2));
@@ -551,6 +552,7 @@ void TestJournalWindow::aDownloadCutShortIsJournalledRecordByRecordAndSaidSo()
         QCOMPARE(unsavedIn(path).size(), std::size_t(7));
     }
     Run next(m_settings->settings, m_journalFolder);
+    next.dialogs.answers = {DialogHost::Answer::Yes};
     next.window.StartJournal(next.journal);
     QCOMPARE(next.dialogs.messages.size(), 1);
     QCOMPARE(next.dialogs.messages[0].text, kCutShortQuestion.arg(7).arg(7).arg(120));

@@ -495,6 +495,7 @@ void TestTranslations::everyMessageBoxSpeaksOnlyThroughTheTranslation()
     // The window's own boxes: the keys, About, CLEAR's question, an export of nothing.
     for (const char *action : {"actKeyboardShortcuts", "actAbout"})
         f.window.findChild<QAction *>(QLatin1String(action))->trigger();
+    f.dialogs.answers = {DialogHost::Answer::No};
     f.window.findChild<QAbstractButton *>(QStringLiteral("btnClear"))->click();
     MainState empty;
     ExportBufferCsv(f.dialogs, empty, &f.window);

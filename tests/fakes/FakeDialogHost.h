@@ -5,11 +5,14 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 
 // Answers message boxes and modal dialogs in tests. Each message is recorded; question boxes
-// take the next queued answer, or their default answer when none is queued (as Enter would).
+// take the next queued answer. A question no answer was queued for fails the test (a test
+// states every answer it relies on), then takes its default answer as Enter would; a program
+// that is no test (a helper a test starts) sets answerUnscripted to take the default silently.
 // Modal dialogs are handed to onExec, which sets their controls and returns the result the
 // dialog would have ended with.
 class FakeDialogHost : public DialogHost
@@ -28,6 +31,7 @@ public:
     std::function<int(QDialog &)> onExec;
     // Called while a message is "open", e.g. to feed a frame as a modal loop would.
     std::function<void(const Shown &)> whileOpen;
+    bool answerUnscripted = false;
 
     Answer message(QWidget *, Icon icon, const QString &caption, const QString &text,
                    Answer defaultAnswer = Answer::No) override
@@ -37,7 +41,13 @@ public:
             whileOpen(messages.last());
         if (icon != Icon::Question)
             return Answer::Ok;
-        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (!answerUnscripted)
+            QTest::qFail(qPrintable(QStringLiteral("a question no answer was queued for: %1 - %2")
+                                            .arg(caption, text)),
+                         __FILE__, __LINE__);
+        return defaultAnswer;
     }
 
     int exec(QDialog &dialog) override { return onExec ? onExec(dialog) : int(QDialog::Rejected); }
