@@ -1,12 +1,11 @@
 #include "CsvExportCommand.h"
+#include "SaveFileDialog.h"
 
 #include <CsvExport.h>
 #include <Language.h>
 #include <OutputFile.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 
 namespace {
 
@@ -48,18 +47,11 @@ QString ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *paren
                      CsvExportCommand::tr("There are no groups in the buffer to export."));
         return {};
     }
-    // A remembered folder that is gone leaves the dialog where it starts by itself.
-    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
-    QFileDialog dialog(parent, CsvExportCommand::tr("Export groups as CSV"), start,
-                       CsvExportCommand::tr("CSV files (*.csv)"));
-    dialog.setObjectName(QStringLiteral("dlgExportCsv"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(CsvExportCommand::tr("Quorval groups.csv"));
-    if (host.exec(dialog) != QDialog::Accepted)
-        return {};
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = ChooseSaveFile(
+            host, parent,
+            {QStringLiteral("dlgExportCsv"), CsvExportCommand::tr("Export groups as CSV"),
+             CsvExportCommand::tr("CSV files (*.csv)"), QStringLiteral("csv"),
+             CsvExportCommand::tr("Quorval groups.csv"), folder});
     if (path.isEmpty())
         return {};
     QString error;

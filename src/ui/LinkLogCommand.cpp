@@ -1,4 +1,5 @@
 #include "LinkLogCommand.h"
+#include "SaveFileDialog.h"
 
 #include "DialogHost.h"
 
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
 
@@ -22,18 +22,11 @@ struct LinkLogCommand
 QString SaveLinkLog(DialogHost &host, const std::vector<TLinkLogEntry> &entries, QWidget *parent,
                     const QString &folder)
 {
-    // A remembered folder that is gone leaves the dialog where it starts by itself.
-    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
-    QFileDialog dialog(parent, LinkLogCommand::tr("Save link log"), start,
-                       LinkLogCommand::tr("Log files (*.log);;All files (*)"));
-    dialog.setObjectName(QStringLiteral("dlgSaveLinkLog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("log"));
-    dialog.selectFile(LinkLogCommand::tr("Quorval link log.log"));
-    if (host.exec(dialog) != QDialog::Accepted)
-        return {};
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = ChooseSaveFile(
+            host, parent,
+            {QStringLiteral("dlgSaveLinkLog"), LinkLogCommand::tr("Save link log"),
+             LinkLogCommand::tr("Log files (*.log);;All files (*)"), QStringLiteral("log"),
+             LinkLogCommand::tr("Quorval link log.log"), folder});
     if (path.isEmpty())
         return {};
     QByteArray bytes;

@@ -1,12 +1,11 @@
 #include "ReportCommands.h"
+#include "SaveFileDialog.h"
 
 #include <ReportPrinting.h>
 #include <ReportVariables.h>
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -31,17 +30,10 @@ struct Report
 
 QString ChooseReportPdfPath(DialogHost &host, QWidget *parent, const QString &folder)
 {
-    // A remembered folder that is gone leaves the dialog where it starts by itself.
-    const QString start = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
-    QFileDialog dialog(parent, Report::tr("Save as PDF"), start, Report::tr("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgSaveReportPdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(Report::tr("Quorval Report.pdf"));
-    if (host.exec(dialog) != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return ChooseSaveFile(host, parent,
+                          {QStringLiteral("dlgSaveReportPdf"), Report::tr("Save as PDF"),
+                           Report::tr("PDF files (*.pdf)"), QStringLiteral("pdf"),
+                           Report::tr("Quorval Report.pdf"), folder});
 }
 
 QString ExportReportPages(DialogHost &host, const std::vector<ReportPage> &pages, QWidget *parent,
