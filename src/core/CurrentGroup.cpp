@@ -46,7 +46,7 @@ TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves)
 
 void LoadCurGroup(MainState &state)
 {
-    const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
+    const CurveSet &curves = Curves(state);
     state.CurData = MakeShownGroup(state.GroupBuffer[state.CurGroup], curves);
 }
 

@@ -255,8 +255,7 @@ TLot MakeBufferLot(const MainState &state)
         g.Record = state.GroupBuffer[std::size_t(n)];
         groups.push_back(g);
     }
-    return MakeLot(std::move(groups), state.Curves ? *state.Curves : BuiltInCurves(),
-                   CurrentLimits(state));
+    return MakeLot(std::move(groups), Curves(state), CurrentLimits(state));
 }
 
 TText LotVerdictText(const TLotSection &section)

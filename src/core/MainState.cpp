@@ -56,6 +56,11 @@ void KeepDownloaded(MainState &state, uint16_t n)
         state.GroupCount = n;
 }
 
+const CurveSet &Curves(const MainState &state)
+{
+    return state.Curves ? *state.Curves : BuiltInCurves();
+}
+
 TLimits CurrentLimits(const MainState &state)
 {
     return {state.LimitOn, state.UpperLimit, state.LowerLimit, state.LimitScale};

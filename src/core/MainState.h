@@ -46,6 +46,8 @@ struct TLimits
 };
 
 TLimits CurrentLimits(const MainState &state);
+// The curves the run converts with: the set the application installed, else the built-in ones.
+const CurveSet &Curves(const MainState &state);
 void SetLimits(MainState &state, const TLimits &limits);
 
 // Forgets all groups: GroupCount, CurGroup and CurData.Count become 0. The records stay in

@@ -19,7 +19,7 @@ struct CsvExportCommand
 
 bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
 {
-    const CurveSet &curves = state.Curves ? *state.Curves : BuiltInCurves();
+    const CurveSet &curves = Curves(state);
     // The header stays English; the names are those of the window's language.
     const TNameLanguage names = TranslationLanguage() == UiLanguage::Chinese
                                         ? TNameLanguage::Chinese

@@ -52,6 +52,5 @@ void RunBufferLotReport(DialogHost &host, const MainState &state, const LabHeade
     // The buffer's groups as they are now: groups arriving while the preview is open are not
     // in it.
     const TLot lot = MakeBufferLot(state);
-    RunLotReport(host, lot, BufferLotIdentification(state), header,
-                 state.Curves ? *state.Curves : BuiltInCurves(), parent);
+    RunLotReport(host, lot, BufferLotIdentification(state), header, Curves(state), parent);
 }

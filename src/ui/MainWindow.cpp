@@ -943,7 +943,7 @@ void TfrmMain::chooseDatabase()
 
 void TfrmMain::showCurves()
 {
-    RunCurvesDialog(m_dialogs, m_state.Curves ? *m_state.Curves : BuiltInCurves(), this);
+    RunCurvesDialog(m_dialogs, Curves(m_state), this);
 }
 
 void TfrmMain::lotReport()

@@ -279,7 +279,7 @@ std::optional<TTestSetting> RunTestConditionsDialog(DialogHost &host, MainState 
     if (state.CurSetting.Num == 0)
         state.CurSetting.Num = 1;
     TfrmMeaSet dialog(state.CurSetting, parent);
-    dialog.setCurvesView(&host, state.Curves ? state.Curves : &BuiltInCurves());
+    dialog.setCurvesView(&host, &Curves(state));
     if (host.exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.setting();
