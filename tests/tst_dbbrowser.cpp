@@ -668,7 +668,7 @@ void TestDbBrowser::theTitlesNameEachColumnInTheLanguageOfTheRun()
     }
     const auto removeTranslator
             = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
-    prepare({"insert into [Group] values (17, 2, 5, 0, 3, 0, '2004-02-16')"});
+    prepare({"insert into [Group] values (123456, 2, 5, 0, 3, 0, '2004-02-16')"});
     FakeDialogHost host;
     TfrmTHDB browser(host, *m_state, *m_store);
     browser.show();
@@ -681,11 +681,21 @@ void TestDbBrowser::theTitlesNameEachColumnInTheLanguageOfTheRun()
         QVERIFY2(titleNeed(view, title) <= view->columnWidth(c), qPrintable(title));
     }
     QCOMPARE(shown, titles);
-    // The group's number and its impacts under their titles.
+    // The group's number (as written, without group separators) and its impacts under their
+    // titles.
     QCOMPARE(view->model()->index(0, column(browser, titles[0])).data().toString(),
-             QStringLiteral("17"));
+             QStringLiteral("123456"));
     QCOMPARE(view->model()->index(0, column(browser, titles[5])).data().toString(),
              QStringLiteral("5"));
+    // Each cell whole in the rectangle it is painted in, within the cell's margins.
+    const int margins
+            = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int c = 0; c < view->horizontalHeader()->count(); ++c) {
+        const QModelIndex index = view->model()->index(0, c);
+        QVERIFY2(view->fontMetrics().horizontalAdvance(index.data().toString()) + margins
+                         <= view->visualRect(index).width(),
+                 qPrintable(index.data().toString()));
+    }
 }
 
 void TestDbBrowser::partAndLotShowWholeAndTheNoteTakesTheRest_data()

@@ -150,8 +150,9 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
+    // Numbers as written, without the locale's group separators.
     case ColGID:
-        return g.GID;
+        return QString::number(g.GID);
     case ColMat:
         return materialName(g.Mat);
     case ColHS:
@@ -161,7 +162,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ColDir:
         return TranslatedName(TNameTable::Direction, g.Dir);
     case ColNum:
-        return g.Num;
+        return QString::number(g.Num);
     case ColTime:
         return g.Date.isValid() ? QLocale().toString(g.Date, QLocale::ShortFormat) : g.TimeText;
     case ColPart:
@@ -309,6 +310,9 @@ int TfrmTHDB::cellNeed(const QString &text) const
 void TfrmTHDB::fitColumns(int first)
 {
     const QList<StoredGroup> &groups = m_model->groups();
+    const auto widen = [this](int column, int need) {
+        m_columnNeed[std::size_t(column)] = std::max(m_columnNeed[std::size_t(column)], need);
+    };
     if (first <= 0) {
         first = 0;
         m_columnNeed.fill(0);
@@ -327,9 +331,6 @@ void TfrmTHDB::fitColumns(int first)
                                                         fm.horizontalAdvance(word) + margins);
         }
         // The coded columns as wide as the longest name of their tables, whatever is listed.
-        const auto widen = [this](int column, int need) {
-            m_columnNeed[std::size_t(column)] = std::max(m_columnNeed[std::size_t(column)], need);
-        };
         for (int code = 0; code < 2 * kMatCodes; ++code)
             widen(GroupListModel::ColMat, cellNeed(GroupListModel::materialName(code)));
         for (int code = 0; code < kScaleCodes; ++code)
@@ -340,18 +341,38 @@ void TfrmTHDB::fitColumns(int first)
             widen(GroupListModel::ColDir, cellNeed(TranslatedName(TNameTable::Direction, code)));
         widen(GroupListModel::ColTime, dateColumnNeed());
     }
-    // The cells of the rows listed: numbers, a stored date that is no date, the identification.
-    static constexpr std::array kMeasured {GroupListModel::ColGID,     GroupListModel::ColNum,
-                                           GroupListModel::ColTime,    GroupListModel::ColPart,
-                                           GroupListModel::ColLot,     GroupListModel::ColLocation,
-                                           GroupListModel::ColOperator};
-    for (int row = first; row < groups.size(); ++row) {
-        for (const int c : kMeasured) {
-            if (c == GroupListModel::ColTime && groups.at(row).Date.isValid())
-                continue;
-            const QString text = m_model->data(m_model->index(row, c)).toString();
-            m_columnNeed[std::size_t(c)] = std::max(m_columnNeed[std::size_t(c)], cellNeed(text));
-        }
+    // The cells of the rows listed: the numbers, a stored date that is no date, the
+    // identification. A number is as wide as its characters: a file of many groups is not
+    // measured text by text.
+    const QFontMetrics fm = m_grid->fontMetrics();
+    std::array<int, 11> digitAdvance {};
+    for (int d = 0; d < 10; ++d)
+        digitAdvance[std::size_t(d)] = fm.horizontalAdvance(QChar(u'0' + d));
+    digitAdvance[10] = fm.horizontalAdvance(QLatin1Char('-'));
+    const int cellMargins = cellNeed(QString());
+    const auto numberNeed = [&](qint64 number) {
+        int advance = number < 0 ? digitAdvance[10] : 0;
+        qint64 rest = number < 0 ? -number : number;
+        do {
+            advance += digitAdvance[std::size_t(rest % 10)];
+            rest /= 10;
+        } while (rest > 0);
+        return advance + cellMargins;
+    };
+    const auto widenText = [&](int column, const std::string &text) {
+        if (!text.empty())
+            widen(column, cellNeed(oneLine(text)));
+    };
+    for (qsizetype row = first; row < groups.size(); ++row) {
+        const StoredGroup &g = groups.at(row);
+        widen(GroupListModel::ColGID, numberNeed(g.GID));
+        widen(GroupListModel::ColNum, numberNeed(g.Num));
+        if (!g.Date.isValid())
+            widen(GroupListModel::ColTime, cellNeed(g.TimeText));
+        widenText(GroupListModel::ColPart, g.Info.Part);
+        widenText(GroupListModel::ColLot, g.Info.Lot);
+        widenText(GroupListModel::ColLocation, g.Info.Location);
+        widenText(GroupListModel::ColOperator, g.Info.Operator);
     }
     for (int c = 0; c < GroupListModel::ColNote; ++c)
         m_grid->setColumnWidth(c, m_columnNeed[std::size_t(c)]);
