@@ -17,6 +17,9 @@
 #include "fakes/ScratchSettings.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +87,8 @@ private slots:
     void init();
 
     void fileDatabaseSwitchesTheStoreAndRemembersTheChoice();
+    void browsePicksTheFileThroughTheFileDialog_data();
+    void browsePicksTheFileThroughTheFileDialog();
     void aLocationThatCannotBeUsedKeepsOkOff_data();
     void aLocationThatCannotBeUsedKeepsOkOff();
     void thePasswordIsAskedOnceAndAgainOnlyWhenRefused();
@@ -156,6 +161,89 @@ void TestDatabaseDialog::fileDatabaseSwitchesTheStoreAndRemembersTheChoice()
     QCOMPARE(store.location(), second);
 }
 
+void TestDatabaseDialog::browsePicksTheFileThroughTheFileDialog_data()
+{
+    // The location in use, the file the file dialog gives back (empty: cancelled), the
+    // location the window uses afterwards (empty: the server's URL), the dialog's OK pressed.
+    QTest::addColumn<bool>("serverInUse");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("a file picked") << false << "picked.mdb"
+                                   << "picked.mdb";
+    QTest::newRow("a new name picked") << false << "new/lab.db"
+                                       << "new/lab.db";
+    QTest::newRow("a file picked while a server is in use") << true << "picked.mdb"
+                                                            << "picked.mdb";
+    QTest::newRow("cancelled while a server is in use") << true << ""
+                                                        << "";
+    QTest::newRow("cancelled") << false << ""
+                               << "QV.mdb";
+}
+
+void TestDatabaseDialog::browsePicksTheFileThroughTheFileDialog()
+{
+    QFETCH(bool, serverInUse);
+    QFETCH(QString, picked);
+    QFETCH(QString, used);
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost dialogs;
+    auto state = std::make_unique<MainState>();
+    ScratchSettings scratch;
+    const QString url = QStringLiteral("postgresql://lab@db.example/quorval");
+    const QString inUse = m_dir->filePath("QV.mdb");
+    QString error;
+    StoreSwitch store(serverInUse ? CreateStoreAt(url, error)
+                                  : std::make_unique<MeasurementDb>(inUse));
+    TfrmMain window(*state, dialogs, port, timer, store, scratch.settings);
+    window.setStoreSwitch(&store);
+    QDir(m_dir->path()).mkpath("new");
+
+    QStringList startedAt;
+    QString fileShown;
+    bool fileChosen = false;
+    int browseWidth = -1;
+    int browseNeeds = 0;
+    bool sameRow = false;
+    dialogs.onExec = [&](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            startedAt = files->selectedFiles();
+            if (picked.isEmpty())
+                return int(QDialog::Rejected);
+            files->selectFile(m_dir->filePath(picked));
+            return int(QDialog::Accepted);
+        }
+        dialog.show();
+        auto *browse = child<QPushButton>(dialog, "btnBrowse");
+        auto *field = child<QLineEdit>(dialog, "edtFile");
+        // Beside the file's field, its text whole.
+        browseWidth = browse->width();
+        browseNeeds = browse->fontMetrics().horizontalAdvance(browse->text().remove('&'));
+        sameRow = browse->geometry().top() < field->geometry().center().y()
+                  && field->geometry().center().y() < browse->geometry().bottom()
+                  && browse->geometry().left() > field->geometry().right();
+        browse->click();
+        fileShown = field->text();
+        fileChosen = child<QRadioButton>(dialog, "rbFile")->isChecked();
+        child<QPushButton>(dialog, "btnOK")->click();
+        return dialog.result();
+    };
+    window.findChild<QAction *>(QStringLiteral("actDatabase"))->trigger();
+    QVERIFY(sameRow);
+    QVERIFY2(browseWidth > browseNeeds, "Browse... is cut short");
+    // The file dialog starts at the file named in the field.
+    QCOMPARE(startedAt.size(), 1);
+    QCOMPARE(QFileInfo(startedAt.at(0)).fileName(), QStringLiteral("QV.mdb"));
+    const QString before = serverInUse ? QStringLiteral("QV.mdb") : inUse;
+    QCOMPARE(fileShown,
+             picked.isEmpty() ? before : QDir::toNativeSeparators(m_dir->filePath(picked)));
+    QCOMPARE(fileChosen, !picked.isEmpty() || !serverInUse);
+    const QString location = used.isEmpty() ? url : m_dir->filePath(used);
+    QCOMPARE(store.location(), location);
+    QCOMPARE(scratch.settings.text(QLatin1String(kDatabaseLocationKey)), location);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
 void TestDatabaseDialog::aLocationThatCannotBeUsedKeepsOkOff_data()
 {
     QTest::addColumn<QString>("location");
@@ -172,7 +260,8 @@ void TestDatabaseDialog::aLocationThatCannotBeUsedKeepsOkOff()
     QFETCH(QString, location);
     QFETCH(bool, server);
     QFETCH(QString, told);
-    TfrmDatabase dialog(QStringLiteral("QV.mdb"));
+    FakeDialogHost host;
+    TfrmDatabase dialog(host, QStringLiteral("QV.mdb"));
     (server ? child<QRadioButton>(dialog, "rbServer") : child<QRadioButton>(dialog, "rbFile"))
             ->setChecked(true);
     QLineEdit *field = child<QLineEdit>(dialog, server ? "edtServer" : "edtFile");

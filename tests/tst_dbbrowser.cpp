@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,11 @@ using Icon = DialogHost::Icon;
 Q_DECLARE_METATYPE(std::function<void(QDialog &)>)
 
 namespace {
+
+// GroupInfo as a file gets it with its first save.
+const QString kCreateGroupInfo = QStringLiteral(
+        "CREATE TABLE [GroupInfo] ([GID] INTEGER NOT NULL PRIMARY KEY, [Part] TEXT, [Lot] TEXT, "
+        "[Location] TEXT, [Operator] TEXT, [Note] TEXT, [SavedAt] TEXT, [Record] INTEGER)");
 
 const QString kDeleteQuestion
         = QStringLiteral("One measurement data record will be deleted.\r\nAre you sure?");
@@ -61,6 +68,31 @@ QStringList cells(QDialog &dialog)
 QString shortDate(int y, int m, int d)
 {
     return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+
+// The grid's column titled title, as the header draws it; -1 when no column has that title.
+int column(QDialog &dialog, const QString &title)
+{
+    QAbstractItemModel *model = grid(dialog)->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
+// The room a title takes at its longest word (titles wrap at spaces), drawn bold.
+int titleNeed(QTableView *view, const QString &title)
+{
+    QFont bold = view->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int margins = 2
+                        * view->horizontalHeader()->style()->pixelMetric(
+                                QStyle::PM_HeaderMargin, nullptr, view->horizontalHeader());
+    int need = 0;
+    for (const QString &word : title.split(' ', Qt::SkipEmptyParts))
+        need = std::max(need, fm.horizontalAdvance(word) + margins);
+    return need;
 }
 
 void doubleClickRow(QDialog &dialog, int row)
@@ -99,6 +131,14 @@ private slots:
     void aLoadErrorIsShownAndTheBrowserStaysOpen();
     void aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns();
     void groupsNumberedZeroOrBelowAreListedToo();
+    void theTitlesNameEachColumnInTheLanguageOfTheRun_data();
+    void theTitlesNameEachColumnInTheLanguageOfTheRun();
+    void partAndLotShowWholeAndTheNoteTakesTheRest_data();
+    void partAndLotShowWholeAndTheNoteTakesTheRest();
+    void theDateFilterStartsAtTheFirstAndLastStoredDate_data();
+    void theDateFilterStartsAtTheFirstAndLastStoredDate();
+    void theStatusBarTellsTheGroupsBeingReadAndListed_data();
+    void theStatusBarTellsTheGroupsBeingReadAndListed();
 
     void theGridShowsTheIdentificationBesideTheConditions();
     void theFiltersNarrowTheGrid_data();
@@ -239,20 +279,14 @@ void TestDbBrowser::theGridShowsTheStoredCodesByName()
     FakeDialogHost host;
     TfrmTHDB browser(host, *m_state, *m_store);
     QTableView *view = grid(browser);
-    QStringList titles;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
-        titles << view->model()->headerData(c, Qt::Horizontal).toString();
-    // The six columns of the stored conditions, then the identification: empty for groups of
-    // a file without GroupInfo.
-    QCOMPARE(titles,
-             QStringList({"Material", "Hardness system", "Probe Type", "Impact Dir.", "Average",
-                          "Time", "Part", "Lot", "Location", "Operator", "Note"}));
+    // The group's number, the six columns of the stored conditions, then the identification:
+    // empty for groups of a file without GroupInfo.
     QCOMPARE(cells(browser),
-             QStringList({"|HRC|D|Horizon|5|" + shortDate(2004, 2, 16) + "|||||",
-                          QString::fromUtf8("Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30)
+             QStringList({"1||HRC|D|Horizon|5|" + shortDate(2004, 2, 16) + "|||||",
+                          QString::fromUtf8("2|Cr|σb|D+15|45°Down|3|") + shortDate(2010, 11, 30)
                                   + "|||||",
-                          "||||1|last week|||||",
-                          "Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1) + "|||||"}));
+                          "3|||||1|last week|||||",
+                          "4|Steel|HRA|E|Auto|32|" + shortDate(2020, 1, 1) + "|||||"}));
     // Each date is shown whole: a date cut short ("30 Nov 20...") would be misread.
     const int margin
             = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
@@ -603,6 +637,258 @@ void TestDbBrowser::groupsNumberedZeroOrBelowAreListedToo()
     QVERIFY(host.messages.isEmpty());
 }
 
+void TestDbBrowser::theTitlesNameEachColumnInTheLanguageOfTheRun_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("titles");
+    // The group's number first (the number a lot report prints), the impacts of a group in
+    // the words the dialogs use for them.
+    QTest::newRow("English") << QString()
+                             << QStringList {"Group",      "Material",    "Hardness system",
+                                             "Probe Type", "Impact Dir.", "Impacts",
+                                             "Time",       "Part",        "Lot",
+                                             "Location",   "Operator",    "Note"};
+    QTest::newRow("Chinese") << QStringLiteral(
+            "zh_CN") << QStringList {QString::fromUtf8("组号"),     QString::fromUtf8("材料"),
+                                     QString::fromUtf8("硬度制"),   QString::fromUtf8("冲击装置"),
+                                     QString::fromUtf8("冲击方向"), QString::fromUtf8("平均次数"),
+                                     QString::fromUtf8("时间"),     QString::fromUtf8("零件"),
+                                     QString::fromUtf8("批号"),     QString::fromUtf8("位置"),
+                                     QString::fromUtf8("操作员"),   QString::fromUtf8("备注")};
+}
+
+void TestDbBrowser::theTitlesNameEachColumnInTheLanguageOfTheRun()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, titles);
+    QTranslator translator;
+    if (!language.isEmpty()) {
+        QVERIFY(translator.load(QStringLiteral(":/i18n/quorval_%1.qm").arg(language)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator
+            = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    prepare({"insert into [Group] values (123456, 2, 5, 0, 3, 0, '2004-02-16')"});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    browser.show();
+    QTableView *view = grid(browser);
+    QStringList shown;
+    for (int c = 0; c < view->horizontalHeader()->count(); ++c) {
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        shown << title;
+        // Each title whole on the header's lines.
+        QVERIFY2(titleNeed(view, title) <= view->columnWidth(c), qPrintable(title));
+    }
+    QCOMPARE(shown, titles);
+    // The group's number (as written, without group separators) and its impacts under their
+    // titles.
+    QCOMPARE(view->model()->index(0, column(browser, titles[0])).data().toString(),
+             QStringLiteral("123456"));
+    QCOMPARE(view->model()->index(0, column(browser, titles[5])).data().toString(),
+             QStringLiteral("5"));
+    // Each cell whole in the rectangle it is painted in, within the cell's margins.
+    const int margins
+            = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int c = 0; c < view->horizontalHeader()->count(); ++c) {
+        const QModelIndex index = view->model()->index(0, c);
+        QVERIFY2(view->fontMetrics().horizontalAdvance(index.data().toString()) + margins
+                         <= view->visualRect(index).width(),
+                 qPrintable(index.data().toString()));
+    }
+}
+
+void TestDbBrowser::partAndLotShowWholeAndTheNoteTakesTheRest_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("lot");
+    QTest::addColumn<int>("row"); // where the group with this part and lot is listed
+    QTest::newRow("short") << "P-1"
+                           << "L7" << 0;
+    QTest::newRow("a part and a lot of many letters") << "Flange housing 4711-B, second batch"
+                                                      << "H2230-2231-2232-2233" << 0;
+    QTest::newRow("wide letters") << "WWWWWWWWWWWWWWWWWWWWWWWW"
+                                  << "MMMMMMMMMMMMMMMM" << 0;
+    QTest::newRow("Chinese characters")
+            << QString::fromUtf8("齿轮箱体第二批零件") << QString::fromUtf8("批号二零二四") << 0;
+    // Listed with the rest once the grid has shown the first rows.
+    QTest::newRow("far down the list") << "Flange housing 4711-B, second batch"
+                                       << "H2230-2231-2232-2233" << 299;
+}
+
+void TestDbBrowser::partAndLotShowWholeAndTheNoteTakesTheRest()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, lot);
+    QFETCH(int, row);
+    prepare({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO [Group] SELECT i, 0, 1, 0, 1, 0, '2004-02-16' FROM n",
+             kCreateGroupInfo,
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+             "INSERT INTO [GroupInfo] ([GID],[Part],[Lot],[Note]) SELECT i, 'A', 'B', "
+             "'checked twice' FROM n",
+             QStringLiteral("update [GroupInfo] set [Part]='%1', [Lot]='%2' where [GID]=%3")
+                     .arg(part, lot)
+                     .arg(row + 1)});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    browser.show();
+    QTableView *view = grid(browser);
+    QTRY_COMPARE(view->model()->rowCount(), 300);
+    QCoreApplication::processEvents();
+    const int partColumn = column(browser, QStringLiteral("Part"));
+    const int lotColumn = column(browser, QStringLiteral("Lot"));
+    const int noteColumn = column(browser, QStringLiteral("Note"));
+    QVERIFY(partColumn >= 0 && lotColumn >= 0 && noteColumn >= 0);
+    QCOMPARE(view->model()->index(row, partColumn).data().toString(), part);
+    QCOMPARE(view->model()->index(row, lotColumn).data().toString(), lot);
+    // Measured as the grid draws them: each whole in the cell it is painted in, within the
+    // cell's margins.
+    const int margins
+            = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (const int c : {partColumn, lotColumn}) {
+        const QString text = view->model()->index(row, c).data().toString();
+        const QRect cell = view->visualRect(view->model()->index(row, c));
+        QVERIFY2(view->fontMetrics().horizontalAdvance(text) + margins <= cell.width(),
+                 qPrintable(QStringLiteral("%1: %2 in %3")
+                                    .arg(text)
+                                    .arg(view->fontMetrics().horizontalAdvance(text))
+                                    .arg(cell.width())));
+    }
+    // The note, last, takes what is left of the grid's width, and no more than that when the
+    // others leave it room for its title.
+    int others = 0;
+    for (int c = 0; c < noteColumn; ++c)
+        others += view->columnWidth(c);
+    const int left = view->viewport()->width() - others;
+    if (left >= titleNeed(view, QStringLiteral("Note")))
+        QCOMPARE(view->columnWidth(noteColumn), left);
+    else
+        QVERIFY(view->columnWidth(noteColumn) >= titleNeed(view, QStringLiteral("Note")));
+}
+
+void TestDbBrowser::theDateFilterStartsAtTheFirstAndLastStoredDate_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("dated"); // the groups the dates first offered take
+    QTest::newRow("dates in no order")
+            << QStringList {"insert into [Group] values (1, 0, 1, 0, 1, 0, '2011-05-04')",
+                            "insert into [Group] values (2, 0, 1, 0, 1, 0, '2003-12-31')",
+                            "insert into [Group] values (3, 0, 1, 0, 1, 0, '2024-03-08')",
+                            "insert into [Group] values (4, 0, 1, 0, 1, 0, '2019-07-01')"}
+            << QDate(2003, 12, 31) << QDate(2024, 3, 8) << 4;
+    QTest::newRow("a date with its time of day")
+            << QStringList {"insert into [Group] values (1, 0, 1, 0, 1, 0, '2020-01-02')",
+                            "insert into [Group] values (2, 0, 1, 0, 1, 0, '2020-01-09 17:45:00')"}
+            << QDate(2020, 1, 2) << QDate(2020, 1, 9) << 2;
+    QTest::newRow("a stored date that is no date")
+            << QStringList {"insert into [Group] values (1, 0, 1, 0, 1, 0, 'last week')",
+                            "insert into [Group] values (2, 0, 1, 0, 1, 0, '2004-02-16')",
+                            "insert into [Group] values (3, 0, 1, 0, 1, 0, '2004-02-18')"}
+            << QDate(2004, 2, 16) << QDate(2004, 2, 18) << 2;
+    QTest::newRow("no group") << QStringList {} << QDate::currentDate() << QDate::currentDate()
+                              << 0;
+}
+
+void TestDbBrowser::theDateFilterStartsAtTheFirstAndLastStoredDate()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(int, dated);
+    prepare(statements);
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    browser.show();
+    auto *since = browser.findChild<QDateEdit *>("dtpSince");
+    auto *until = browser.findChild<QDateEdit *>("dtpUntil");
+    QCOMPARE(since->date(), first);
+    QCOMPARE(until->date(), last);
+    // The dates in the form the grid shows them, whole in their fields.
+    for (QDateEdit *edit : {since, until}) {
+        const QString text = edit->findChild<QLineEdit *>()->text();
+        QCOMPARE(text, QLocale().toString(edit->date(), QLocale::ShortFormat));
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(text)
+                         <= edit->findChild<QLineEdit *>()->width(),
+                 qPrintable(text));
+    }
+    const int timeColumn = column(browser, QStringLiteral("Time"));
+    QVERIFY(timeColumn >= 0);
+    QStringList cellsShown;
+    for (int r = 0; r < grid(browser)->model()->rowCount(); ++r)
+        cellsShown << grid(browser)->model()->index(r, timeColumn).data().toString();
+    if (dated > 0) {
+        QVERIFY(cellsShown.contains(since->findChild<QLineEdit *>()->text()));
+        QVERIFY(cellsShown.contains(until->findChild<QLineEdit *>()->text()));
+    }
+    // Ticking the filter keeps every dated group listed.
+    browser.findChild<QCheckBox *>("chkDates")->setChecked(true);
+    QCOMPARE(grid(browser)->model()->rowCount(), dated);
+    QVERIFY(host.messages.isEmpty());
+}
+
+void TestDbBrowser::theStatusBarTellsTheGroupsBeingReadAndListed_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<QString>("typed"); // in the text filter once all are listed
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("a few") << 3 << ""
+                           << "  Groups listed: 3";
+    QTest::newRow("one") << 1 << ""
+                         << "  Groups listed: 1";
+    QTest::newRow("more than are listed at once") << 300 << ""
+                                                  << "  Groups listed: 300";
+    QTest::newRow("narrowed by a filter") << 300 << "note 7"
+                                          << "  Groups listed: 11";
+    QTest::newRow("none") << 0 << ""
+                          << "  Groups listed: 0";
+}
+
+void TestDbBrowser::theStatusBarTellsTheGroupsBeingReadAndListed()
+{
+    QFETCH(int, groups);
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    prepare({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %1) INSERT INTO [Group] SELECT i, 0, 1, 0, 1, 0, "
+                            "'2004-02-16' FROM n where i <= %1")
+                     .arg(groups),
+             kCreateGroupInfo,
+             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %1) INSERT INTO [GroupInfo] ([GID],[Note]) SELECT i, "
+                            "'note ' || i FROM n where i <= %1")
+                     .arg(groups)});
+    FakeDialogHost host;
+    TfrmTHDB browser(host, *m_state, *m_store);
+    auto *status = browser.findChild<QStatusBar *>();
+    QVERIFY(status);
+    const int first = grid(browser)->model()->rowCount();
+    // Before the grid has shown the first rows, the rest is still being read.
+    if (first < groups)
+        QCOMPARE(status->currentMessage(),
+                 QStringLiteral("  Reading the stored groups: %1 so far...").arg(first));
+    browser.show();
+    if (!typed.isEmpty()) {
+        QTRY_COMPARE(grid(browser)->model()->rowCount(), groups);
+        QTest::keyClicks(browser.findChild<QLineEdit *>("edtText"), typed);
+    }
+    QTRY_COMPARE(status->currentMessage(), listed);
+    // Below the buttons, across the browser, the words whole.
+    QVERIFY(status->isVisible());
+    QVERIFY(status->geometry().top() >= button(browser, "btnLoad")->geometry().bottom());
+    QVERIFY(status->fontMetrics().horizontalAdvance(listed) < status->width());
+    // Drawn: the bar's pixels are not all of its background.
+    const QImage drawn = status->grab().toImage();
+    const QRgb background = drawn.pixel(drawn.width() - 2, drawn.height() / 2);
+    int marked = 0;
+    for (int x = 0; x < drawn.width() / 2; ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            marked += drawn.pixel(x, y) != background ? 1 : 0;
+    QVERIFY(marked > 20);
+}
+
 void TestDbBrowser::saveIdentifiedGroups()
 {
     MeasurementDb db;
@@ -638,9 +924,9 @@ void TestDbBrowser::theGridShowsTheIdentificationBesideTheConditions()
     TfrmTHDB browser(host, *m_state, *m_store);
     const QStringList rows = cells(browser);
     QCOMPARE(rows.size(), 8);
-    QCOMPARE(rows[3].section('|', 6),
+    QCOMPARE(rows[3].section('|', 7),
              QStringLiteral("4711-B|H2233|Lab|A. Berg|re-ground second pass"));
-    QCOMPARE(rows[6].section('|', 6), QString::fromUtf8("0815|H2236|Hall 3|K. Müller|"));
+    QCOMPARE(rows[6].section('|', 7), QString::fromUtf8("0815|H2236|Hall 3|K. Müller|"));
     // A note of several lines shows on one; its hint shows it whole.
     QAbstractItemModel *model = grid(browser)->model();
     QCOMPARE(model->index(3, GroupListModel::ColNote).data(Qt::ToolTipRole).toString(),

@@ -340,8 +340,8 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
             return std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
         };
     } else if (dialog == QLatin1String("database")) {
-        makers << [] {
-            return std::make_unique<TfrmDatabase>(QStringLiteral("QV.mdb"));
+        makers << [&] {
+            return std::make_unique<TfrmDatabase>(host, QStringLiteral("QV.mdb"));
         };
     } else if (dialog == QLatin1String("password")) {
         makers << [] {
@@ -377,12 +377,12 @@ void TestDialogs::aDialogWhoseTextsFitKeepsItsClassicSize()
     state->CurData.Count = 1;
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     // The save dialog is taller by its five identification fields; the browser wider for the
-    // identification columns and taller for its filters.
+    // identification columns and taller for its filters and its status bar.
     QCOMPARE(TfrmDataSave(host, *state, store).size(), QSize(307, 350));
     {
         ScopedWorkingDir dir;
         MeasurementDb created;
-        QCOMPARE(TfrmTHDB(host, *state, created).size(), QSize(700, 418));
+        QCOMPARE(TfrmTHDB(host, *state, created).size(), QSize(700, 440));
     }
     QApplication::setFont(before);
 }

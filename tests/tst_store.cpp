@@ -156,6 +156,7 @@ private slots:
     void readAllGroupsGivesEachGroupOnceInGidOrder();
     void readAllGroupsStopsWhenAsked();
     void anUnopenedStoreRefusesEveryOperation();
+    void theDateRangeRunsFromTheFirstToTheLastDateStored();
 
     void savesTheIdentificationBesideTheGroupAndLoadsItBack();
     void aGroupIsADuplicateOnlyWhenEverythingStoredIsEqual_data();
@@ -600,11 +601,32 @@ void TestStore::anUnopenedStoreRefusesEveryOperation()
     LoadedGroup loaded;
     QVERIFY(!s->loadGroup(1, loaded));
     QVERIFY(!s->deleteGroup(1));
+    QDate first;
+    QDate last;
+    QVERIFY(!s->dateRange(first, last));
     QList<StoredGroup> rows;
     qint64 position = kFirstListPosition;
     bool atEnd = false;
     QVERIFY(!s->listGroups(rows, position, 10, atEnd));
     QVERIFY(s->errorText().contains("not open"));
+}
+
+void TestStore::theDateRangeRunsFromTheFirstToTheLastDateStored()
+{
+    auto s = opened();
+    QDate first = QDate(2000, 1, 1);
+    QDate last = first;
+    // No group: no date.
+    QVERIFY2(s->dateRange(first, last), qPrintable(s->errorText()));
+    QVERIFY(!first.isValid());
+    QVERIFY(!last.isValid());
+    // Saved in no order; the last with a time of day.
+    for (const double day : {DateToDays(2011, 5, 4), DateToDays(2003, 12, 31),
+                             DateToDays(2024, 3, 8) + 0.6, DateToDays(2019, 7, 1)})
+        QVERIFY(save(*s, {400.0f}, setting(2, 1, 0, 1, 1, 0, day)) > 0);
+    QVERIFY2(s->dateRange(first, last), qPrintable(s->errorText()));
+    QCOMPARE(first, QDate(2003, 12, 31));
+    QCOMPARE(last, QDate(2024, 3, 8));
 }
 
 void TestStore::savesTheIdentificationBesideTheGroupAndLoadsItBack()

@@ -472,7 +472,7 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
     } else if (dialog == QLatin1String("statistics")) {
         shown = std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
     } else if (dialog == QLatin1String("database")) {
-        shown = std::make_unique<TfrmDatabase>(QStringLiteral("QV.mdb"));
+        shown = std::make_unique<TfrmDatabase>(host, QStringLiteral("QV.mdb"));
     } else if (dialog == QLatin1String("password")) {
         shown = std::make_unique<TfrmPassword>(QStringLiteral("postgresql://lab@db/quorval"), true);
     }

@@ -1455,10 +1455,6 @@ date exits with status 2):
         <translation>冲击方向</translation>
     </message>
     <message>
-        <source>Average</source>
-        <translation>平均值</translation>
-    </message>
-    <message>
         <source>Time</source>
         <translation>时间</translation>
     </message>
@@ -1481,6 +1477,15 @@ date exits with status 2):
     <message>
         <source>Note</source>
         <translation>备注</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组号</translation>
+    </message>
+    <message>
+        <source>Impacts</source>
+        <comment>the number of impacts of a group</comment>
+        <translation>平均次数</translation>
     </message>
 </context>
 <context>
@@ -2516,6 +2521,18 @@ Nothing is left half-saved. Try again?</source>
         <source>A server is named by its URL: postgresql://USER@HOST[:PORT]/DATABASE.</source>
         <translation>服务器用其 URL 指定：postgresql://USER@HOST[:PORT]/DATABASE。</translation>
     </message>
+    <message>
+        <source>Choose the database file</source>
+        <translation>选择数据库文件</translation>
+    </message>
+    <message>
+        <source>Database files (*.mdb *.db);;All files (*)</source>
+        <translation>数据库文件 (*.mdb *.db);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDownNotice</name>
@@ -3271,6 +3288,18 @@ Are you sure?</source>
     <message>
         <source>Report the selected groups as a lot</source>
         <translation>将所选测量组作为一个批次报告</translation>
+    </message>
+    <message numerus="yes">
+        <source>  Reading the stored groups: %n so far...</source>
+        <translation>
+            <numerusform>  正在读取已存测量组：已读 %n 组...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  Groups listed: %n</source>
+        <translation>
+            <numerusform>  已列出测量组：%n</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -758,6 +758,31 @@ bool MeasurementDb::listGroups(const GroupFilter &filter, QList<StoredGroup> &ro
     return true;
 }
 
+bool MeasurementDb::dateRange(QDate &first, QDate &last)
+{
+    first = last = QDate();
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    // Dates are ISO text: the texts that begin with a digit, each end read from the index
+    // GroupByTime on its own. Text another tool wrote there in words sorts after the digits.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+                "select (select min([Time]) from [group] where [Time]>='0' and [Time]<':'),"
+                "(select max([Time]) from [group] where [Time]>='0' and [Time]<':')")))
+        return failWith(q.lastError());
+    if (q.next()) {
+        first = parseStoredDate(q.value(0).toString());
+        last = parseStoredDate(q.value(1).toString());
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    // An end that does not read as a date leaves the range open.
+    if (!first.isValid() || !last.isValid())
+        first = last = QDate();
+    return true;
+}
+
 bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
 {
     if (!m_open)

@@ -64,6 +64,7 @@ public:
     bool listGroups(const GroupFilter &filter, QList<StoredGroup> &rows, qint64 &position,
                     int limit, bool &atEnd) override;
 
+    bool dateRange(QDate &first, QDate &last) override;
     bool loadGroup(int gid, LoadedGroup &group) override;
     bool deleteGroup(int gid) override;
 

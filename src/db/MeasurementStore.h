@@ -188,6 +188,10 @@ public:
         return listGroups(GroupFilter {}, rows, position, limit, atEnd);
     }
 
+    // The first and the last date the groups were measured on; both invalid when no group
+    // holds a date (stored text that is no date is passed over).
+    virtual bool dateRange(QDate &first, QDate &last) = 0;
+
     // Reads the group row, all its values in DID order, and its GroupInfo row into a record
     // with State 2 that is ready to append: Mode 1 and Mat - 10 for tensile strength (HS 7),
     // at most 32 values. Fails, leaving group alone, when a read fails or the row is gone.

@@ -1053,6 +1053,26 @@ bool PostgresStore::listGroups(const GroupFilter &filter, QList<StoredGroup> &ro
     return true;
 }
 
+bool PostgresStore::dateRange(QDate &first, QDate &last)
+{
+    first = last = QDate();
+    const Call call(*this);
+    if (!ready())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select min(\"Time\"), max(\"Time\") from \"Group\""));
+    if (!exec(q))
+        return false;
+    if (q.next() && !q.value(0).isNull() && !q.value(1).isNull()) {
+        first = q.value(0).toDate();
+        last = q.value(1).toDate();
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    return true;
+}
+
 bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
 {
     const Call call(*this);

@@ -54,6 +54,7 @@ public:
     {
         return m_store->listGroups(filter, rows, position, limit, atEnd);
     }
+    bool dateRange(QDate &first, QDate &last) override { return m_store->dateRange(first, last); }
     bool loadGroup(int gid, LoadedGroup &group) override { return m_store->loadGroup(gid, group); }
     bool deleteGroup(int gid) override { return m_store->deleteGroup(gid); }
     OpenResult openToRead() override { return m_store->openToRead(); }

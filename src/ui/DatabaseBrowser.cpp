@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -40,10 +41,6 @@ QString name(std::string_view text)
 // each turn of the event loop.
 constexpr int kFirstRows = 256;
 constexpr int kMoreRows = 16384;
-
-// The design widths of the grid's columns, fitted to the grid's width when it opens.
-constexpr std::array<int, GroupListModel::ColumnCount> kColumnWidths {80, 55, 50, 60, 50, 75,
-                                                                      70, 60, 65, 65, 100};
 
 // Row numbers named in one message at most; the rest are counted.
 constexpr int kNamedRanges = 20;
@@ -67,7 +64,8 @@ QDateEdit *makeDate(QWidget *parent, const char *objectName)
     auto *edit = new QDateEdit(QDate::currentDate(), parent);
     edit->setObjectName(QLatin1String(objectName));
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The dates in the form the grid shows them.
+    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     return edit;
 }
 
@@ -152,6 +150,9 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
+    // Numbers as written, without the locale's group separators.
+    case ColGID:
+        return QString::number(g.GID);
     case ColMat:
         return materialName(g.Mat);
     case ColHS:
@@ -161,7 +162,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ColDir:
         return TranslatedName(TNameTable::Direction, g.Dir);
     case ColNum:
-        return g.Num;
+        return QString::number(g.Num);
     case ColTime:
         return g.Date.isValid() ? QLocale().toString(g.Date, QLocale::ShortFormat) : g.TimeText;
     case ColPart:
@@ -187,6 +188,8 @@ QVariant GroupListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
+    case ColGID:
+        return tr("Group");
     case ColMat:
         return tr("Material");
     case ColHS:
@@ -196,7 +199,7 @@ QVariant GroupListModel::headerData(int section, Qt::Orientation orientation, in
     case ColDir:
         return tr("Impact Dir.");
     case ColNum:
-        return tr("Average");
+        return tr("Impacts", "the number of impacts of a group");
     case ColTime:
         return tr("Time");
     case ColPart:
@@ -268,8 +271,13 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_btnLotReport->setToolTip(tr("Report the selected groups as a lot"));
     m_btnLotReport->setEnabled(false);
 
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("stbBrowser"));
+    m_status->setSizeGripEnabled(false);
+
     buildFilters();
     layOut();
+    fitColumns(0);
 
     connect(m_btnQuit, &QPushButton::clicked, this, &TfrmTHDB::btnQuitClick);
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);
@@ -278,7 +286,6 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
 
     FormCreate();
 
-    fitColumns();
     m_grid->setFocus();
 }
 
@@ -293,45 +300,104 @@ int TfrmTHDB::dateColumnNeed() const
     return widest + 2 * (margin + 1) + 1;
 }
 
-// The design widths fitted to the grid's width, each column at least as wide as the longest
-// word of its title (the titles wrap at spaces onto the header's two lines); what that takes is
-// taken from the columns that have room to spare, in proportion to it.
-void TfrmTHDB::fitColumns()
+// The room a cell's text takes: the text, the cell's margins and the grid line.
+int TfrmTHDB::cellNeed(const QString &text) const
 {
-    const QHeaderView *header = m_grid->horizontalHeader();
-    const int available = m_grid->width() - 2 * m_grid->frameWidth()
-                          - m_grid->verticalHeader()->sizeHint().width()
-                          - m_grid->verticalScrollBar()->sizeHint().width();
-    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    // A title is drawn bold while a row is selected.
-    QFont bold = header->font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
-    int designTotal = 0;
-    for (int w : kColumnWidths)
-        designTotal += w;
-    std::array<int, GroupListModel::ColumnCount> need {};
-    std::array<int, GroupListModel::ColumnCount> width {};
-    int total = 0;
-    int spare = 0;
-    for (int c = 0; c < GroupListModel::ColumnCount; ++c) {
-        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            need[std::size_t(c)]
-                    = std::max(need[std::size_t(c)], fm.horizontalAdvance(word) + margins);
-        if (c == GroupListModel::ColTime)
-            need[std::size_t(c)] = std::max(need[std::size_t(c)], dateColumnNeed());
-        width[std::size_t(c)] = std::max(need[std::size_t(c)],
-                                         kColumnWidths[std::size_t(c)] * available / designTotal);
-        total += width[std::size_t(c)];
-        spare += width[std::size_t(c)] - need[std::size_t(c)];
+    const int margin = m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid);
+    return m_grid->fontMetrics().horizontalAdvance(text) + 2 * (margin + 1) + 1;
+}
+
+void TfrmTHDB::fitColumns(int first)
+{
+    const QList<StoredGroup> &groups = m_model->groups();
+    const auto widen = [this](int column, int need) {
+        m_columnNeed[std::size_t(column)] = std::max(m_columnNeed[std::size_t(column)], need);
+    };
+    if (first <= 0) {
+        first = 0;
+        m_columnNeed.fill(0);
+        // Each title as wide as its longest word: the titles wrap at spaces onto the header's
+        // two lines. A title is drawn bold while a row is selected.
+        const QHeaderView *header = m_grid->horizontalHeader();
+        const int margins
+                = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        for (int c = 0; c < GroupListModel::ColumnCount; ++c) {
+            const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+            for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                m_columnNeed[std::size_t(c)] = std::max(m_columnNeed[std::size_t(c)],
+                                                        fm.horizontalAdvance(word) + margins);
+        }
+        // The coded columns as wide as the longest name of their tables, whatever is listed.
+        for (int code = 0; code < 2 * kMatCodes; ++code)
+            widen(GroupListModel::ColMat, cellNeed(GroupListModel::materialName(code)));
+        for (int code = 0; code < kScaleCodes; ++code)
+            widen(GroupListModel::ColHS, cellNeed(name(HSName(code))));
+        for (int code = 0; code < kDevCodes; ++code)
+            widen(GroupListModel::ColDev, cellNeed(name(DevName(code))));
+        for (int code = 0; code < kDirCodes; ++code)
+            widen(GroupListModel::ColDir, cellNeed(TranslatedName(TNameTable::Direction, code)));
+        widen(GroupListModel::ColTime, dateColumnNeed());
     }
-    const int over = std::min(total - available, spare);
-    for (int c = 0; c < GroupListModel::ColumnCount; ++c) {
-        const int room = width[std::size_t(c)] - need[std::size_t(c)];
-        const int shrink = over > 0 ? (room * over + spare - 1) / spare : 0;
-        m_grid->setColumnWidth(c, width[std::size_t(c)] - shrink);
+    // The cells of the rows listed: the numbers, a stored date that is no date, the
+    // identification. A number is as wide as its characters: a file of many groups is not
+    // measured text by text.
+    const QFontMetrics fm = m_grid->fontMetrics();
+    std::array<int, 11> digitAdvance {};
+    for (int d = 0; d < 10; ++d)
+        digitAdvance[std::size_t(d)] = fm.horizontalAdvance(QChar(u'0' + d));
+    digitAdvance[10] = fm.horizontalAdvance(QLatin1Char('-'));
+    const int cellMargins = cellNeed(QString());
+    const auto numberNeed = [&](qint64 number) {
+        int advance = number < 0 ? digitAdvance[10] : 0;
+        qint64 rest = number < 0 ? -number : number;
+        do {
+            advance += digitAdvance[std::size_t(rest % 10)];
+            rest /= 10;
+        } while (rest > 0);
+        return advance + cellMargins;
+    };
+    const auto widenText = [&](int column, const std::string &text) {
+        if (!text.empty())
+            widen(column, cellNeed(oneLine(text)));
+    };
+    for (qsizetype row = first; row < groups.size(); ++row) {
+        const StoredGroup &g = groups.at(row);
+        widen(GroupListModel::ColGID, numberNeed(g.GID));
+        widen(GroupListModel::ColNum, numberNeed(g.Num));
+        if (!g.Date.isValid())
+            widen(GroupListModel::ColTime, cellNeed(g.TimeText));
+        widenText(GroupListModel::ColPart, g.Info.Part);
+        widenText(GroupListModel::ColLot, g.Info.Lot);
+        widenText(GroupListModel::ColLocation, g.Info.Location);
+        widenText(GroupListModel::ColOperator, g.Info.Operator);
     }
+    for (int c = 0; c < GroupListModel::ColNote; ++c)
+        m_grid->setColumnWidth(c, m_columnNeed[std::size_t(c)]);
+    // The note, the last column, stretches over what is left, at least its title.
+    m_grid->setColumnWidth(GroupListModel::ColNote, m_columnNeed[GroupListModel::ColNote]);
+}
+
+void TfrmTHDB::setStoredDateRange()
+{
+    // A file whose dates cannot be read keeps today's date in both: the listing tells what
+    // went wrong.
+    QDate first;
+    QDate last;
+    if (!m_db.dateRange(first, last) || !first.isValid() || !last.isValid())
+        return;
+    m_dtpSince->setDate(first);
+    m_dtpUntil->setDate(last);
+}
+
+void TfrmTHDB::showListed()
+{
+    const int listed = m_model->rowCount();
+    m_status->showMessage(m_reading
+                                  ? tr("  Reading the stored groups: %n so far...", nullptr, listed)
+                                  : tr("  Groups listed: %n", nullptr, listed));
 }
 
 void TfrmTHDB::buildFilters()
@@ -427,7 +493,7 @@ void TfrmTHDB::layOut()
     layout.fit(m_cbScale, 58);
     // A date field needs room for its date, its frame and its arrow.
     layout.fit(m_dtpSince, {QString()}, 92);
-    layout.setSize(this, 700, 418);
+    layout.setSize(this, 700, 440);
     layout.place(m_chkDates, 20, 14, 80, 21);
     layout.place(m_dtpSince, 102, 14, 92, 21);
     layout.placeLabel(m_lblUntil, 200, 17);
@@ -445,6 +511,7 @@ void TfrmTHDB::layOut()
     layout.place(m_btnLoad, 248, 378, 75, 25);
     layout.place(m_btnLotReport, 378, 378, 75, 25);
     layout.place(m_btnDelete, 508, 378, 75, 25);
+    layout.place(m_status, 0, 418, 700, 22);
 }
 
 void TfrmTHDB::filterChanged()
@@ -484,6 +551,7 @@ void TfrmTHDB::FormCreate()
                       tr("Measurement database")))
         return;
     m_open = true;
+    setStoredDateRange();
     refresh(0);
 }
 
@@ -496,11 +564,14 @@ void TfrmTHDB::refresh(int row)
     if (!m_db.listGroups(m_filter, groups, m_listPosition, std::max(kFirstRows, row + 1), atEnd))
         m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
     m_model->setGroups(groups);
+    fitColumns(0);
     if (!groups.isEmpty())
         m_grid->selectRow(std::clamp(row, 0, int(groups.size()) - 1));
     enableButtons();
     // The rest is listed once the grid has shown these rows.
     m_morePending = !atEnd;
+    m_reading = !atEnd;
+    showListed();
     if (m_morePending && m_grid->isVisible())
         m_grid->viewport()->update();
 }
@@ -513,13 +584,19 @@ void TfrmTHDB::listMoreGroups(int listing)
     QList<StoredGroup> groups;
     bool atEnd = true;
     if (!m_db.listGroups(m_filter, groups, m_listPosition, kMoreRows, atEnd)) {
+        m_reading = false;
+        showListed();
         m_host.message(this, DialogHost::Icon::Error, tr("ERROR"), m_db.errorText());
         return;
     }
     // The row the operator is on stays selected and in view.
     const int row = currentRow();
     const int scrolled = m_grid->verticalScrollBar()->value();
+    const int before = m_model->rowCount();
     m_model->appendGroups(groups);
+    fitColumns(before);
+    m_reading = !atEnd;
+    showListed();
     if (row >= 0)
         m_grid->selectRow(row);
     m_grid->verticalScrollBar()->setValue(scrolled);

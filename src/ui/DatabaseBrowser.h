@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class DialogHost;
@@ -17,19 +18,21 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 struct MainState;
 
 // The rows of the Group table as the browser's grid shows them: read-only, one row per
-// stored group, codes shown by name (empty for a code without a name), the date in the
-// short date format of the run, then what GroupInfo records beside the group (the note on
-// one line; whole in its hint).
+// stored group, its number first (the number a lot report prints), codes shown by name (empty
+// for a code without a name), the date in the short date format of the run, then what
+// GroupInfo records beside the group (the note on one line; whole in its hint).
 class GroupListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     enum Column {
+        ColGID,
         ColMat,
         ColHS,
         ColDev,
@@ -94,8 +97,16 @@ private:
     enum class LoadOutcome { Appended, NotAppended, Failed };
 
     void FormCreate();
-    void fitColumns();
+    // Widens the columns for rows first..the last: every column but the note shows its title
+    // and its cells whole; the note, last, takes the rest of the grid's width. first 0 fits the
+    // columns anew.
+    void fitColumns(int first);
+    int cellNeed(const QString &text) const;
     int dateColumnNeed() const;
+    // Starts the date filter at the first and the last date stored.
+    void setStoredDateRange();
+    // Tells in the status bar how many groups are listed, and whether more are being read.
+    void showListed();
     void buildFilters();
     void layOut();
     void btnLoadClick();
@@ -144,11 +155,14 @@ private:
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
     QPushButton *m_btnLotReport = nullptr;
+    QStatusBar *m_status = nullptr;
+    std::array<int, GroupListModel::ColumnCount> m_columnNeed {};
     LabHeader m_labHeader;
     bool m_appended = false;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
     qint64 m_listPosition = kFirstListPosition; // where the listing goes on
     bool m_morePending = false;                 // the listing goes on after the grid's next paint
+    bool m_reading = false;                     // rows of the listing are still to be read
 };
 
 // The database command (btnDBClick) up to the browser's end: runs the browser through host

@@ -1,9 +1,13 @@
 #include "DatabaseDialog.h"
 
+#include "DialogHost.h"
+
 #include <DatabaseLocation.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +15,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmDatabase::TfrmDatabase(const QString &current, QWidget *parent)
+TfrmDatabase::TfrmDatabase(DialogHost &host, const QString &current, QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmDatabase"));
     setWindowTitle(tr("Database"));
@@ -23,6 +28,9 @@ TfrmDatabase::TfrmDatabase(const QString &current, QWidget *parent)
     m_rbServer->setObjectName(QStringLiteral("rbServer"));
     m_edtFile = new QLineEdit(this);
     m_edtFile->setObjectName(QStringLiteral("edtFile"));
+    m_btnBrowse = new QPushButton(tr("Browse..."), this);
+    m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    m_btnBrowse->setToolTip(tr("Choose the database file"));
     m_edtServer = new QLineEdit(this);
     m_edtServer->setObjectName(QStringLiteral("edtServer"));
     m_edtServer->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
@@ -43,6 +51,7 @@ TfrmDatabase::TfrmDatabase(const QString &current, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->addWidget(m_rbFile, 0, 0);
     grid->addWidget(m_edtFile, 0, 1);
+    grid->addWidget(m_btnBrowse, 0, 2);
     grid->addWidget(m_rbServer, 1, 0);
     grid->addWidget(m_edtServer, 1, 1);
     grid->setColumnMinimumWidth(1, 360);
@@ -68,6 +77,7 @@ TfrmDatabase::TfrmDatabase(const QString &current, QWidget *parent)
             check();
         });
     }
+    connect(m_btnBrowse, &QPushButton::clicked, this, &TfrmDatabase::btnBrowseClick);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         check();
         if (m_problem.isEmpty())
@@ -80,6 +90,26 @@ TfrmDatabase::TfrmDatabase(const QString &current, QWidget *parent)
 QString TfrmDatabase::location() const
 {
     return (m_rbServer->isChecked() ? m_edtServer : m_edtFile)->text().trimmed();
+}
+
+void TfrmDatabase::btnBrowseClick()
+{
+    const QString current = m_edtFile->text().trimmed();
+    QFileDialog dialog(this, tr("Choose the database file"), QString(),
+                       tr("Database files (*.mdb *.db);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgChooseDatabase"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!current.isEmpty())
+        dialog.selectFile(QFileInfo(current).absoluteFilePath());
+    if (m_host.exec(dialog) != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return;
+    m_edtFile->setText(QDir::toNativeSeparators(path));
+    m_rbFile->setChecked(true);
+    check();
 }
 
 void TfrmDatabase::check()

@@ -926,7 +926,7 @@ void TfrmMain::chooseDatabase()
 {
     if (!m_storeSwitch)
         return;
-    TfrmDatabase dialog(m_storeSwitch->location(), this);
+    TfrmDatabase dialog(m_dialogs, m_storeSwitch->location(), this);
     if (m_dialogs.exec(dialog) != QDialog::Accepted)
         return;
     QString error;
