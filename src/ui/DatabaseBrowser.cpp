@@ -776,7 +776,7 @@ void TfrmTHDB::btnLotReportClick()
         groups.push_back(group);
         identification.push_back(LotIdentificationOf(loaded.Info));
     }
-    const CurveSet &curves = m_state.Curves ? *m_state.Curves : BuiltInCurves();
+    const CurveSet &curves = Curves(m_state);
     const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
     RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
 }
