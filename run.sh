@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quorval in build/ and starts it, passing on every argument (./run.sh --demo starts it
 # with a simulated instrument). On a fresh Debian 12 machine it first installs the packages
 # that are missing. The program runs in the directory run.sh was started from, where it keeps

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quorval out of tree in build/ and runs every test; ends with CTest's summary line.
 # On a fresh Debian 12 machine it first installs the packages that are missing. The tests get a
 # temporary folder of their own (TMPDIR); whatever they leave in it fails the run, named.

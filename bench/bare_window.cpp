@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardsticks of the start-up benchmark: the least a Qt Widgets program does to show a
 // window of the main window's size, centred, ending after its first painted frame. With
 // --text the window shows one line of text, so that its first frame also needs the font

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs Quorval's benchmarks and prints each figure beside its yardstick, measured in the same
 run, with the ratio and the target. Started by bench/run, which builds the programs first.
 

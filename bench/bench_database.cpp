@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database at scale, each figure beside the sqlite3 command running the same statements
 // on the same kind of file:
 //   save     1500 groups of 32 values saved one by one through MeasurementDb (one transaction

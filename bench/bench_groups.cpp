@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing groups: 1500 groups of 32 values shown in turn in the main window, as the operator
 // steps through a full buffer with the "next group" arrow. Each step is timed twice over:
 // the window's own work (ShowCurGroup, ShowSetting and the counters: conversion, statistics,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's link log ring: what keeping the last 2000 frames costs during a download. The
 // frames are those of a real download, read from the file that quorval-cli download
 // --log-link wrote; each round records all of them into a ring of 2000 entries with the

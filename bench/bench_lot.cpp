@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lot report and the statistics view over a full buffer: 1500 groups of 32 values.
 //   - the lot report to PDF: the lot made of the buffer (conversion, statistics, histogram, run
 //     chart), its pages laid out and written as a PDF file, as File > Lot report... and its

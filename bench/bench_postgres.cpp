@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared database on a PostgreSQL server, each figure beside its yardstick:
 //   save     groups of 32 values saved one by one through PostgresStore as the save command
 //            does (one transaction each: the lock, the duplicate query, the highest number,

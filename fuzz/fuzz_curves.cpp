@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's curve file, of any bytes, read as the window and quorval-cli read it at every
 // start: through ReadCurveText, then installed on top of the built-in curves. Reading never
 // asks for a byte past 1 MiB + 1, a file over 1 MiB is refused whole with nothing installed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database loader fed a database file of any contents: the file is first read as the
 // export reads it, only read and left byte for byte as it was; then it is opened as "QV.mdb",
 // its groups listed and each loaded into the group buffer and put on show, as the database

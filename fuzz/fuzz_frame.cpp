@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of the line, as they come: cut into frames by the splitter, each frame decoded.
 // A frame that decodes must encode back to the same text; nothing may read or write past the
 // reply's data.

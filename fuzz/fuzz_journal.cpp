@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of the group buffer as a run may have left it: any bytes, read as the next run
 // reads them. Nothing crashes, and nothing is restored that was not written whole: every entry
 // read is exactly the bytes the journal writes for it, the groups restored come from those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link controller wired to the test fakes, fed an arbitrary sequence of events: frame
 // texts (raw bytes or well-formed replies of every kind), reply timer expiries, the
 // operator's commands, the loss of the port and a port that cannot be opened. After every

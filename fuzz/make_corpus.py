@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzz targets' seed corpora into fuzz/corpus/<target>/: valid frames of every
 reply, event sequences that walk the link through each task, small database files, valid
 and hostile, and curve files. Run it again after changing it; the files are committed."""

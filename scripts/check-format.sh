@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every C++ file of the repository is formatted by its .clang-format (clang-format 14)
-# and names the files that are not. Run by CTest as the test "format".
+# and begins with its licence line, and names the files that are not or do not. Run by CTest as
+# the test "format".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 format=$(command -v clang-format-14 || command -v clang-format) || {
@@ -21,6 +23,17 @@ fi
 if [ ${#bad[@]} -gt 0 ]; then
     echo "Not formatted by .clang-format (run: $format -i FILE):"
     printf '  %s\n' "${bad[@]}"
+    exit 1
+fi
+kLicenceLine="// SPDX-License-Identifier: GPL-3.0-or-later"
+unlicensed=()
+for file in "${files[@]}"; do
+    IFS= read -r first <"$file" || true
+    [ "$first" = "$kLicenceLine" ] || unlicensed+=("$file")
+done
+if [ ${#unlicensed[@]} -gt 0 ]; then
+    echo "Not beginning with \"$kLicenceLine\":"
+    printf '  %s\n' "${unlicensed[@]}"
     exit 1
 fi
 echo "${#files[@]} files formatted"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (fuzz/, clang with libFuzzer, address and undefined-behaviour
 # sanitizers) in build-fuzz/ and runs each for the given number of seconds, starting from its
 # committed corpus, fuzz/corpus/<target>/. New inputs go to build-fuzz/corpus/<target>/; a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/lot-report.png, the first page of the lot report of a demo lot, as
 # `quorval-cli report` writes it (no display needed): a database of 24 groups of part 4711-B
 # in HV, three lots, a lab header of its own, limits 270 to 300 HV; the PDF's first page drawn

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Quorval: the program, quorval-cli and the simulated instrument
 # of the demo mode, with the desktop entry, the icon, the AppStream metadata, the manual pages
 # and the documentation, as `cmake --install` puts them under /usr.

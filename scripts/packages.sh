@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by test.sh and run.sh: installs the Debian 12 packages the build and the tests need,
 # but only those that are missing.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A PostgreSQL 15 server for the tests and the benchmarks, in a folder of its own: its data, its
 # log and its Unix socket (it listens on no network address). The server refuses to run as
 # root, so under root (as CI runs) it runs as `nobody` through runuser, in a folder owned by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png, the main window connected to the simulated instrument after a
 # file download, and docs/dialogs/*.png, every dialog as the operator meets it, drawn on a
 # virtual display (Xvfb). Builds what it needs in build/. With --lang zh_CN it makes

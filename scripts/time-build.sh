@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times clean builds, one after another on an otherwise idle machine, with the test command's
 # configuration (warnings as errors, every test program): the tree of an earlier commit given
 # as the first argument (for a before-and-after figure), this tree, and this tree with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves groups into the measurement database given on the command line, one after the other,
 // until it is killed: the crash-safe saving test kills it at random moments. Group n holds
 // 1 + (n mod 32) values, and its Num is that count, so that a reader can tell a whole group.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the crash test runs it, to be killed at a random moment: on the
 // offscreen platform with dialogs answered by a fake host, it connects to the simulated
 // instrument on the port given and starts a live capture or a download, journaling the buffer

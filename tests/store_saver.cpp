@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One station saving groups into a store, for the tests of stations saving at once and of a
 // server that goes away in the middle:
 //   store-saver LOCATION SAVES TAG [DEADLINE_MS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own command line, run as the operator starts it: what it prints and how it
 // ends for --version, --help and a faulty option, and a start on the offscreen platform up to
 // the main window's first painted frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorval-cli in process: usage and exit status, convert against the program's conversion,
 // the console's notice lines, and the export of a database.
 

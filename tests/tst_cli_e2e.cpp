@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorval-cli end to end: the program itself against the simulated instrument on a
 // pseudo-terminal, with the reply timer shortened to 300 ms through the command's hidden
 // option. Every wait is an upper bound that ends as soon as its condition holds.

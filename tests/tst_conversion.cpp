@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <Conversion.h>
 #include <CurveProvenance.h>
 #include <CurveSet.h>

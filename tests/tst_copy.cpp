@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorval-cli copy between a station's file and the lab's server, and --db LOCATION of the
 // commands that take it: what is copied, what is skipped, what is refused.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash-safe saving: a process saving groups into "QV.mdb" is killed (SIGKILL) at random
 // moments, many times over; the file must then pass SQLite's integrity check and hold every
 // group whole (its values 1..Count) or not at all, and the program must open it as before.

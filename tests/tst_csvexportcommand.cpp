@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's CSV export through the dialog host: the whole buffer written by the one
 // CSV writer, Cancel writing nothing, a failed write told in an error box.
 

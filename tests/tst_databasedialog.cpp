@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Database... of the window: choosing the local file or a server, what is remembered,
 // what is refused; the password asked once for a server that wants one; the dialogs that name
 // the database they use.

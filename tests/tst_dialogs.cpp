@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs as a person sees them: every text whole under this system's fonts, and where
 // their message boxes appear.
 

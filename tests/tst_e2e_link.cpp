@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link end to end: the real serial adapter and link controller against the simulated
 // instrument on a pseudo-terminal, with the reply timer shortened to 300 ms. Every wait is an
 // upper bound that ends as soon as its condition holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands against the simulated instrument on a pseudo-terminal, through
 // the real serial adapter, with the reply timer shortened.
 

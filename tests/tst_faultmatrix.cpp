@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault matrix: every link task against the simulated instrument under every fault of the
 // line, end to end through the real serial adapter with the reply timer shortened. Each row
 // asserts the end state the link's rules give (task, connection, notices, groups kept), that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated instrument's file (tools/instrument-sim, as --demo, the screenshot and the
 // end-to-end tests download it), judged by the program's own curves: what an operator's real
 // file would hold, and one group of each case the window has to show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of the group buffer: its bytes (every entry read back whole or not at all, a torn
 // or damaged end read up to the last complete entry, a file that is none told apart) and its
 // file (what reaches the disk when, one journal per running window, setting aside, a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing lost between capture and save: the main window (tests/journal_window.cpp) is killed
 // with SIGKILL at random moments during a live capture and during a download from the simulated
 // instrument; the next run, answered Yes through the dialog host, restores every group that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with its journal: every group that enters the buffer (live, download, load),
 // every save and every clearing reaches the journal; the next run after one that did not close
 // normally offers the unsaved groups of every journal no window holds back through the dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link log: the controller records every frame sent and received with its task, resends,
 // timeouts and what happened to the port; the window's ring keeps the last 2000 entries in
 // order, each with the time of its clock; a line shows the frame as it went over the line.

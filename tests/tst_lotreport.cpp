@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lot report: its pages as laid out (page breaking, the header, what is printed once and
 // what per group), painted, and read back from its PDF.
 

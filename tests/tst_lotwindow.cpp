@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lot report and the statistics in the window: File > Lot report..., File > Lab header...
 // and View > Statistics..., as the operator meets them.
 

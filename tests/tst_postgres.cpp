@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only a server has: logging in, a server that cannot be used and why, the privileges of
 // a role, tables of another shape, the TLS settings of the URL, and stations saving at once.
 // The store's own behaviour runs against the server in tst_store, a server that goes away in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server that goes away, on a server of this test's own (scripts/pg-test-server.sh in
 // QUORVAL_PG_OWN_DIR), stopped and started again by the test: every save whole or absent, each
 // failure named, and saves going through again by themselves once the server is back.

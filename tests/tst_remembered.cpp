@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window remembers between runs (the limits and the prompt, its position, the
 // port the instrument was last connected through, the last folder of each file dialog) and
 // what falls back quietly when it no longer fits; what it confirms in the status bar; and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `quorval-cli report` run as a process, as a lab's script runs it: without a display, with the
 // lab header of its own settings file, the PDF read back with pdftotext.
 

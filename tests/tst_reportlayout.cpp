@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <CurrentGroup.h>
 #include <DateTime.h>
 #include <MainState.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port list of the port dialog and the adapter's open, on pseudo-terminals.
 
 #include <SerialPortAdapter.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's behaviour, one table of cases run against both stores: the local file and a
 // database on the PostgreSQL server of the test run. What only a file has (the Access header,
 // the damage check, the journal) is tested in tst_database, what only a server has in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in other words than English: every text a person sees passes through the
 // translation of the run, the Chinese translation is whole, and the language is chosen as the
 // operator asks.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The soak: quorval-cli against the simulated instrument for a long while, under valgrind.
 
   1. live capture of --live-groups groups (default 10,000) at the simulator's fastest rate

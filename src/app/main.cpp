@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quorval: the companion program of the K4417 rebound hardness tester.
 
 #include "DemoInstrument.h"

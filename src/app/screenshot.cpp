@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's pictures: docs/screenshot.png, the main window against the simulated
 // instrument after a connect and a file download with a group of many values on show, and one
 // picture of every dialog in docs/dialogs/, each as the operator meets it. Run by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Output.h"
 
 Output::Output(CliIo &io, const QString &path, Mode mode)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX part of SignalNotifier: a self-pipe. The handler only writes the signal's number
 // into a socket pair, and a notifier on the other end emits `interrupted` from the event loop.
 

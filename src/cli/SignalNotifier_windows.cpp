@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows part of SignalNotifier: a console control handler. The system calls it on a
 // thread of its own; it posts `interrupted` to the notifier, which emits it from the event
 // loop, as SIGINT does on POSIX systems.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's curve file: reading it, and installing its rows into a CurveSet. One parser
 // reads the curve a row names, one each of its kinds (coefficients, points, offset, two-point)
 // the rest; each gives back the row's fault, and Install records every fault in one place.

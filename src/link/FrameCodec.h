@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The frame format of the serial line: ":" Cmd, length field, data and checksum as upper-case

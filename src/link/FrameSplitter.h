@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Cuts frames out of the bytes received from the instrument: each frame's text between ":"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Public shape of the link controller, fixed so that the serial adapter, the window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The caption, text and icon of every operator notice of the link. The window turns them into

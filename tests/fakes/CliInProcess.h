@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // quorval-cli run in the test's own process, its standard output and error caught in buffers.

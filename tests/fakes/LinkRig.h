@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A link controller wired to fakes, and builders of the instrument's reply frames written out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Targets a CSV may be written to besides a regular file, for the tests of where output goes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The simulated instrument (tools/instrument-sim) as end-to-end tests start it: on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated instrument's line: a pseudo-terminal in raw mode, the loop that reads the
 // program's requests from it and writes the instrument's answers, live groups and faults.
 
