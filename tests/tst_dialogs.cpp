@@ -24,6 +24,7 @@
 
 #include <fakes/FakeDialogHost.h>
 #include <fakes/LinkRig.h>
+#include <fakes/ScopedChinese.h>
 #include <fakes/ScopedWorkingDir.h>
 #include <fakes/ScratchSettings.h>
 
@@ -41,7 +42,6 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -245,13 +245,8 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
     QFETCH(QString, family);
     QFETCH(int, points);
     QFETCH(bool, chinese);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
-    const auto uninstall
-            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     const QFont before = QApplication::font();
     QFont font = before;
     if (!family.isEmpty())
@@ -445,13 +440,8 @@ void TestDialogs::theMainWindowShowsEachOfItsTextsWhole_data()
 void TestDialogs::theMainWindowShowsEachOfItsTextsWhole()
 {
     QFETCH(bool, chinese);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
-    const auto uninstall
-            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     FakePort port;
     FakeReplyTimer timer;
     FakeDialogHost host;

@@ -4,13 +4,12 @@
 
 #include <MainState.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/ScopedChinese.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
-#include <QTranslator>
 
 #include <memory>
 
@@ -389,13 +388,8 @@ void TestLimitDialog::bothLimitsAreNamedAlike()
     QFETCH(bool, chinese);
     QFETCH(QString, upper);
     QFETCH(QString, lower);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
-    const auto uninstall
-            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     auto state = freshState();
     FakeDialogHost host;
     TfrmLimit dialog(host, CurrentLimits(*state));

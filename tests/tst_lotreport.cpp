@@ -2,6 +2,7 @@
 // The lot report: its pages as laid out (page breaking, the header, what is printed once and
 // what per group), painted, and read back from its PDF.
 
+#include "fakes/ScopedChinese.h"
 #include "fakes/ScratchSettings.h"
 
 #include <CurveSet.h>
@@ -755,11 +756,8 @@ void TestLotReport::noTextOverprintsAnother()
 {
     QFETCH(bool, chinese);
     QFETCH(bool, oneGroup);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     std::vector<TLotGroup> groups;
     if (oneGroup) {
         groups.push_back(group(1, 0, kHV, {560.0f, 561.0f, 562.0f, 560.5f, 561.5f}));
@@ -779,7 +777,6 @@ void TestLotReport::noTextOverprintsAnother()
                                  QStringLiteral("二号车间"), QStringLiteral("王工程师"),
                                  chineseWords.repeated(12)});
     const std::vector<ReportPage> pages = LayoutLotReport(input);
-    QCoreApplication::removeTranslator(&translation);
     QVERIFY(!pages.empty());
     for (const ReportPage &page : pages) {
         const QStringList found = overprints(page);

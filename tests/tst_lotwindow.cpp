@@ -16,6 +16,7 @@
 
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
+#include "fakes/ScopedChinese.h"
 #include "fakes/ScratchSettings.h"
 
 #include <QAbstractButton>
@@ -29,12 +30,10 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 #include <memory>
 
@@ -595,13 +594,8 @@ void TestLotWindow::statisticsSummaryBreaksOnlyBetweenItsFigures()
 {
     QFETCH(bool, chinese);
     QFETCH(int, width);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
-    const auto uninstall
-            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     Fixture f;
     f.fill(20);
     SetLimits(*f.state, {true, 300.0f, 270.0f, 1});

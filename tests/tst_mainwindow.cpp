@@ -15,6 +15,7 @@
 #include "fakes/DrawnColours.h"
 #include "fakes/FakeDialogHost.h"
 #include "fakes/LinkRig.h"
+#include "fakes/ScopedChinese.h"
 #include "fakes/ScratchSettings.h"
 
 #include <QAction>
@@ -31,10 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 #include <memory>
 
@@ -1396,13 +1395,8 @@ void TestMainWindow::menusGiveEachItemItsOwnAccessKey_data()
 void TestMainWindow::menusGiveEachItemItsOwnAccessKey()
 {
     QFETCH(bool, chinese);
-    QTranslator translation;
-    if (chinese) {
-        QVERIFY(translation.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
-        QCoreApplication::installTranslator(&translation);
-    }
-    const auto uninstall
-            = qScopeGuard([&translation] { QCoreApplication::removeTranslator(&translation); });
+    const ScopedChinese language(chinese);
+    QVERIFY(language.ready());
     Fixture f;
     // The menu bar's titles, then each menu's items, submenus included: every title and every
     // item of the window's own menus has a key, and no two within one of them share it.
