@@ -76,6 +76,23 @@ bool havePdfToText()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
+// Runs the print preview of a group through a host that hands its dialog to `look` and closes
+// it; how many previews were shown.
+int previewsShown(const std::function<void(QPrintPreviewDialog *)> &look)
+{
+    auto state = stateWithGroup();
+    int runs = 0;
+    FakeDialogHost host;
+    host.onExec = [&](QDialog &dialog) {
+        ++runs;
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog))
+            look(preview);
+        return int(QDialog::Rejected);
+    };
+    RunPrintPreview(host, *state, nullptr);
+    return runs;
+}
+
 } // namespace
 
 class TestReportPdf : public QObject
@@ -256,78 +273,56 @@ void TestReportPdf::reportFontsAreFoundAndSizedInPoints()
 
 void TestReportPdf::previewIsTitledWithTheJobNameAndShowsOnePage()
 {
-    auto state = stateWithGroup();
-    int runs = 0;
-    FakeDialogHost host;
-    host.onExec = [&](QDialog &dialog) {
-        ++runs;
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
-        [&] {
-            // The caption names the job without the blanks its name ends in.
-            QCOMPARE(preview->windowTitle(), QStringLiteral("Print Preview - Quorval Report"));
-            QCOMPARE(preview->printer()->docName(), kJobName);
-            QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
-            auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            QVERIFY(widget);
-            widget->updatePreview();
-            QCOMPARE(widget->pageCount(), 1);
-            QVERIFY(preview->findChild<QAction *>(QStringLiteral("actSaveReportPdf")));
-        }();
-        return int(QDialog::Rejected);
-    };
-    RunPrintPreview(host, *state, nullptr);
-    QCOMPARE(runs, 1);
+    const int previews = previewsShown([&](QPrintPreviewDialog *preview) {
+        // The caption names the job without the blanks its name ends in.
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Print Preview - Quorval Report"));
+        QCOMPARE(preview->printer()->docName(), kJobName);
+        QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        auto *widget = preview->findChild<QPrintPreviewWidget *>();
+        QVERIFY(widget);
+        widget->updatePreview();
+        QCOMPARE(widget->pageCount(), 1);
+        QVERIFY(preview->findChild<QAction *>(QStringLiteral("actSaveReportPdf")));
+    });
+    QCOMPARE(previews, 1);
 }
 
 void TestReportPdf::previewOpensLargeWithThePageAsWideAsTheView()
 {
-    auto state = stateWithGroup();
-    int runs = 0;
-    FakeDialogHost host;
-    host.onExec = [&](QDialog &dialog) {
-        ++runs;
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
-        [&] {
-            // Most of the screen.
-            const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
-            QVERIFY2(preview->width() >= desk.width() * 3 / 4
-                             && preview->height() >= desk.height() * 3 / 4,
-                     qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
-                                        .arg(preview->width())
-                                        .arg(preview->height())
-                                        .arg(desk.width())
-                                        .arg(desk.height())));
-            QVERIFY(desk.contains(preview->geometry()));
-            auto *fitWidth = preview->findChild<QAction *>(QStringLiteral("fitWidthAction"));
-            QVERIFY(fitWidth && fitWidth->isChecked());
-            preview->show();
-            QVERIFY(QTest::qWaitForWindowExposed(preview));
-            auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            QVERIFY(widget);
-            QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
-            // As drawn: across the middle of the view the page takes most of its width, the
-            // view's own background only the edges.
-            auto *view = widget->findChild<QGraphicsView *>();
-            QVERIFY(view);
-            QCoreApplication::processEvents();
-            const QImage shown = view->viewport()->grab().toImage();
-            const int y = shown.height() / 2;
-            const QColor around = shown.pixelColor(0, y);
-            int page = 0;
-            for (int x = 0; x < shown.width(); ++x)
-                page += shown.pixelColor(x, y) != around ? 1 : 0;
-            QVERIFY2(page >= shown.width() * 3 / 4,
-                     qPrintable(QStringLiteral("%1 of %2").arg(page).arg(shown.width())));
-            preview->hide();
-        }();
-        return int(QDialog::Rejected);
-    };
-    RunPrintPreview(host, *state, nullptr);
-    QCOMPARE(runs, 1);
+    const int previews = previewsShown([&](QPrintPreviewDialog *preview) {
+        // Most of the screen.
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(preview->width() >= desk.width() * 3 / 4
+                         && preview->height() >= desk.height() * 3 / 4,
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                    .arg(preview->width())
+                                    .arg(preview->height())
+                                    .arg(desk.width())
+                                    .arg(desk.height())));
+        QVERIFY(desk.contains(preview->geometry()));
+        auto *fitWidth = preview->findChild<QAction *>(QStringLiteral("fitWidthAction"));
+        QVERIFY(fitWidth && fitWidth->isChecked());
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        auto *widget = preview->findChild<QPrintPreviewWidget *>();
+        QVERIFY(widget);
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // As drawn: across the middle of the view the page takes most of its width, the
+        // view's own background only the edges.
+        auto *view = widget->findChild<QGraphicsView *>();
+        QVERIFY(view);
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        const int y = shown.height() / 2;
+        const QColor around = shown.pixelColor(0, y);
+        int page = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            page += shown.pixelColor(x, y) != around ? 1 : 0;
+        QVERIFY2(page >= shown.width() * 3 / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(page).arg(shown.width())));
+        preview->hide();
+    });
+    QCOMPARE(previews, 1);
 }
 
 void TestReportPdf::previewDoesNothingWithoutAGroupOnShow()
