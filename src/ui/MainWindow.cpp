@@ -713,12 +713,9 @@ QString TfrmMain::instrumentSettingText() const
     if (!m_instrumentSetting)
         return {};
     const TTestSetting &s = *m_instrumentSetting;
-    const auto name = [](std::string_view text) {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    };
     // The names the condition labels use: scale and probe codes as they are.
-    const QString scale = name(HSName(s.HS));
-    const QString probe = name(DevName(s.Dev));
+    const QString scale = FromUtf8(HSName(s.HS));
+    const QString probe = FromUtf8(DevName(s.Dev));
     const QString direction = TranslatedName(TNameTable::Direction, s.Dir);
     if (s.Num == 1)
         return tr("Instrument set to: %1, %2, %3, 1 impact").arg(scale, probe, direction);
@@ -1385,8 +1382,7 @@ int TfrmMain::rememberedLimitScale() const
     // judge groups of a scale they were never meant for.
     const QString name = m_settings.text(kLimitsScale);
     for (int code = 0; code < kScaleCodes; ++code) {
-        const std::string_view scale = HSName(code);
-        if (name == QString::fromUtf8(scale.data(), qsizetype(scale.size())))
+        if (name == FromUtf8(HSName(code)))
             return code;
     }
     return kNoLimitScale;
@@ -1401,7 +1397,7 @@ void TfrmMain::rememberLimits()
     if (scale.empty())
         m_settings.remove(kLimitsScale);
     else
-        m_settings.set(kLimitsScale, QString::fromUtf8(scale.data(), qsizetype(scale.size())));
+        m_settings.set(kLimitsScale, FromUtf8(scale));
 }
 
 void TfrmMain::rememberConnection()
