@@ -16,6 +16,7 @@
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <WindowRun.h>
 
 #include <QApplication>
 #include <QChartView>
@@ -95,7 +96,8 @@ int main(int argc, char *argv[])
     MeasurementDb store;
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
-    TfrmMain window(*state, dialogs, serial, serial, store, settings);
+    WindowRun run(*state, dialogs, serial, serial, store, settings);
+    TfrmMain &window = run.window();
     window.show();
     settle();
 
@@ -131,8 +133,8 @@ int main(int argc, char *argv[])
     }
     const int chartFrames = chartPaints.paints - paintsBefore;
 
-    if (state->CurGroup != groups) {
-        std::fprintf(stderr, "bench-groups: ended on group %d of %d\n", int(state->CurGroup),
+    if (state->Buffer.Shown() != groups) {
+        std::fprintf(stderr, "bench-groups: ended on group %d of %d\n", int(state->Buffer.Shown()),
                      groups);
         return 1;
     }

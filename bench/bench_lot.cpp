@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
         TDataGroup &g = *AppendGroup(*state);
         g.State = 1;
         samples.fill(g, n);
-        state->GroupInfo[std::size_t(n)].Part = "4711-B";
-        state->GroupInfo[std::size_t(n)].Lot = "H" + std::to_string(2200 + n / 50);
+        state->Buffer.Info(std::size_t(n)).Part = "4711-B";
+        state->Buffer.Info(std::size_t(n)).Lot = "H" + std::to_string(2200 + n / 50);
     }
     QTemporaryDir scratch;
     const QString pdf = scratch.filePath(QStringLiteral("lot.pdf"));

@@ -98,10 +98,10 @@ QString shortPortName(const std::string &name)
 
 } // namespace
 
-class TfrmMain::JournalOutcomes : public LinkOutcomes
+class TfrmMain::WindowOutcomes : public LinkOutcomes
 {
 public:
-    JournalOutcomes(TfrmMain &window, LinkOutcomes &next)
+    WindowOutcomes(TfrmMain &window, LinkOutcomes &next)
         : m_window(window)
         , m_next(next)
     { }
@@ -123,31 +123,14 @@ public:
     void SettingRead(const TTestSetting &setting) override { m_next.SettingRead(setting); }
     void GroupsChanged(TGroupsChange change) override
     {
-        const MainState &state = m_window.m_state;
-        switch (change) {
-        case TGroupsChange::LiveGroup:
-            m_window.journalGroups(state.GroupCount, BufferJournal::Source::Live);
-            break;
-        case TGroupsChange::Cleared:
-            m_window.journalCleared();
-            break;
-        case TGroupsChange::Downloaded:
-            // Records 1..CurGroup - 1 are in; the rest of GroupCount is still to come.
-            m_window.journalGroups(state.CurGroup >= 1 ? state.CurGroup - 1 : 0,
-                                   BufferJournal::Source::Download);
-            break;
-        case TGroupsChange::Full:
+        if (change == TGroupsChange::Full) {
             m_window.m_liveStoppedFull = true;
             m_window.refreshActivityPanel();
-            break;
         }
         m_next.GroupsChanged(change);
     }
     void TaskEnded(TCommTask task, TTaskResult result) override
     {
-        // However a download ended, the buffer holds what it received: on the disk now.
-        if (task == TCommTask::ctDownload)
-            m_window.journalDownloadEnded();
         if (task == TCommTask::ctWriteSetting && result == TTaskResult::Succeeded) {
             // The instrument is set as written now: what was read of it is past.
             m_window.m_instrumentSetting.reset();
@@ -168,20 +151,18 @@ private:
     LinkOutcomes &m_next;
 };
 
-TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-                   MeasurementStore &store, SettingsStore &settings, QWidget *parent)
+TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, MeasurementStore &store,
+                   SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_store(store)
     , m_settings(settings)
-    , m_outcomes(*this, state)
-    , m_journalOutcomes(std::make_unique<JournalOutcomes>(*this, m_outcomes))
+    , m_outcomes(*this)
+    , m_windowOutcomes(std::make_unique<WindowOutcomes>(*this, m_outcomes))
     , m_linkRing(LinkLogNow)
-    , m_link(port, timer, *m_journalOutcomes, state)
 {
     m_linkLogs.Add(&m_linkRing);
-    m_link.SetLinkLog(&m_linkLogs);
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Quorval for K4417"));
@@ -210,6 +191,17 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer
 
     FormCreate();
     m_saveDefaults = RememberedIdentification(m_settings);
+}
+
+LinkOutcomes &TfrmMain::linkOutcomes()
+{
+    return *m_windowOutcomes;
+}
+
+void TfrmMain::attachLink(LinkController &link)
+{
+    m_link = &link;
+    m_link->SetLinkLog(&m_linkLogs);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -344,7 +336,8 @@ void TfrmMain::buildNavigation(QWidget *area)
                 (this->*button)->click();
                 return;
             }
-            const int group = std::clamp(int(m_state.CurGroup) + step, 1, int(m_state.GroupCount));
+            const int group = std::clamp(int(m_state.Buffer.Shown()) + step, 1,
+                                         int(m_state.Buffer.Count()));
             showGroup(uint16_t(group));
         });
     }
@@ -585,7 +578,7 @@ void TfrmMain::setCommandText(QPushButton *button, const QString &text, const QS
 
 bool TfrmMain::downloadRunning() const
 {
-    return m_link.CommState().Task == TCommTask::ctDownload;
+    return m_link->CommState().Task == TCommTask::ctDownload;
 }
 
 void TfrmMain::DisableCommands()
@@ -599,13 +592,13 @@ void TfrmMain::DisableCommands()
 
 void TfrmMain::enableNavigation()
 {
-    // During a download CurGroup counts the records fetched: moving it would break the
-    // download, so the navigation stays off until it ends.
+    // During a download the link fills the emptied buffer record by record: nothing is on
+    // show to move from, so the navigation stays off until it ends.
     const bool free = !downloadRunning();
-    m_btnGrpFirst->setEnabled(free && m_state.CurGroup > 1);
-    m_btnGrpPrev->setEnabled(free && m_state.CurGroup > 1);
-    m_btnGrpLast->setEnabled(free && m_state.CurGroup < m_state.GroupCount);
-    m_btnGrpNext->setEnabled(free && m_state.CurGroup < m_state.GroupCount);
+    m_btnGrpFirst->setEnabled(free && m_state.Buffer.Shown() > 1);
+    m_btnGrpPrev->setEnabled(free && m_state.Buffer.Shown() > 1);
+    m_btnGrpLast->setEnabled(free && m_state.Buffer.Shown() < m_state.Buffer.Count());
+    m_btnGrpNext->setEnabled(free && m_state.Buffer.Shown() < m_state.Buffer.Count());
 }
 
 void TfrmMain::EnableCommands()
@@ -614,12 +607,12 @@ void TfrmMain::EnableCommands()
     m_btnDB->setEnabled(true);
     m_btnLimit->setEnabled(true);
     m_btnSave->setEnabled(true);
-    if (m_state.GroupCount > 0) {
+    if (m_state.Buffer.Count() > 0) {
         m_btnPrint->setEnabled(true);
         m_btnClear->setEnabled(true);
     }
     m_btnComm->setEnabled(true);
-    const bool connected = m_link.CommState().Connected;
+    const bool connected = m_link->CommState().Connected;
     m_btnSetting->setEnabled(connected);
     m_btnReadFile->setEnabled(connected);
     m_btnWaitData->setEnabled(connected);
@@ -628,10 +621,12 @@ void TfrmMain::EnableCommands()
 void TfrmMain::UpdateGroupCounters()
 {
     // Stays maroon for the rest of the run.
-    if (m_state.GroupCount > kNearlyFullGroups)
+    if (m_state.Buffer.Count() > kNearlyFullGroups)
         m_cntAll->setFaceColour(kMaroon);
-    m_cntCur->setValue(int(m_state.CurGroup));
-    m_cntAll->setValue(int(m_state.GroupCount));
+    // While a download runs, the record it fetches; else the group on show.
+    const uint16_t fetching = m_link ? m_link->DownloadRecord() : 0;
+    m_cntCur->setValue(int(fetching > 0 ? fetching : m_state.Buffer.Shown()));
+    m_cntAll->setValue(int(m_state.Buffer.Count()));
     enableNavigation();
     // Another group may be on show: its identification goes into the status bar's hint.
     refreshActivityPanel();
@@ -643,7 +638,7 @@ void TfrmMain::ShowConnected()
     m_ledConn->setActive(true);
     setCommandText(m_btnComm, tr("DISCON"), tr("Disconnec"));
     EnableCommands();
-    setStatusPanel(0, tr("  %1 connected").arg(shortPortName(m_link.CommState().PortName)));
+    setStatusPanel(0, tr("  %1 connected").arg(shortPortName(m_link->CommState().PortName)));
     m_activityText.clear();
     refreshActivityPanel();
 }
@@ -682,19 +677,83 @@ void TfrmMain::ShowMeasureStopped()
 
 void TfrmMain::ShowCurGroup()
 {
-    m_display->ShowCurGroup();
+    if (m_state.Buffer.Shown() > 0) {
+        m_display->ShowCurGroup();
+        return;
+    }
+    m_display->ResetReadouts();
+    m_display->ResetChart();
+}
+
+// ---- The buffer's changes
+
+void TfrmMain::GroupsEntered(uint16_t, uint16_t, TGroupOrigin)
+{
+    // Groups loaded or restored while no link task runs: the buffer's commands come on.
+    if (!m_link || m_link->CommState().Task == TCommTask::ctIdle) {
+        m_btnPrint->setEnabled(true);
+        m_btnClear->setEnabled(true);
+    }
+    UpdateGroupCounters();
+    checkJournal();
+}
+
+void TfrmMain::DownloadAnnounced()
+{
+    UpdateGroupCounters();
+    checkJournal();
+}
+
+void TfrmMain::DownloadEnded()
+{
+    UpdateGroupCounters();
+    checkJournal();
+}
+
+void TfrmMain::SavedStatesChanged()
+{
+    // The identification of the group on show goes into the status bar's hint.
+    refreshActivityPanel();
+    checkJournal();
+}
+
+void TfrmMain::Cleared()
+{
+    m_btnPrint->setEnabled(false);
+    m_btnClear->setEnabled(false);
+    m_display->ResetReadouts();
+    m_display->ResetChart();
+    UpdateGroupCounters();
+    checkJournal();
+}
+
+void TfrmMain::GroupTakenOut(uint16_t)
+{
+    if (m_state.Buffer.Count() == 0) {
+        m_btnPrint->setEnabled(false);
+        m_btnClear->setEnabled(false);
+    }
+    UpdateGroupCounters();
+    checkJournal();
+}
+
+void TfrmMain::ShownGroupChanged()
+{
+    ShowCurGroup();
+    ShowSetting();
+    UpdateGroupCounters();
 }
 
 void TfrmMain::ShowSetting()
 {
-    const bool shown = m_state.CurGroup >= 1 && m_state.CurGroup <= m_state.GroupCount;
+    const bool shown = m_state.Buffer.Shown() >= 1;
     if (shown)
-        m_display->ShowSetting(m_state.CurData.Setting);
+        m_display->ShowSetting(m_state.Buffer.ShownGroup().Setting);
     else
         m_display->ClearSetting();
     // Once the labels describe a group measured as the instrument is set, they say it all.
     if (shown && m_instrumentSetting
-        && SameConditions(m_state.CurData.Setting, *m_instrumentSetting)) {
+        && SameConditions(m_state.Buffer.ShownGroup().Setting, *m_instrumentSetting)) {
         m_instrumentSetting.reset();
         refreshActivityPanel();
     }
@@ -747,7 +806,7 @@ void TfrmMain::refreshActivityPanel()
     // measurement switched off for a full buffer, the instrument's own test conditions.
     QStringList states;
     // Told until the buffer has room again.
-    if (m_state.GroupCount < kMaxGroups)
+    if (m_state.Buffer.Count() < kMaxGroups)
         m_liveStoppedFull = false;
     if (m_liveStoppedFull)
         states << tr("The buffer is full: live measurement was switched off");
@@ -760,7 +819,7 @@ void TfrmMain::refreshActivityPanel()
         text = text.isEmpty() ? QStringLiteral("  ") + note : tr("%1   (%2)").arg(text, note);
     // The hint adds what is recorded beside the group on show (Part, Lot, ...).
     QStringList hint;
-    for (const QString &line : {note, IdentificationText(ShownGroupInfo(m_state))})
+    for (const QString &line : {note, IdentificationText(m_state.Buffer.ShownInfo())})
         if (!line.isEmpty())
             hint << line;
     setStatusPanel(1, text, hint.join(QLatin1Char('\n')));
@@ -810,12 +869,9 @@ void TfrmMain::RefreshLimitColours()
 
 void TfrmMain::showGroup(uint16_t group)
 {
-    if (downloadRunning() || group < 1 || group > m_state.GroupCount)
+    if (downloadRunning() || group < 1 || group > m_state.Buffer.Count())
         return;
-    PutOnShow(m_state, group);
-    m_display->ShowCurGroup();
-    ShowSetting();
-    UpdateGroupCounters();
+    m_state.Buffer.PutOnShow(group);
 }
 
 void TfrmMain::btnGrpFirstClick()
@@ -825,19 +881,19 @@ void TfrmMain::btnGrpFirstClick()
 
 void TfrmMain::btnGrpPrevClick()
 {
-    if (m_state.CurGroup > 1)
-        showGroup(m_state.CurGroup - 1);
+    if (m_state.Buffer.Shown() > 1)
+        showGroup(m_state.Buffer.Shown() - 1);
 }
 
 void TfrmMain::btnGrpNextClick()
 {
-    if (m_state.CurGroup < m_state.GroupCount)
-        showGroup(m_state.CurGroup + 1);
+    if (m_state.Buffer.Shown() < m_state.Buffer.Count())
+        showGroup(m_state.Buffer.Shown() + 1);
 }
 
 void TfrmMain::btnGrpLastClick()
 {
-    showGroup(m_state.GroupCount);
+    showGroup(m_state.Buffer.Count());
 }
 
 // ---- Commands
@@ -846,26 +902,15 @@ void TfrmMain::btnSaveClick()
 {
     // The identification of the run's last save starts the next; Operator is kept between
     // runs.
-    const bool saved = RunSaveCommand(m_dialogs, m_state, m_store, this, &m_saveDefaults);
-    journalSavedStates();
-    if (saved) {
+    if (RunSaveCommand(m_dialogs, m_state, m_store, this, &m_saveDefaults))
         RememberIdentification(m_settings, m_saveDefaults);
-        refreshActivityPanel();
-    }
 }
 
 void TfrmMain::btnDBClick()
 {
-    if (!RunDatabaseBrowser(m_dialogs, m_state, m_store, this, ReadLabHeader(m_settings)))
-        return;
-    journalGroups(m_state.GroupCount, BufferJournal::Source::Load);
-    // A group was appended: the last group comes on show.
-    m_btnPrint->setEnabled(true);
-    m_btnClear->setEnabled(true);
-    PutOnShow(m_state, m_state.GroupCount);
-    m_display->ShowCurGroup();
-    ShowSetting();
-    UpdateGroupCounters();
+    // Groups were appended: the last group comes on show.
+    if (RunDatabaseBrowser(m_dialogs, m_state, m_store, this, ReadLabHeader(m_settings)))
+        m_state.Buffer.PutOnShow(m_state.Buffer.Count());
 }
 
 void TfrmMain::btnPrintClick()
@@ -1017,8 +1062,9 @@ void TfrmMain::btnLimitClick()
     // Limits are set in the scale of the group on show. With none on show, or one whose values
     // are in HL for want of its curve, they stay in the scale they are in.
     int scale = m_state.LimitScale;
-    if (m_state.CurData.ShownLast > 0 && LimitScaleOf(m_state.CurData) != kNoLimitScale)
-        scale = LimitScaleOf(m_state.CurData);
+    if (m_state.Buffer.ShownGroup().ShownLast > 0
+        && LimitScaleOf(m_state.Buffer.ShownGroup()) != kNoLimitScale)
+        scale = LimitScaleOf(m_state.Buffer.ShownGroup());
     if (const std::optional<TLimits> chosen
         = RunLimitDialog(m_dialogs, CurrentLimits(m_state), scale, this)) {
         SetLimits(m_state, *chosen);
@@ -1034,19 +1080,13 @@ void TfrmMain::btnClearClick()
             tr("You will remove all the data in the current buffer!\n\nAre you sure?"));
     if (answer != DialogHost::Answer::Yes)
         return;
-    m_btnPrint->setEnabled(false);
-    m_btnClear->setEnabled(false);
-    ClearBuffer(m_state);
-    journalCleared();
-    m_display->ResetReadouts();
-    m_display->ResetChart();
-    UpdateGroupCounters();
+    m_state.Buffer.Clear();
 }
 
 void TfrmMain::btnCommClick()
 {
-    if (m_link.CommState().Connected) {
-        m_link.CommandDisconnect();
+    if (m_link->CommState().Connected) {
+        m_link->CommandDisconnect();
         return;
     }
     TfrmComset dialog(m_portLister, this);
@@ -1057,23 +1097,21 @@ void TfrmMain::btnCommClick()
     if (port.isEmpty())
         return;
     m_chosenUsbId = UsbIdText(dialog.chosenEntry());
-    m_link.CommandConnect(port.toStdString());
+    m_link->CommandConnect(port.toStdString());
 }
 
 void TfrmMain::btnReadFileClick()
 {
-    if (m_state.GroupCount > 0) {
+    if (m_state.Buffer.Count() > 0) {
         TfrmDownNotice *notice = frmDownNotice();
-        notice->FormShow(m_state.GroupCount);
+        notice->FormShow(m_state.Buffer.Count());
         if (m_dialogs.exec(*notice) != QDialog::Accepted)
             return;
     }
-    if (!m_link.LinkIdle() || !m_link.CommState().Connected)
+    if (!m_link->LinkIdle() || !m_link->CommState().Connected)
         return;
-    // The download clears the buffer: the display is blanked with it.
-    m_display->ResetReadouts();
-    m_display->ResetChart();
-    m_link.CommandDownload();
+    // The download clears the buffer, and the display is blanked with it.
+    m_link->CommandDownload();
 }
 
 void TfrmMain::btnSettingClick()
@@ -1084,20 +1122,20 @@ void TfrmMain::btnSettingClick()
     // The operator's choice becomes the current conditions; it is written only to a connected
     // instrument.
     m_state.CurSetting = *chosen;
-    if (m_link.CommState().Connected)
-        m_link.CommandWriteSetting(*chosen);
+    if (m_link->CommState().Connected)
+        m_link->CommandWriteSetting(*chosen);
 }
 
 void TfrmMain::btnWaitDataClick()
 {
-    const TCommTask task = m_link.CommState().Task;
+    const TCommTask task = m_link->CommState().Task;
     if (task == TCommTask::ctIdle || task == TCommTask::ctMeasuring)
-        m_link.CommandStartStop();
+        m_link->CommandStartStop();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    const uint16_t unsaved = CountUnsaved(m_state);
+    const uint16_t unsaved = m_state.Buffer.Unsaved();
     if (unsaved > 0) {
         const auto answer = m_dialogs.message(
                 this, DialogHost::Icon::Question, tr("Confirm"),
@@ -1111,7 +1149,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     m_settings.set(kWindowX, pos().x());
     m_settings.set(kWindowY, pos().y());
     // Sends the disconnect request when connected and closes the port.
-    m_link.CommandExit();
+    m_link->CommandExit();
     if (m_frmComTest)
         m_frmComTest->hide();
     // Nothing unsaved is left, or the operator chose to lose it: the journal goes.
@@ -1160,11 +1198,11 @@ void TfrmMain::StartJournal(BufferJournal &journal)
                    "a new journal was started.")
                         .arg(QDir::toNativeSeparators(lastPath), QDir::toNativeSeparators(aside)));
     }
-    const uint16_t before = m_state.GroupCount;
+    const uint16_t before = m_state.Buffer.Count();
     // A download cut short, restored first and whole, is still told after another crash.
     TJournalDownload download;
     for (const BufferJournal::LastRun &run : journal.lastRuns()) {
-        const uint16_t held = m_state.GroupCount;
+        const uint16_t held = m_state.Buffer.Count();
         bool restored = false;
         if (!offerLastRun(journal, run, restored))
             return;
@@ -1172,9 +1210,9 @@ void TfrmMain::StartJournal(BufferJournal &journal)
             && run.Unsaved.size() == run.Download.Received)
             download = run.Download;
     }
-    if (m_state.GroupCount > before)
-        showRestored(before + 1);
-    if (!journal.begin(m_state, download)) {
+    if (m_state.Buffer.Count() > before)
+        m_state.Buffer.PutOnShow(before + 1);
+    if (!journal.begin(m_state.Buffer, download)) {
         warnJournal(journal.errorString());
         return;
     }
@@ -1185,7 +1223,7 @@ bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun
                             bool &restored)
 {
     const int count = int(run.Unsaved.size());
-    const bool fits = count <= kMaxGroups - m_state.GroupCount;
+    const bool fits = count <= kMaxGroups - m_state.Buffer.Count();
     if (fits) {
         const QString question
                 = run.Download.CutShort()
@@ -1236,25 +1274,15 @@ bool TfrmMain::offerLastRun(BufferJournal &journal, const BufferJournal::LastRun
 
 void TfrmMain::restoreGroups(const std::vector<TJournalGroup> &groups)
 {
+    // What was recorded beside each comes back too: a downloaded group's record number in the
+    // instrument's file is stored with it when it is saved.
+    std::vector<std::pair<TDataGroup, TGroupInfo>> restored;
+    restored.reserve(groups.size());
     for (const TJournalGroup &group : groups) {
-        TDataGroup *slot = AppendGroup(m_state);
-        if (!slot)
-            break;
-        *slot = group.Data;
-        slot->State = 1;
-        // What was recorded beside it comes back too: a downloaded group's record number in
-        // the instrument's file is stored with it when it is saved.
-        m_state.GroupInfo[m_state.GroupCount] = group.Info;
+        restored.emplace_back(group.Data, group.Info);
+        restored.back().first.State = 1;
     }
-}
-
-void TfrmMain::showRestored(uint16_t first)
-{
-    PutOnShow(m_state, first);
-    m_display->ShowCurGroup();
-    ShowSetting();
-    EnableCommands();
-    UpdateGroupCounters();
+    m_state.Buffer.Append(restored, TGroupOrigin::Restore);
 }
 
 void TfrmMain::restoreSetAside()
@@ -1285,56 +1313,23 @@ void TfrmMain::restoreSetAside()
         return;
     }
     const int count = int(run.Unsaved.size());
-    if (count > kMaxGroups - m_state.GroupCount) {
+    if (count > kMaxGroups - m_state.Buffer.Count()) {
         m_dialogs.message(this, DialogHost::Icon::Warning, caption,
                           tr("The buffer has room for %1 more groups, and %2 holds %3. Save "
                              "and clear the buffer first.")
-                                  .arg(kMaxGroups - m_state.GroupCount)
+                                  .arg(kMaxGroups - m_state.Buffer.Count())
                                   .arg(QDir::toNativeSeparators(path))
                                   .arg(count));
         return;
     }
-    const uint16_t first = m_state.GroupCount + 1;
+    const uint16_t first = m_state.Buffer.Count() + 1;
     restoreGroups(run.Unsaved);
-    journalGroups(m_state.GroupCount, BufferJournal::Source::Restore);
-    showRestored(first);
+    m_state.Buffer.PutOnShow(first);
     // Once the groups are in this run's journal, on the disk, the file set aside has done its
     // work; without a journal it stays, so that nothing rests on memory alone.
     if (m_journal && m_journal->isActive())
         QFile::remove(path);
     confirm(tr("  %1 groups were restored from %2").arg(count).arg(QDir::toNativeSeparators(path)));
-}
-
-void TfrmMain::journalGroups(uint16_t upTo, BufferJournal::Source source)
-{
-    if (!m_journal)
-        return;
-    m_journal->groupsEntered(m_state, upTo, source);
-    checkJournal();
-}
-
-void TfrmMain::journalDownloadEnded()
-{
-    if (!m_journal)
-        return;
-    m_journal->downloadEnded(m_state);
-    checkJournal();
-}
-
-void TfrmMain::journalCleared()
-{
-    if (!m_journal)
-        return;
-    m_journal->cleared();
-    checkJournal();
-}
-
-void TfrmMain::journalSavedStates()
-{
-    if (!m_journal)
-        return;
-    m_journal->savedStatesChanged(m_state);
-    checkJournal();
 }
 
 void TfrmMain::checkJournal()
@@ -1402,7 +1397,7 @@ void TfrmMain::rememberLimits()
 
 void TfrmMain::rememberConnection()
 {
-    m_settings.set(kLinkPort, QString::fromStdString(m_link.CommState().PortName));
+    m_settings.set(kLinkPort, QString::fromStdString(m_link->CommState().PortName));
     if (m_chosenUsbId.isEmpty())
         m_settings.remove(kLinkUsb);
     else

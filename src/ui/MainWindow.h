@@ -33,22 +33,28 @@ class TfrmDownNotice;
 
 // The main window: the group on show, the nine commands, the group navigation, the counters,
 // the three LEDs and the status bar, with a menu bar above them for the commands beyond the
-// nine buttons. It owns the link controller and is the link's window. It remembers the last
+// nine buttons. It is the link's window (its outcomes reach it through linkOutcomes()) and a
+// listener of the buffer, redrawing what a change of the buffer changed. It remembers the last
 // port, the limits, its position and the last folder of each file dialog in the settings
-// store, keeps the last frames of the link in memory, and journals the buffer once given a
-// journal (StartJournal).
+// store, keeps the last frames of the link in memory, and offers back what the journals of
+// earlier runs hold (StartJournal). The application makes the link controller and hands it
+// over (attachLink) before the window shows.
 class StoreSwitch;
 
-class TfrmMain : public QMainWindow, public LinkView
+class TfrmMain : public QMainWindow, public LinkView, public BufferEvents
 {
     Q_OBJECT
 
 public:
-    TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-             MeasurementStore &store, SettingsStore &settings, QWidget *parent = nullptr);
+    TfrmMain(MainState &state, DialogHost &dialogs, MeasurementStore &store,
+             SettingsStore &settings, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    LinkController &link() { return m_link; }
+    // Where the link controller of the window reports what happened.
+    LinkOutcomes &linkOutcomes();
+    // The link the window's commands drive; every frame of it is logged in the window's ring.
+    void attachLink(LinkController &link);
+    LinkController &link() { return *m_link; }
     GroupDisplay &display() { return *m_display; }
 
     // The two notices that live from start-up to exit; created hidden on first use at the
@@ -72,9 +78,9 @@ public:
     // else centred on the primary screen.
     void placeOnScreen();
 
-    // Opens the journal of the buffer and journals the buffer from then on. What the last runs
-    // left is dealt with first, through the dialog host: the unsaved groups of every journal no
-    // window holds are offered back, the oldest first ("N groups from the last run were not
+    // Opens the journal of the buffer (which listens to the buffer from then on). What the last
+    // runs left is dealt with first, through the dialog host: the unsaved groups of every journal
+    // no window holds are offered back, the oldest first ("N groups from the last run were not
     // saved. Restore them?", Yes the default; No sets the journal aside and says where), a
     // file that is no journal is set aside with a message, a path that is no regular file is
     // named and left alone, and a journal that cannot be written is told once, the run going
@@ -94,14 +100,26 @@ public:
     void DisableCommands() override;
     void EnableCommands() override;
     void UpdateGroupCounters() override;
-    void ShowCurGroup() override;
-    void ShowSetting() override;
     void ShowInstrumentSetting(const TTestSetting &setting) override;
     void SetActivityText(std::string_view text) override;
     void ShowConnectingNotice() override;
     void HideConnectingNotice() override;
     void ShowNotice(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {}) override;
 
+    // BufferEvents: what a change of the buffer changes on the screen, drawn once.
+    void GroupsEntered(uint16_t first, uint16_t last, TGroupOrigin origin) override;
+    void DownloadAnnounced() override;
+    void DownloadEnded() override;
+    void SavedStatesChanged() override;
+    void Cleared() override;
+    void GroupTakenOut(uint16_t group) override;
+    void ShownGroupChanged() override;
+
+    // Draws the group on show (chart, readouts, statistics), or blanks them when none is.
+    void ShowCurGroup();
+    // Fills the condition labels from the group on show, or empties them when none is on
+    // show: they never describe anything else.
+    void ShowSetting();
     // LIMIT's tail: ledLimit and the colours of the group on show.
     void RefreshLimitColours();
 
@@ -147,9 +165,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The link's outcomes on their way to the window's routines: journals the groups they
-    // bring and confirms a write of the test conditions.
-    class JournalOutcomes;
+    // The link's outcomes on their way to the window's routines: what the window tells of the
+    // link beside them (a full buffer, the instrument's conditions, a confirmed write).
+    class WindowOutcomes;
 
     void FormCreate();
     void buildCommands(QWidget *area);
@@ -170,18 +188,11 @@ private:
     // wonder whether a command did its work.
     void confirm(const QString &text);
 
-    // The journal's side of the buffer's changes; nothing while no journal runs.
-    void journalGroups(uint16_t upTo, BufferJournal::Source source);
-    void journalDownloadEnded();
-    void journalCleared();
-    void journalSavedStates();
     // Tells once, outside the call under way, that the journal stopped working.
     void checkJournal();
     void warnJournal(const QString &reason);
     // Appends the groups to the buffer as unsaved, with what was recorded beside them.
     void restoreGroups(const std::vector<TJournalGroup> &groups);
-    // Puts group first, the first restored, on show, with the commands a filled buffer has.
-    void showRestored(uint16_t first);
     // Offers back one journal a run left; false when the journal cannot go on. restored: set
     // when its groups were put back into the buffer.
     bool offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run, bool &restored);
@@ -202,10 +213,10 @@ private:
     SettingsStore &m_settings;  // what the window remembers between runs
     TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
-    std::unique_ptr<JournalOutcomes> m_journalOutcomes; // in front of m_outcomes
-    LinkLogRing m_linkRing;                             // the last frames of the run
-    LinkLogTee m_linkLogs;                              // the ring and any log added
-    LinkController m_link;
+    std::unique_ptr<WindowOutcomes> m_windowOutcomes; // in front of m_outcomes
+    LinkLogRing m_linkRing;                           // the last frames of the run
+    LinkLogTee m_linkLogs;                            // the ring and any log added
+    LinkController *m_link = nullptr;
     BufferJournal *m_journal = nullptr;
     bool m_journalWarned = false;
     QString m_journalFolder; // where journals are kept and set aside
