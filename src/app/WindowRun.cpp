@@ -10,6 +10,7 @@ WindowRun::WindowRun(MainState &state, DialogHost &dialogs, Port &port, ReplyTim
         state.Buffer.AddListener(*m_journal);
     }
     m_window = std::make_unique<TfrmMain>(state, dialogs, store, settings);
+    state.Buffer.AddListener(m_window->journalKeeper());
     state.Buffer.AddListener(*m_window);
     m_link = std::make_unique<LinkController>(port, timer, m_window->linkOutcomes(), state);
     m_window->attachLink(*m_link);
@@ -21,6 +22,7 @@ WindowRun::~WindowRun()
     // listeners.
     m_link.reset();
     m_state.Buffer.RemoveListener(*m_window);
+    m_state.Buffer.RemoveListener(m_window->journalKeeper());
     if (m_journal)
         m_state.Buffer.RemoveListener(*m_journal);
     m_window.reset();

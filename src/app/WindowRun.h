@@ -2,6 +2,7 @@
 #pragma once
 
 #include <BufferJournal.h>
+#include <JournalKeeper.h>
 #include <LinkController.h>
 #include <MainWindow.h>
 
@@ -9,7 +10,8 @@
 
 // The window of a run with what it is made of, in the order each needs the other: the window,
 // the link controller that reports to it, and the listeners of the buffer, the journal first
-// (a group is in the journal before the window shows it), then the window. Every path that
+// (a group is in the journal before the window shows it), then what tells of the journal's
+// faults, then the window. Every path that
 // changes the buffer is journalled and drawn by construction.
 class WindowRun
 {
