@@ -184,6 +184,9 @@ private:
     // A confirmation in the activity panel, for a while, where the operator would otherwise
     // wonder whether a command did its work.
     void confirm(const QString &text);
+    // A file dialog's command wrote path (none when empty): its folder is where the dialog
+    // starts next time, and `told` (with %1 for the path) confirms it.
+    void fileWritten(WindowMemory::Folder folder, const QString &path, const QString &told);
 
     // Groups that Page Up and Page Down step over.
     static constexpr int kGroupPage = 10;

@@ -217,48 +217,48 @@ void TfrmMain::btnDBClick()
         m_state.Buffer.PutOnShow(m_state.Buffer.Count());
 }
 
+void TfrmMain::fileWritten(WindowMemory::Folder folder, const QString &path, const QString &told)
+{
+    if (path.isEmpty())
+        return;
+    m_memory.rememberFolder(folder, path);
+    confirm(told.arg(QDir::toNativeSeparators(path)));
+}
+
 void TfrmMain::btnPrintClick()
 {
-    RunPrintPreview(
-            m_dialogs, m_state, this, m_memory.folder(WindowMemory::Folder::Pdf),
-            [this](const QString &path) {
-                m_memory.rememberFolder(WindowMemory::Folder::Pdf, path);
-                confirm(tr("  The report was written to %1").arg(QDir::toNativeSeparators(path)));
-            });
+    using Folder = WindowMemory::Folder;
+    RunPrintPreview(m_dialogs, m_state, this, m_memory.folder(Folder::Pdf),
+                    [this](const QString &path) {
+                        fileWritten(Folder::Pdf, path, tr("  The report was written to %1"));
+                    });
 }
 
 void TfrmMain::exportBufferCsv()
 {
-    if (!m_btnSave->isEnabled())
-        return;
-    const QString path
-            = ExportBufferCsv(m_dialogs, m_state, this, m_memory.folder(WindowMemory::Folder::Csv));
-    if (path.isEmpty())
-        return;
-    m_memory.rememberFolder(WindowMemory::Folder::Csv, path);
-    confirm(tr("  The groups were written to %1").arg(QDir::toNativeSeparators(path)));
+    using Folder = WindowMemory::Folder;
+    if (m_btnSave->isEnabled())
+        fileWritten(Folder::Csv,
+                    ExportBufferCsv(m_dialogs, m_state, this, m_memory.folder(Folder::Csv)),
+                    tr("  The groups were written to %1"));
 }
 
 void TfrmMain::exportReportPdf()
 {
-    if (!m_btnPrint->isEnabled())
-        return;
-    const QString path
-            = ExportReportPdf(m_dialogs, m_state, this, m_memory.folder(WindowMemory::Folder::Pdf));
-    if (path.isEmpty())
-        return;
-    m_memory.rememberFolder(WindowMemory::Folder::Pdf, path);
-    confirm(tr("  The report was written to %1").arg(QDir::toNativeSeparators(path)));
+    using Folder = WindowMemory::Folder;
+    if (m_btnPrint->isEnabled())
+        fileWritten(Folder::Pdf,
+                    ExportReportPdf(m_dialogs, m_state, this, m_memory.folder(Folder::Pdf)),
+                    tr("  The report was written to %1"));
 }
 
 void TfrmMain::saveLinkLog()
 {
-    const QString path = SaveLinkLog(m_dialogs, m_linkRing.Entries(), this,
-                                     m_memory.folder(WindowMemory::Folder::LinkLog));
-    if (path.isEmpty())
-        return;
-    m_memory.rememberFolder(WindowMemory::Folder::LinkLog, path);
-    confirm(tr("  The link log was written to %1").arg(QDir::toNativeSeparators(path)));
+    using Folder = WindowMemory::Folder;
+    fileWritten(
+            Folder::LinkLog,
+            SaveLinkLog(m_dialogs, m_linkRing.Entries(), this, m_memory.folder(Folder::LinkLog)),
+            tr("  The link log was written to %1"));
 }
 
 void TfrmMain::closeWindow()
