@@ -53,9 +53,10 @@ void fillBuffer(MainState &state, int groups)
 {
     SampleGroups samples;
     for (int n = 1; n <= groups; ++n) {
-        TDataGroup &g = *AppendGroup(state);
+        TDataGroup g;
         g.State = 1;
         samples.fill(g, n);
+        state.Buffer.Append(g, TGroupOrigin::Download);
     }
 }
 
