@@ -35,6 +35,46 @@ public:
     bool commitSave() override { return step("commit"); }
     void abandonSave() override { steps << "abandon"; }
     void failRowMissing() override { steps << "told: no row"; }
+    // The trail: present, with one entry before; the group read back as stored.
+    bool hasAuditTable(bool &present) override
+    {
+        present = true;
+        return step("trail");
+    }
+    bool createAuditTable() override { return step("create trail"); }
+    bool lastAuditEntry(AuditEntry &last, bool &none) override
+    {
+        none = false;
+        last.Seq = 41;
+        last.Hash = QString(64, QLatin1Char('a'));
+        return step("last entry");
+    }
+    bool insertAuditEntries(const std::vector<AuditEntry> &entries) override
+    {
+        written = entries;
+        return step("entry");
+    }
+    bool readGroupRows(qint64 gid,
+                       const std::function<bool(const StoredGroupRows &)> &each) override
+    {
+        StoredGroupRows rows;
+        rows.GID = gid;
+        each(rows);
+        return step("read back");
+    }
+    bool countGroups(qint64 &count) override
+    {
+        count = 0;
+        return step("count");
+    }
+    bool beginReading() override { return step("begin reading"); }
+    void endReading() override { steps << "end reading"; }
+    bool readAuditEntries(const std::function<bool(const AuditEntry &)> &) override
+    {
+        return step("entries");
+    }
+
+    std::vector<AuditEntry> written;
 
 private:
     bool step(const QString &name)
@@ -72,12 +112,14 @@ void TestSaveTransaction::stepsAndResult_data()
     const int byRecord = int(DuplicateCheck::SameGroupAndRecord);
     const int failed = int(Written::Failed);
     const int missing = int(Written::Missing);
-    const QStringList whole {"lock", "next", "group", "data", "info", "commit"};
+    const QStringList whole {"lock",  "next",       "group",     "data",  "info",
+                             "trail", "last entry", "read back", "entry", "commit"};
     QTest::newRow("saved") << none << 0 << "" << failed << 0 << int(SaveResult::Saved) << 8
                            << whole;
     QTest::newRow("checked, none stored")
             << same << 0 << "" << failed << 0 << int(SaveResult::Saved) << 8
-            << QStringList {"lock", "duplicate", "next", "group", "data", "info", "commit"};
+            << QStringList {"lock",       "duplicate", "next",  "group", "data", "info", "trail",
+                            "last entry", "read back", "entry", "commit"};
     QTest::newRow("duplicate: nothing written, the stored one named")
             << same << 0 << "" << failed << 5 << int(SaveResult::Duplicate) << 5
             << QStringList {"lock", "duplicate", "abandon"};
@@ -99,9 +141,14 @@ void TestSaveTransaction::stepsAndResult_data()
     QTest::newRow("info row missing")
             << none << 0 << "info" << missing << 0 << int(SaveResult::RowNotWritten) << 0
             << QStringList {"lock", "next", "group", "data", "info", "abandon", "told: no row"};
+    // A change and its entry are stored together or not at all.
+    QTest::newRow("the trail's entry failed")
+            << none << 0 << "entry" << failed << 0 << int(SaveResult::Failed) << 0
+            << QStringList {"lock",  "next",       "group",     "data",  "info",
+                            "trail", "last entry", "read back", "entry", "abandon"};
     QTest::newRow("commit failed")
             << none << 0 << "commit" << failed << 0 << int(SaveResult::Failed) << 0
-            << QStringList {"lock", "next", "group", "data", "info", "commit", "abandon"};
+            << (whole + QStringList {"abandon"});
 }
 
 void TestSaveTransaction::stepsAndResult()
@@ -124,8 +171,23 @@ void TestSaveTransaction::stepsAndResult()
     SaveReceipt receipt;
     const SaveResult saved
             = RunSave(dialect, TTestSetting {}, TDataGroup {}, 3, info, DuplicateCheck(check),
-                      QStringLiteral("2026-12-13T10:00:00Z"), &receipt);
+                      QStringLiteral("2026-12-13T10:00:00Z"),
+                      {TAuditAction::Save, QString(), QStringLiteral("lab"), {}}, &receipt);
     QCOMPARE(dialect.steps, steps);
+    // The entry follows the last one and records the group saved, as read back.
+    if (steps.contains("entry")) {
+        QCOMPARE(dialect.written.size(), std::size_t(1));
+        const AuditEntry &entry = dialect.written[0];
+        QCOMPARE(entry.Seq, qint64(42));
+        QCOMPARE(entry.Prev, QString(64, QLatin1Char('a')));
+        QCOMPARE(entry.Action, QStringLiteral("save"));
+        QCOMPARE(entry.Target, QStringLiteral("8"));
+        QCOMPARE(entry.Actor, QStringLiteral("lab"));
+        StoredGroupRows rows;
+        rows.GID = 8;
+        QCOMPARE(entry.Digest, GroupDigest(rows));
+        QCOMPARE(entry.Hash, EntryHash(entry));
+    }
     QCOMPARE(int(saved), result);
     QCOMPARE(receipt.GID, receiptGid);
     QCOMPARE(receipt.SavedAt,

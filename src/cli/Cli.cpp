@@ -29,6 +29,7 @@ QString helpText()
                    "            PostgreSQL server)\n"
                    "  curves    list the conversion curves and where they come from, or check a\n"
                    "            curve file\n"
+                   "  audit     check the audit trail of a database, or print it\n"
                    "\n"
                    "Options:\n"
                    "  --curves FILE  convert with the curve file FILE instead of the per-user\n"
@@ -167,6 +168,8 @@ int RunCli(const QStringList &givenArguments, CliIo &givenIo)
         return RunExport(rest, io);
     if (command == QLatin1String("copy"))
         return RunCopy(rest, io);
+    if (command == QLatin1String("audit"))
+        return RunAudit(rest, io);
     if (command == QLatin1String("curves"))
         return RunCurves(rest, io);
     if (command == QLatin1String("report"))

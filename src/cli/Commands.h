@@ -16,3 +16,4 @@ int RunCurves(const QStringList &arguments, CliIo &io);
 // Paints with Qt's GUI library: main() runs it on the offscreen platform for this command.
 int RunReport(const QStringList &arguments, CliIo &io);
 int RunCopy(const QStringList &arguments, CliIo &io);
+int RunAudit(const QStringList &arguments, CliIo &io);

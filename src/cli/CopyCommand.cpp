@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AuditCommand.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
@@ -68,6 +69,7 @@ int RunCopy(const QStringList &arguments, CliIo &io)
         PrintError(io, CliText::tr("cannot read %1: %2").arg(from.text(), source->errorText()));
         return kExitFailure;
     }
+    TellAuditBaseline(io, *target);
     const auto opened = target->open();
     if (opened == MeasurementStore::OpenResult::Created) {
         PrintError(io, CliText::tr("%1 had no measurement tables; they have been created")
@@ -89,7 +91,8 @@ int RunCopy(const QStringList &arguments, CliIo &io)
                                            .arg(group.Group.StoredValues)
                                            .arg(group.Group.Record.Count));
                 SaveReceipt receipt;
-                switch (target->copyGroup(group.Group, &receipt)) {
+                const QString from = CliText::tr("%1, group %2").arg(source->location()).arg(group.GID);
+                switch (target->copyGroup(group.Group, &receipt, from)) {
                 case MeasurementStore::SaveResult::Saved:
                     ++copied;
                     return true;

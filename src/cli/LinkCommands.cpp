@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AuditCommand.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
@@ -473,6 +474,7 @@ int RunDownload(const QStringList &arguments, CliIo &io)
         return kExitFailure;
     if (db) {
         const QString dbPath = location.text();
+        TellAuditBaseline(io, *db);
         const auto opened = db->open();
         if (opened == MeasurementStore::OpenResult::Created)
             PrintError(io, CliText::tr("no measurement database was found; a new one has "

@@ -34,8 +34,9 @@ bool hasControlCharacter(const QString &text, bool lineBreaksAllowed)
     return false;
 }
 
-// A date as the options take it: yyyy-MM-dd, a real day.
-std::optional<QDate> isoDate(const QString &text)
+} // namespace
+
+std::optional<QDate> ParseOptionDate(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!form.match(text).hasMatch())
@@ -45,8 +46,6 @@ std::optional<QDate> isoDate(const QString &text)
         return std::nullopt;
     return date;
 }
-
-} // namespace
 
 void AddIdentificationOptions(QCommandLineParser &parser)
 {
@@ -101,7 +100,7 @@ std::optional<int> ReadFilterOptions(CommandLine &line, CliIo &io, GroupFilter &
     for (const char *name : {"since", "until"}) {
         if (!p.isSet(name))
             continue;
-        const auto date = isoDate(p.value(name));
+        const auto date = ParseOptionDate(p.value(name));
         if (!date)
             return line.usageError(io, CliText::tr("--%1 needs a date as yyyy-MM-dd, not '%2'")
                                                .arg(QLatin1String(name), p.value(name)));

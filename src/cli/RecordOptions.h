@@ -28,6 +28,9 @@ void AddFilterOptions(QCommandLineParser &parser);
 // a control character in the text.
 std::optional<int> ReadFilterOptions(CommandLine &line, CliIo &io, GroupFilter &filter);
 
+// A date as the options take it: yyyy-MM-dd, a real day; nothing for anything else.
+std::optional<QDate> ParseOptionDate(const QString &text);
+
 // The help lines of the options, for the commands' help texts.
 QString IdentificationOptionsHelp();
 QString FilterOptionsHelp();

@@ -204,6 +204,7 @@ void MeasurementDb::close()
     m_open = false;
     m_intact = false;
     m_infoReady = false;
+    m_auditReady = false;
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -556,7 +557,7 @@ bool MeasurementDb::findDuplicate(const TTestSetting &setting, const TDataGroup 
 MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const TDataGroup &values,
                                               int count, const TGroupInfo &info,
                                               DuplicateCheck check, bool keepSavedAt,
-                                              SaveReceipt *receipt)
+                                              const AuditChange &audit, SaveReceipt *receipt)
 {
     if (!m_open) {
         fail(tr("The measurement database is not open."));
@@ -572,7 +573,7 @@ MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const
     // the same group twice.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return SaveResult::Failed;
-    return RunSave(*this, setting, values, count, info, check, savedAt, receipt);
+    return RunSave(*this, setting, values, count, info, check, savedAt, audit, receipt);
 }
 
 bool MeasurementDb::lockForSave()
@@ -669,8 +670,9 @@ bool MeasurementDb::commitSave()
 void MeasurementDb::abandonSave()
 {
     rollback();
-    // The table and index made in this transaction went with it.
+    // The tables and index made in this transaction went with it.
     m_infoReady = false;
+    m_auditReady = false;
 }
 
 void MeasurementDb::failRowMissing()
@@ -874,10 +876,14 @@ bool MeasurementDb::deleteGroup(int gid)
             if (!q.exec())
                 return failWith(q.lastError());
         }
-        return exec(QStringLiteral("COMMIT"));
+        return AppendAuditEntry(*this, TAuditAction::Delete, QString::number(gid), QString(), -1,
+                                AuditActor(), auditProgress())
+               && exec(QStringLiteral("COMMIT"));
     }();
-    if (!done)
+    if (!done) {
         rollback();
+        m_auditReady = false;
+    }
     return done;
 }
 
@@ -1049,4 +1055,168 @@ bool MeasurementDb::readAllGroups(const GroupFilter &filter,
                             .arg(QDir::toNativeSeparators(filePath())));
     }
     return stopped || !checkWhole || ensureIntact();
+}
+
+// ---- The audit trail
+
+bool MeasurementDb::hasAuditTable(bool &present)
+{
+    present = m_auditReady;
+    if (present)
+        return true;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where [type]='table' and "
+                               "lower([name])='auditlog'"))
+        || !q.next())
+        return failWith(q.lastError());
+    present = m_auditReady = q.value(0).toInt() > 0;
+    return true;
+}
+
+bool MeasurementDb::createAuditTable()
+{
+    // Beside Group, Data and GroupInfo, which keep their shape; made in the transaction of the
+    // first change this version records.
+    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [AuditLog] ([Seq] INTEGER NOT NULL "
+                             "PRIMARY KEY, [Time] TEXT NOT NULL, [Actor] TEXT, [Action] TEXT NOT "
+                             "NULL, [Target] TEXT, [Detail] TEXT, [Digest] TEXT, [Prev] TEXT NOT "
+                             "NULL, [Hash] TEXT NOT NULL)")))
+        return false;
+    m_auditReady = true;
+    return true;
+}
+
+namespace {
+
+const QString kAuditColumns = QStringLiteral(
+        "select [Seq],[Time],[Actor],[Action],[Target],[Detail],[Digest],[Prev],[Hash] from "
+        "[AuditLog]");
+
+AuditEntry readAuditEntry(const QSqlQuery &q)
+{
+    AuditEntry e;
+    e.Seq = q.value(0).toLongLong();
+    e.Time = q.value(1).toString();
+    e.Actor = q.value(2).toString();
+    e.Action = q.value(3).toString();
+    e.Target = q.value(4).toString();
+    e.Detail = q.value(5).toString();
+    e.Digest = q.value(6).toString();
+    e.Prev = q.value(7).toString();
+    e.Hash = q.value(8).toString();
+    return e;
+}
+
+} // namespace
+
+bool MeasurementDb::lastAuditEntry(AuditEntry &last, bool &none)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(kAuditColumns + QStringLiteral(" order by [Seq] desc limit 1")))
+        return failWith(q.lastError());
+    none = !q.next();
+    if (none && q.lastError().isValid())
+        return failWith(q.lastError());
+    if (!none)
+        last = readAuditEntry(q);
+    return true;
+}
+
+bool MeasurementDb::insertAuditEntries(const std::vector<AuditEntry> &entries)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("insert into [AuditLog] ([Seq],[Time],[Actor],[Action],[Target],"
+                             "[Detail],[Digest],[Prev],[Hash]) values (?,?,?,?,?,?,?,?,?)"));
+    for (const AuditEntry &e : entries) {
+        q.bindValue(0, e.Seq);
+        q.bindValue(1, e.Time);
+        q.bindValue(2, e.Actor);
+        q.bindValue(3, e.Action);
+        q.bindValue(4, e.Target);
+        q.bindValue(5, e.Detail);
+        q.bindValue(6, e.Digest);
+        q.bindValue(7, e.Prev);
+        q.bindValue(8, e.Hash);
+        if (!q.exec())
+            return failWith(q.lastError());
+    }
+    return true;
+}
+
+bool MeasurementDb::readGroupRows(qint64 gid,
+                                  const std::function<bool(const StoredGroupRows &)> &each)
+{
+    bool withInfo = false;
+    if (!hasInfoTable(withInfo))
+        return false;
+    const QString where = gid >= 0 ? QStringLiteral(" where g.[GID]=?") : QString();
+    QSqlQuery groups(m_db);
+    groups.setForwardOnly(true);
+    groups.prepare(
+            QStringLiteral("select g.[GID],g.[Dir],g.[Num],g.[Mat],g.[HS],g.[Dev],g.[Time],")
+            + (withInfo ? QStringLiteral("i.[GID] is not null,") + kInfoColumns
+                                  + QStringLiteral(" from [group] g left join [GroupInfo] i on "
+                                                   "i.[GID]=g.[GID]")
+                        : QStringLiteral("0 from [group] g"))
+            + where + QStringLiteral(" order by g.[GID]"));
+    QSqlQuery data(m_db);
+    data.setForwardOnly(true);
+    data.prepare(QStringLiteral("select [GID],[DID],[Data] from [data]")
+                 + (gid >= 0 ? QStringLiteral(" where [GID]=?") : QString())
+                 + QStringLiteral(" order by [GID],[DID]"));
+    if (gid >= 0) {
+        groups.addBindValue(gid);
+        data.addBindValue(gid);
+    }
+    if (!groups.exec())
+        return failWith(groups.lastError());
+    if (!data.exec())
+        return failWith(data.lastError());
+    if (!MergeGroupRows(groups, data, each))
+        return failWith(groups.lastError().isValid() ? groups.lastError() : data.lastError());
+    return true;
+}
+
+bool MeasurementDb::countGroups(qint64 &count)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from [group]")) || !q.next())
+        return failWith(q.lastError());
+    count = q.value(0).toLongLong();
+    return true;
+}
+
+bool MeasurementDb::beginReading()
+{
+    if (!m_open)
+        return fail(tr("The measurement database is not open."));
+    return exec(QStringLiteral("BEGIN"));
+}
+
+void MeasurementDb::endReading()
+{
+    rollback();
+}
+
+bool MeasurementDb::readAuditEntries(const std::function<bool(const AuditEntry &)> &each)
+{
+    bool present = false;
+    if (!hasAuditTable(present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(kAuditColumns + QStringLiteral(" order by [Seq]")))
+        return failWith(q.lastError());
+    while (q.next()) {
+        if (!each(readAuditEntry(q)))
+            return true;
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    return true;
 }

@@ -111,7 +111,7 @@ private:
     bool ensureInfoTable();
     SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
                     const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
-                    SaveReceipt *receipt) override;
+                    const AuditChange &audit, SaveReceipt *receipt) override;
     // The steps of a save in the file's SQL (SaveTransaction.h).
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
                         int record, int &gid) override;
@@ -124,6 +124,17 @@ private:
     void abandonSave() override;
     void failRowMissing() override;
     Written execInsert(class QSqlQuery &q);
+    // The trail in the file's SQL (AuditTrail.h).
+    bool hasAuditTable(bool &present) override;
+    bool createAuditTable() override;
+    bool lastAuditEntry(AuditEntry &last, bool &none) override;
+    bool insertAuditEntries(const std::vector<AuditEntry> &entries) override;
+    bool readGroupRows(qint64 gid,
+                       const std::function<bool(const StoredGroupRows &)> &each) override;
+    bool countGroups(qint64 &count) override;
+    bool beginReading() override;
+    void endReading() override;
+    bool readAuditEntries(const std::function<bool(const AuditEntry &)> &each) override;
 
     QString m_path;
     QString m_connection;
@@ -135,6 +146,7 @@ private:
     bool m_intact = false;    // the file passed the damage check on this connection
     bool m_reopen = false;    // a store error: open the file anew and check it again
     bool m_infoReady = false; // GroupInfo and its index are known to be in the file
+    bool m_auditReady = false; // AuditLog is known to be in the file
     Access m_access = Access::ReadWrite;
     quint64 m_device = 0;
     quint64 m_inode = 0;

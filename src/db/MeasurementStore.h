@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AuditTrail.h"
+
 #include <Records.h>
 
 #include <QDate>
@@ -234,7 +236,11 @@ public:
     // stored already (DuplicateCheck::SameGroupAndRecord for a group with a record number,
     // SameGroup otherwise), looked for inside the save's locked transaction, is not stored
     // again: Duplicate. At most 32 values are stored.
-    virtual SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) = 0;
+    // `from` says where it came from (the source's location and its number there), for the
+    // audit trail.
+    virtual SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt,
+                                 const QString &from = QString())
+            = 0;
 
     // The duplicate rule a copied group is held to.
     static DuplicateCheck copyCheck(const LoadedGroup &group)
@@ -242,6 +248,13 @@ public:
         return group.Info.Record > 0 ? DuplicateCheck::SameGroupAndRecord
                                      : DuplicateCheck::SameGroup;
     }
+
+    // The audit trail of the open store, to read (AuditDialect: CheckAuditTrail, the entries);
+    // none for a store without one.
+    virtual AuditDialect *auditTrail() { return nullptr; }
+    // Where a first write tells how far the trail's baseline has come: it runs once, when a
+    // store that holds groups gets its trail.
+    virtual void setAuditProgress(AuditProgress progress) { (void)progress; }
 
     // A server that asks for a password when neither PGPASSWORD nor ~/.pgpass gives one: true
     // after an open that failed for want of it (or whose password given by setPassword was

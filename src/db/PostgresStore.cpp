@@ -332,6 +332,8 @@ void PostgresStore::close()
     m_insertData.reset();
     m_insertInfo.reset();
     m_duplicate.reset();
+    m_lastEntry.reset();
+    m_insertEntry.reset();
     // The watchdog lets go of the socket before it is closed and its number given to another.
     m_watchdog.watch(-1);
     if (!m_db.isValid())
@@ -851,7 +853,7 @@ bool PostgresStore::findDuplicate(const TTestSetting &setting, const TDataGroup 
 PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const TDataGroup &values,
                                               int count, const TGroupInfo &info,
                                               DuplicateCheck check, bool keepSavedAt,
-                                              SaveReceipt *receipt)
+                                              const AuditChange &audit, SaveReceipt *receipt)
 {
     count = std::clamp(count, 0, kMaxValues);
     // The time of the save as the program writes it (UTC, seconds); a copy keeps the one it
@@ -878,7 +880,7 @@ PostgresStore::SaveResult PostgresStore::save(const TTestSetting &setting, const
     if (!begun)
         return SaveResult::Failed;
 
-    return RunSave(*this, setting, values, count, info, check, savedAt, receipt);
+    return RunSave(*this, setting, values, count, info, check, savedAt, audit, receipt);
 }
 
 bool PostgresStore::lockForSave()
@@ -1126,6 +1128,9 @@ bool PostgresStore::deleteGroup(int gid)
     if (!ready() || !begin(false))
         return false;
     const bool done = [&] {
+        // The save's lock: the trail's next entry is read and written by one station at a time.
+        if (!lockForSave())
+            return false;
         for (const char *statement : {"delete from \"GroupInfo\" where \"GID\" = ?::integer",
                                       "delete from \"Data\" where \"GID\" = ?::integer",
                                       "delete from \"Group\" where \"GID\" = ?::integer"}) {
@@ -1135,7 +1140,9 @@ bool PostgresStore::deleteGroup(int gid)
             if (!exec(q))
                 return false;
         }
-        return exec(QStringLiteral("COMMIT"));
+        return AppendAuditEntry(*this, TAuditAction::Delete, QString::number(gid), QString(), -1,
+                                AuditActor(), auditProgress())
+               && exec(QStringLiteral("COMMIT"));
     }();
     if (!done)
         rollback();
@@ -1243,4 +1250,191 @@ bool PostgresStore::readAllGroups(const GroupFilter &filter,
     // Nothing was written: the read transaction ends either way.
     rollback();
     return done;
+}
+
+// ---- The audit trail
+
+namespace {
+
+// The trail's table, made by the station in the transaction of its first change, or by an
+// administrator (README, "Shared database") for a role that may not create tables.
+const char *const kCreateAuditStatement
+        = "CREATE TABLE \"AuditLog\" (\"Seq\" bigint PRIMARY KEY, \"Time\" text NOT NULL, "
+          "\"Actor\" text, \"Action\" text NOT NULL, \"Target\" text, \"Detail\" text, "
+          "\"Digest\" text, \"Prev\" text NOT NULL, \"Hash\" text NOT NULL)";
+
+const QString kAuditColumns
+        = QStringLiteral("select \"Seq\", \"Time\", \"Actor\", \"Action\", \"Target\", "
+                         "\"Detail\", \"Digest\", \"Prev\", \"Hash\" from \"AuditLog\"");
+
+AuditEntry readAuditEntry(const QSqlQuery &q)
+{
+    AuditEntry e;
+    e.Seq = q.value(0).toLongLong();
+    e.Time = q.value(1).toString();
+    e.Actor = q.value(2).toString();
+    e.Action = q.value(3).toString();
+    e.Target = q.value(4).toString();
+    e.Detail = q.value(5).toString();
+    e.Digest = q.value(6).toString();
+    e.Prev = q.value(7).toString();
+    e.Hash = q.value(8).toString();
+    return e;
+}
+
+} // namespace
+
+bool PostgresStore::hasAuditTable(bool &present)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select to_regclass(quote_ident(current_schema()) || "
+                               "'.\"AuditLog\"') is not null"))
+        || !q.next())
+        return failWith(q.lastError());
+    present = q.value(0).toBool();
+    return true;
+}
+
+bool PostgresStore::createAuditTable()
+{
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("select has_schema_privilege(current_schema(), 'CREATE'), "
+                                   "current_user"))
+            || !q.next())
+            return failWith(q.lastError());
+        if (!q.value(0).toBool())
+            return fail(Failure::MissingPrivilege,
+                        tr("The %1 has no audit trail yet, and the role %2 may not create it. An "
+                           "administrator runs once: %3; GRANT SELECT, INSERT ON \"AuditLog\" TO "
+                           "%2;")
+                                .arg(databaseText(), q.value(1).toString(),
+                                     QString::fromLatin1(kCreateAuditStatement)));
+    }
+    return exec(QString::fromLatin1(kCreateAuditStatement));
+}
+
+bool PostgresStore::lastAuditEntry(AuditEntry &last, bool &none)
+{
+    QSqlQuery *q = prepared(m_lastEntry,
+                            kAuditColumns + QStringLiteral(" order by \"Seq\" desc limit 1"));
+    if (!q || !exec(*q))
+        return false;
+    none = !q->next();
+    if (!none)
+        last = readAuditEntry(*q);
+    q->finish();
+    return true;
+}
+
+bool PostgresStore::insertAuditEntries(const std::vector<AuditEntry> &entries)
+{
+    QSqlQuery *q = prepared(
+            m_insertEntry,
+            QStringLiteral("insert into \"AuditLog\" (\"Seq\", \"Time\", \"Actor\", \"Action\", "
+                           "\"Target\", \"Detail\", \"Digest\", \"Prev\", \"Hash\") values "
+                           "(?::bigint, ?::text, ?::text, ?::text, ?::text, ?::text, ?::text, "
+                           "?::text, ?::text)"));
+    if (!q)
+        return false;
+    for (const AuditEntry &e : entries) {
+        q->bindValue(0, e.Seq);
+        q->bindValue(1, e.Time);
+        q->bindValue(2, e.Actor);
+        q->bindValue(3, e.Action);
+        q->bindValue(4, e.Target);
+        q->bindValue(5, e.Detail);
+        q->bindValue(6, e.Digest);
+        q->bindValue(7, e.Prev);
+        q->bindValue(8, e.Hash);
+        if (!exec(*q))
+            return false;
+    }
+    return true;
+}
+
+bool PostgresStore::readGroupRows(qint64 gid,
+                                  const std::function<bool(const StoredGroupRows &)> &each)
+{
+    // One statement, read as it streams: each group with its Data rows in one text column
+    // ("DID:Data,..." in DID order, ~ for a NULL), since a second statement cannot run while
+    // the first is being read.
+    QSqlQuery groups(m_db);
+    groups.setForwardOnly(true);
+    groups.prepare(
+            QStringLiteral("select g.\"GID\", g.\"Dir\", g.\"Num\", g.\"Mat\", g.\"HS\", "
+                           "g.\"Dev\", to_char(g.\"Time\", 'YYYY-MM-DD'), i.\"GID\" is not null, "
+                           "i.\"Part\", i.\"Lot\", i.\"Location\", i.\"Operator\", i.\"Note\", "
+                           "to_char(i.\"SavedAt\", 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
+                           "i.\"Record\", (select string_agg(coalesce(d.\"DID\"::text, '~') || "
+                           "':' || coalesce(d.\"Data\"::text, '~'), ',' order by d.\"DID\") from "
+                           "\"Data\" d where d.\"GID\" = g.\"GID\") from \"Group\" g left join "
+                           "\"GroupInfo\" i on i.\"GID\" = g.\"GID\"")
+            + (gid >= 0 ? QStringLiteral(" where g.\"GID\" = ?::integer") : QString())
+            + QStringLiteral(" order by g.\"GID\""));
+    if (gid >= 0)
+        groups.addBindValue(gid);
+    if (!exec(groups))
+        return false;
+    const auto field = [](const QString &text) {
+        return text == QLatin1String("~") ? QVariant() : QVariant(text);
+    };
+    while (groups.next()) {
+        StoredGroupRows rows;
+        if (!GroupRowsOf(groups, rows))
+            continue;
+        const QString data = groups.value(15).toString();
+        if (!data.isEmpty()) {
+            for (const QString &pair : data.split(QLatin1Char(','))) {
+                const qsizetype colon = pair.indexOf(QLatin1Char(':'));
+                rows.Data.append({field(pair.left(colon)), field(pair.mid(colon + 1))});
+            }
+        }
+        if (!each(rows))
+            return true;
+    }
+    if (groups.lastError().isValid())
+        return failWith(groups.lastError());
+    return true;
+}
+
+bool PostgresStore::countGroups(qint64 &count)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select count(*) from \"Group\"")) || !q.next())
+        return failWith(q.lastError());
+    count = q.value(0).toLongLong();
+    return true;
+}
+
+bool PostgresStore::beginReading()
+{
+    return ready() && begin(true);
+}
+
+void PostgresStore::endReading()
+{
+    rollback();
+}
+
+bool PostgresStore::readAuditEntries(const std::function<bool(const AuditEntry &)> &each)
+{
+    bool present = false;
+    if (!hasAuditTable(present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(kAuditColumns + QStringLiteral(" order by \"Seq\"")))
+        return failWith(q.lastError());
+    while (q.next()) {
+        if (!each(readAuditEntry(q)))
+            return true;
+    }
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    return true;
 }

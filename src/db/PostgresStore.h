@@ -121,7 +121,7 @@ private:
     bool begin(bool readOnly);
     SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
                     const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
-                    SaveReceipt *receipt) override;
+                    const AuditChange &audit, SaveReceipt *receipt) override;
     // The steps of a save in the server's SQL (SaveTransaction.h).
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
                         int record, int &gid) override;
@@ -133,6 +133,17 @@ private:
     bool commitSave() override;
     void abandonSave() override;
     void failRowMissing() override;
+    // The trail in the server's SQL (AuditTrail.h).
+    bool hasAuditTable(bool &present) override;
+    bool createAuditTable() override;
+    bool lastAuditEntry(AuditEntry &last, bool &none) override;
+    bool insertAuditEntries(const std::vector<AuditEntry> &entries) override;
+    bool readGroupRows(qint64 gid,
+                       const std::function<bool(const StoredGroupRows &)> &each) override;
+    bool countGroups(qint64 &count) override;
+    bool beginReading() override;
+    void endReading() override;
+    bool readAuditEntries(const std::function<bool(const AuditEntry &)> &each) override;
     QSqlQuery *prepared(std::unique_ptr<QSqlQuery> &query, const QString &statement);
     Written execInsert(QSqlQuery &q, int rows);
     void rollback();
@@ -148,6 +159,8 @@ private:
     std::unique_ptr<QSqlQuery> m_insertData;
     std::unique_ptr<QSqlQuery> m_insertInfo;
     std::unique_ptr<QSqlQuery> m_duplicate;
+    std::unique_ptr<QSqlQuery> m_lastEntry;
+    std::unique_ptr<QSqlQuery> m_insertEntry;
     QString m_password; // given by the operator for this run; empty: libpq's own rules
     bool m_triedOperatorPassword = false;
     int m_connectTimeoutS = kConnectTimeoutS;

@@ -4,7 +4,7 @@
 MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &setting,
                                      const TDataGroup &values, int count, const TGroupInfo &info,
                                      DuplicateCheck check, const QString &savedAt,
-                                     SaveReceipt *receipt)
+                                     const AuditChange &audit, SaveReceipt *receipt)
 {
     using SaveResult = MeasurementStore::SaveResult;
     bool rowMissing = false;
@@ -28,7 +28,10 @@ MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &s
         }
         return dialect.nextGid(newGid) && wrote(dialect.insertGroup(newGid, setting))
                && wrote(dialect.insertData(newGid, values, count))
-               && wrote(dialect.insertInfo(newGid, info, savedAt)) && dialect.commitSave();
+               && wrote(dialect.insertInfo(newGid, info, savedAt))
+               && AppendAuditEntry(dialect, audit.Action, QString::number(newGid), audit.Detail,
+                                   newGid, audit.Actor, audit.Progress)
+               && dialect.commitSave();
     }();
     if (done) {
         if (receipt)

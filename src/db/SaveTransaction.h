@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AuditTrail.h"
 #include "MeasurementStore.h"
 
 #include <QString>
 
 // What a store does at each step of a save, in its own SQL: how it locks against other
-// writers, finds the next group number and writes the three rows. The order of the steps and
-// what each outcome means stand once, in RunSave, for every store.
-class SaveDialect
+// writers, finds the next group number and writes the three rows and the trail's entry. The
+// order of the steps and what each outcome means stand once, in RunSave, for every store.
+class SaveDialect : public AuditDialect
 {
 public:
     // What an insert did: wrote its rows, wrote fewer than it should without an error, or
@@ -37,13 +38,24 @@ public:
     virtual void failRowMissing() = 0;
 };
 
-// A save in a transaction the store has begun: the lock, the duplicate check, the next number
-// and the three inserts, committed; rolled back on any failure. A Duplicate gives the stored
-// group's number in the receipt, a save its new number and savedAt.
+// How a save is recorded in the audit trail: a save or a copy-in, what it says of itself, who
+// made it, and where the progress of a first trail's baseline goes.
+struct AuditChange
+{
+    TAuditAction Action = TAuditAction::Save;
+    QString Detail;
+    QString Actor;
+    AuditProgress Progress;
+};
+
+// A save in a transaction the store has begun: the lock, the duplicate check, the next number,
+// the three inserts and the trail's entry (the trail made first where the store lacks it),
+// committed; rolled back on any failure. A Duplicate gives the stored group's number in the
+// receipt, a save its new number and savedAt.
 MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &setting,
                                      const TDataGroup &values, int count, const TGroupInfo &info,
                                      DuplicateCheck check, const QString &savedAt,
-                                     SaveReceipt *receipt);
+                                     const AuditChange &audit, SaveReceipt *receipt);
 
 // A store that saves through RunSave: a save and a copy are one save, told whether to keep the
 // copied group's SavedAt.
@@ -54,19 +66,31 @@ public:
     SaveResult saveGroup(const TTestSetting &setting, const TDataGroup &values, int count,
                          const TGroupInfo &info, DuplicateCheck check, SaveReceipt *receipt) final
     {
-        return save(setting, values, count, info, check, false, receipt);
+        return save(setting, values, count, info, check, false,
+                    {TAuditAction::Save, QString(), AuditActor(QString::fromStdString(info.Operator)),
+                     m_auditProgress},
+                    receipt);
     }
-    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) final
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt,
+                         const QString &from) final
     {
         return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
-                    copyCheck(group), true, receipt);
+                    copyCheck(group), true,
+                    {TAuditAction::CopyIn, from, AuditActor(), m_auditProgress}, receipt);
     }
+    void setAuditProgress(AuditProgress progress) final { m_auditProgress = std::move(progress); }
+    AuditDialect *auditTrail() final { return this; }
 
 protected:
     // Begins the store's transaction and runs RunSave in it; keepSavedAt stores info.SavedAt
     // (a copy) instead of the time of the save.
     virtual SaveResult save(const TTestSetting &setting, const TDataGroup &values, int count,
                             const TGroupInfo &info, DuplicateCheck check, bool keepSavedAt,
-                            SaveReceipt *receipt)
+                            const AuditChange &audit, SaveReceipt *receipt)
             = 0;
+    // Where the progress of a first trail's baseline goes.
+    const AuditProgress &auditProgress() const { return m_auditProgress; }
+
+private:
+    AuditProgress m_auditProgress;
 };

@@ -21,6 +21,7 @@ public:
     {
         m_store->close();
         m_store = std::move(store);
+        m_store->setAuditProgress(m_progress);
     }
     MeasurementStore &current() { return *m_store; }
 
@@ -40,9 +41,16 @@ public:
     {
         return m_store->saveGroup(setting, values, count, info, check, receipt);
     }
-    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt) override
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt,
+                         const QString &from = QString()) override
     {
-        return m_store->copyGroup(group, receipt);
+        return m_store->copyGroup(group, receipt, from);
+    }
+    AuditDialect *auditTrail() override { return m_store->auditTrail(); }
+    void setAuditProgress(AuditProgress progress) override
+    {
+        m_progress = progress;
+        m_store->setAuditProgress(std::move(progress));
     }
     bool findDuplicate(const TTestSetting &setting, const TDataGroup &values, int count, int record,
                        int &gid) override
@@ -72,4 +80,5 @@ public:
 
 private:
     std::unique_ptr<MeasurementStore> m_store;
+    AuditProgress m_progress;
 };
