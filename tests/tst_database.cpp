@@ -122,9 +122,10 @@ void TestDatabase::createsAMissingFileWithBothTablesAndTheFirstGroupGetsGid1()
     QCOMPARE(save(db, {512.3f}), 1);
 
     Probe probe(path());
-    // The first save adds GroupInfo beside the two tables, and the index of the duplicate query.
+    // The first save adds GroupInfo and the audit trail beside the two tables, and the index of
+    // the duplicate query.
     QCOMPARE(probe.rows("select name from sqlite_master where type='table' order by name"),
-             QStringList({"Data", "Group", "GroupInfo"}));
+             QStringList({"AuditLog", "Data", "Group", "GroupInfo"}));
     QCOMPARE(probe.rows("select name from sqlite_master where type='index' and name not like "
                         "'sqlite_%' order by name"),
              QStringList({"DataByGroup", "GroupByTime"}));
@@ -1062,10 +1063,12 @@ void TestDatabase::aFileOfAnEarlierVersionOpensListsLoadsExportsAndTakesASave()
     QStringList now = schema();
     for (const QString &entry : earlier)
         QVERIFY2(now.removeOne(entry), qPrintable(entry));
-    QCOMPARE(now.size(), 2);
+    QCOMPARE(now.size(), 3);
+    now.sort();
     QVERIFY2(now[0].startsWith("index|GroupByTime|CREATE INDEX [GroupByTime] ON [Group]"),
              qPrintable(now[0]));
-    QVERIFY2(now[1].startsWith("table|GroupInfo|CREATE TABLE [GroupInfo]"), qPrintable(now[1]));
+    QVERIFY2(now[1].startsWith("table|AuditLog|CREATE TABLE [AuditLog]"), qPrintable(now[1]));
+    QVERIFY2(now[2].startsWith("table|GroupInfo|CREATE TABLE [GroupInfo]"), qPrintable(now[2]));
     // The earlier group lists without identification beside the new one.
     QVERIFY(db.listGroups(rows, position = kFirstListPosition, 10, atEnd));
     QCOMPARE(rows.size(), 2);

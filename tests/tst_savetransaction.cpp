@@ -118,8 +118,8 @@ void TestSaveTransaction::stepsAndResult_data()
                            << whole;
     QTest::newRow("checked, none stored")
             << same << 0 << "" << failed << 0 << int(SaveResult::Saved) << 8
-            << QStringList {"lock",       "duplicate", "next",  "group", "data", "info", "trail",
-                            "last entry", "read back", "entry", "commit"};
+            << QStringList {"lock",  "duplicate",  "next",      "group", "data",  "info",
+                            "trail", "last entry", "read back", "entry", "commit"};
     QTest::newRow("duplicate: nothing written, the stored one named")
             << same << 0 << "" << failed << 5 << int(SaveResult::Duplicate) << 5
             << QStringList {"lock", "duplicate", "abandon"};

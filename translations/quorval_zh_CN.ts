@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AuditTrail</name>
+    <message>
+        <source>entry %1</source>
+        <translation>条目 %1</translation>
+    </message>
+    <message>
+        <source>entry %1 follows entry %2: the entries between are missing</source>
+        <translation>条目 %1 紧随条目 %2：其间的条目缺失</translation>
+    </message>
+    <message>
+        <source>its Prev is not the Hash of the entry before it</source>
+        <translation>其 Prev 不是前一条目的 Hash</translation>
+    </message>
+    <message>
+        <source>its Hash does not match its content</source>
+        <translation>其 Hash 与其内容不符</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>测量组 %1</translation>
+    </message>
+    <message>
+        <source>stored without an entry (an earlier version or another tool)</source>
+        <translation>保存时没有条目（早期版本或其他工具）</translation>
+    </message>
+    <message>
+        <source>stored again after its delete (entry %1) without an entry</source>
+        <translation>在删除（条目 %1）之后又被保存，但没有条目</translation>
+    </message>
+    <message>
+        <source>its content no longer matches its last entry (entry %1)</source>
+        <translation>其内容与其最后一个条目（条目 %1）不再相符</translation>
+    </message>
+    <message>
+        <source>no longer stored, and its last entry (entry %1) is no delete</source>
+        <translation>已不在数据库中，而其最后一个条目（条目 %1）不是删除</translation>
+    </message>
+</context>
+<context>
     <name>BufferJournal</name>
     <message>
         <source>the folder %1 cannot be created</source>
@@ -518,65 +557,6 @@ Options:
         <translation>略去 %1 个测量组；其余 %2 个已报告</translation>
     </message>
     <message>
-        <source>Usage: %1 COMMAND [OPTIONS]
-
-The command-line companion of Quorval, for the K4417 rebound hardness tester.
-
-Commands:
-  ports     list the serial ports of this system
-  convert   convert HL readings with the program&apos;s conversion curves
-  download  download the instrument&apos;s measurement file as CSV
-  live      capture groups as CSV while testing
-  export    write the groups stored in the database as CSV
-  report    write the lot report of the groups stored in the database as PDF
-  copy      copy the groups of one database into another (a file or a
-            PostgreSQL server)
-  curves    list the conversion curves and where they come from, or check a
-            curve file
-
-Options:
-  --curves FILE  convert with the curve file FILE instead of the per-user
-                 one (%2); may stand anywhere on the line
-  --lang CODE    speak the language CODE: en (English) or zh_CN
-                 (Simplified Chinese) instead of the system&apos;s
-  --names CODE   name the probe, direction, material and scale in the CSV
-                 in en (the default) or zh_CN; the header stays English
-  -h, --help     show this help
-  --version      show the program&apos;s version
-
-Run &apos;%1 COMMAND --help&apos; for the options of a command.
-Exit status: 0 success, 1 failure, 2 wrong usage.
-</source>
-        <translation>用法：%1 命令 [选项]
-
-Quorval 的命令行程序，用于 K4417 里氏硬度计。
-
-命令：
-  ports     列出本系统的串口
-  convert   用本程序的换算曲线换算 HL 读数
-  download  下载仪器中的测量文件，输出为 CSV
-  live      测试时实时接收测量组，输出为 CSV
-  export    将数据库中保存的测量组输出为 CSV
-  report    将数据库中保存的测量组的批次报告输出为 PDF
-  copy      将一个数据库的测量组复制到另一个数据库（文件或
-            PostgreSQL 服务器）
-  curves    列出换算曲线及其来源，或检查曲线文件
-
-选项：
-  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
-                 （%2）；可放在命令行的任意位置
-  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
-                 而不用系统的语言
-  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
-                 en（默认）或 zh_CN；表头始终为英文
-  -h, --help     显示本帮助
-  --version      显示程序版本
-
-运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
-退出状态：0 成功，1 失败，2 用法错误。
-</translation>
-    </message>
-    <message>
         <source>copy needs both --from and --to</source>
         <translation>copy 需要同时给出 --from 和 --to</translation>
     </message>
@@ -907,6 +887,188 @@ date exits with status 2):
     <message>
         <source>--limits takes LOWER,UPPER[,SCALE]: two numbers, the lower not above the upper, and a scale&apos;s name, not &apos;%1&apos;</source>
         <translation>--limits 的取值为 LOWER,UPPER[,SCALE]：两个数，下限不大于上限，以及一个硬度制的名称，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Usage: %1 audit verify|log|head [OPTIONS]
+
+The audit trail of a measurement database: one entry for every change of its
+records, each chained to the one before by its hash.
+
+  verify  walks the trail and every stored group and lists every break: an
+          entry changed, removed or added, a group changed, added or
+          removed around the program. Exit status 0 when the trail is
+          intact, 1 when anything is broken (every break is listed).
+  log     prints the entries as a table (or CSV with --format csv)
+  head    prints the last entry: its number, hash and time
+
+Nothing is written: the database is only read.
+
+Options:
+%2
+  --gid N         log: only the entries of group N
+  --since DATE    log: only the entries of DATE (yyyy-MM-dd, UTC) and later
+  --format FORM   log: table (the default) or csv
+  -h, --help      show this help
+
+%3</source>
+        <translation>用法：%1 audit verify|log|head [选项]
+
+测量数据库的审计追踪：记录的每次更改都有一个条目，每个条目通过哈希
+与前一个条目相连。
+
+  verify  检查整个审计追踪和每个保存的测量组，列出每一处断裂：绕过本
+          程序更改、删除或添加的条目，更改、添加或删除的测量组。追踪
+          完整时退出状态为 0，有任何断裂时为 1（列出每一处断裂）。
+  log     以表格列出条目（用 --format csv 则为 CSV）
+  head    显示最后一个条目：编号、哈希和时间
+
+不写入任何内容：数据库只被读取。
+
+选项：
+%2
+  --gid N         log：只列出测量组 N 的条目
+  --since DATE    log：只列出 DATE（yyyy-MM-dd，UTC）及以后的条目
+  --format FORM   log：table（默认）或 csv
+  -h, --help      显示本帮助
+
+%3</translation>
+    </message>
+    <message>
+        <source>cannot read the audit trail of %1: %2</source>
+        <translation>无法读取 %1 的审计追踪：%2</translation>
+    </message>
+    <message>
+        <source>break: %1: %2: %3
+</source>
+        <translation>断裂：%1：%2：%3
+</translation>
+    </message>
+    <message>
+        <source>trail broken: %1 breaks in %2 entries
+</source>
+        <translation>审计追踪已断裂：%2 个条目中有 %1 处断裂
+</translation>
+    </message>
+    <message>
+        <source>no audit trail yet: the database holds no group
+</source>
+        <translation>尚无审计追踪：数据库中没有测量组
+</translation>
+    </message>
+    <message>
+        <source>trail intact: %1 entries, head %2
+</source>
+        <translation>审计追踪完整：%1 个条目，末端 %2
+</translation>
+    </message>
+    <message>
+        <source>no audit trail yet
+</source>
+        <translation>尚无审计追踪
+</translation>
+    </message>
+    <message>
+        <source>entry %1, hash %2, time %3
+</source>
+        <translation>条目 %1，哈希 %2，时间 %3
+</translation>
+    </message>
+    <message>
+        <source>audit needs one of verify, log or head</source>
+        <translation>audit 需要 verify、log 或 head 之一</translation>
+    </message>
+    <message>
+        <source>--gid needs a group number, not &apos;%1&apos;</source>
+        <translation>--gid 需要测量组编号，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--since needs a date as yyyy-MM-dd, not &apos;%1&apos;</source>
+        <translation>--since 需要 yyyy-MM-dd 格式的日期，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--format takes table or csv, not &apos;%1&apos;</source>
+        <translation>--format 取 table 或 csv，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--gid, --since and --format belong to audit log</source>
+        <translation>--gid、--since 和 --format 只用于 audit log</translation>
+    </message>
+    <message>
+        <source>%1 keeps no audit trail</source>
+        <translation>%1 没有审计追踪</translation>
+    </message>
+    <message>
+        <source>starting the audit trail: a baseline entry for each of the %1 groups stored before it</source>
+        <translation>开始审计追踪：为此前保存的 %1 个测量组各写一个基线条目</translation>
+    </message>
+    <message>
+        <source>the audit trail&apos;s baseline is written</source>
+        <translation>审计追踪的基线已写入</translation>
+    </message>
+    <message>
+        <source>Usage: %1 COMMAND [OPTIONS]
+
+The command-line companion of Quorval, for the K4417 rebound hardness tester.
+
+Commands:
+  ports     list the serial ports of this system
+  convert   convert HL readings with the program&apos;s conversion curves
+  download  download the instrument&apos;s measurement file as CSV
+  live      capture groups as CSV while testing
+  export    write the groups stored in the database as CSV
+  report    write the lot report of the groups stored in the database as PDF
+  copy      copy the groups of one database into another (a file or a
+            PostgreSQL server)
+  curves    list the conversion curves and where they come from, or check a
+            curve file
+  audit     check the audit trail of a database, or print it
+
+Options:
+  --curves FILE  convert with the curve file FILE instead of the per-user
+                 one (%2); may stand anywhere on the line
+  --lang CODE    speak the language CODE: en (English) or zh_CN
+                 (Simplified Chinese) instead of the system&apos;s
+  --names CODE   name the probe, direction, material and scale in the CSV
+                 in en (the default) or zh_CN; the header stays English
+  -h, --help     show this help
+  --version      show the program&apos;s version
+
+Run &apos;%1 COMMAND --help&apos; for the options of a command.
+Exit status: 0 success, 1 failure, 2 wrong usage.
+</source>
+        <translation>用法：%1 命令 [选项]
+
+Quorval 的命令行程序，用于 K4417 里氏硬度计。
+
+命令：
+  ports     列出本系统的串口
+  convert   用本程序的换算曲线换算 HL 读数
+  download  下载仪器中的测量文件，输出为 CSV
+  live      测试时实时接收测量组，输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV
+  report    将数据库中保存的测量组的批次报告输出为 PDF
+  copy      将一个数据库的测量组复制到另一个数据库（文件或
+            PostgreSQL 服务器）
+  curves    列出换算曲线及其来源，或检查曲线文件
+  audit     检查数据库的审计追踪，或将其列出
+
+选项：
+  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
+                 （%2）；可放在命令行的任意位置
+  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
+                 而不用系统的语言
+  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
+                 en（默认）或 zh_CN；表头始终为英文
+  -h, --help     显示本帮助
+  --version      显示程序版本
+
+运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
+退出状态：0 成功，1 失败，2 用法错误。
+</translation>
+    </message>
+    <message>
+        <source>%1, group %2</source>
+        <translation>%1，测量组 %2</translation>
     </message>
 </context>
 <context>
@@ -2122,6 +2284,10 @@ Please try again</source>
     <message>
         <source>The %1 refused a value: %2</source>
         <translation>%1拒绝了一个值：%2</translation>
+    </message>
+    <message>
+        <source>The %1 has no audit trail yet, and the role %2 may not create it. An administrator runs once: %3; GRANT SELECT, INSERT ON &quot;AuditLog&quot; TO %2;</source>
+        <translation>%1 还没有审计追踪，而角色 %2 无权创建它。请管理员执行一次：%3; GRANT SELECT, INSERT ON &quot;AuditLog&quot; TO %2;</translation>
     </message>
 </context>
 <context>

@@ -86,7 +86,8 @@ int log(CliIo &io, MeasurementStore &store, AuditDialect &trail, const QString &
     if (csv)
         PrintOut(io, QStringLiteral("seq,time,actor,action,target,detail,digest,prev,hash\n"));
     else
-        PrintOut(io, CliText::tr("%1  %2  %3  %4  %5  %6  %7\n")
+        // The column titles stay English, as the CSV's header does.
+        PrintOut(io, QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
                              .arg(QStringLiteral("Seq"), 6)
                              .arg(QStringLiteral("Time"), -20)
                              .arg(QStringLiteral("Action"), -12)
@@ -104,8 +105,15 @@ int log(CliIo &io, MeasurementStore &store, AuditDialect &trail, const QString &
         if (!since.isEmpty() && e.Time.left(10) < since)
             return true;
         if (csv) {
-            QStringList fields {QString::number(e.Seq), e.Time, e.Actor, e.Action, e.Target,
-                                e.Detail, e.Digest, e.Prev, e.Hash};
+            QStringList fields {QString::number(e.Seq),
+                                e.Time,
+                                e.Actor,
+                                e.Action,
+                                e.Target,
+                                e.Detail,
+                                e.Digest,
+                                e.Prev,
+                                e.Hash};
             for (QString &field : fields)
                 field = csvField(field);
             PrintOut(io, fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
@@ -113,14 +121,14 @@ int log(CliIo &io, MeasurementStore &store, AuditDialect &trail, const QString &
             QString detail = e.Detail;
             detail.replace(QLatin1Char('\n'), QLatin1Char(' '));
             PrintOut(io, QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
-                                 .arg(e.Seq, 6)
-                                 .arg(e.Time, -20)
-                                 .arg(e.Action, -12)
-                                 .arg(e.Target, -8)
-                                 .arg(shortHash(e.Hash), -16)
-                                 .arg(e.Actor, detail)
-                                 .trimmed()
-                         + QLatin1Char('\n'));
+                                         .arg(e.Seq, 6)
+                                         .arg(e.Time, -20)
+                                         .arg(e.Action, -12)
+                                         .arg(e.Target, -8)
+                                         .arg(shortHash(e.Hash), -16)
+                                         .arg(e.Actor, detail)
+                                         .trimmed()
+                                 + QLatin1Char('\n'));
         }
         return true;
     });
@@ -150,7 +158,8 @@ int head(CliIo &io, MeasurementStore &store, AuditDialect &trail)
         PrintOut(io, CliText::tr("no audit trail yet\n"));
         return kExitOk;
     }
-    PrintOut(io, CliText::tr("entry %1, hash %2, time %3\n").arg(last.Seq).arg(last.Hash, last.Time));
+    PrintOut(io,
+             CliText::tr("entry %1, hash %2, time %3\n").arg(last.Seq).arg(last.Hash, last.Time));
     return kExitOk;
 }
 
@@ -190,8 +199,8 @@ int RunAudit(const QStringList &arguments, CliIo &io)
     }
     const QString format = p.isSet("format") ? p.value("format") : QStringLiteral("table");
     if (format != QLatin1String("table") && format != QLatin1String("csv"))
-        return line.usageError(
-                io, CliText::tr("--format takes table or csv, not '%1'").arg(format));
+        return line.usageError(io,
+                               CliText::tr("--format takes table or csv, not '%1'").arg(format));
     if (what != QLatin1String("log") && (p.isSet("gid") || p.isSet("since") || p.isSet("format")))
         return line.usageError(io, CliText::tr("--gid, --since and --format belong to audit log"));
 

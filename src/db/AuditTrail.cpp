@@ -119,8 +119,7 @@ QByteArray CanonicalEntryText(const AuditEntry &e)
 
 QString Sha256Hex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString EntryHash(const AuditEntry &entry)
@@ -161,7 +160,8 @@ QVariant canonicalDate(const QVariant &value)
         return value.toDateTime().date().toString(Qt::ISODate);
     const QString text = value.toString();
     if (QDate::fromString(text.left(10), Qt::ISODate).isValid()
-        && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' ')))
+        && (text.size() == 10 || text.at(10) == QLatin1Char('T')
+            || text.at(10) == QLatin1Char(' ')))
         return text.left(10);
     return text;
 }
@@ -341,9 +341,8 @@ static AuditCheck checkTrail(AuditDialect &dialect)
                         {QStringLiteral("prev"), entry,
                          AuditTr::tr("its Prev is not the Hash of the entry before it")});
             if (EntryHash(e) != e.Hash)
-                check.Breaks.push_back(
-                        {QStringLiteral("hash"), entry,
-                         AuditTr::tr("its Hash does not match its content")});
+                check.Breaks.push_back({QStringLiteral("hash"), entry,
+                                        AuditTr::tr("its Hash does not match its content")});
             expected = e.Seq + 1;
             prev = e.Hash;
             check.Head = e;

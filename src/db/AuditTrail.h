@@ -42,7 +42,8 @@ struct AuditEntry
     QString Action;
     QString Target;
     QString Detail;
-    QString Digest; // SHA-256 of the target's canonical content after the change; empty after a delete
+    QString Digest; // SHA-256 of the target's canonical content after the change; empty after a
+                    // delete
     QString Prev;   // the previous entry's Hash; 64 zeros for the first
     QString Hash;   // SHA-256 of Prev and the entry's canonical text
 };

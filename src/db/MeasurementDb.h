@@ -143,9 +143,9 @@ private:
     bool sameFileAsOpened() const;
 
     bool m_open = false;
-    bool m_intact = false;    // the file passed the damage check on this connection
-    bool m_reopen = false;    // a store error: open the file anew and check it again
-    bool m_infoReady = false; // GroupInfo and its index are known to be in the file
+    bool m_intact = false;     // the file passed the damage check on this connection
+    bool m_reopen = false;     // a store error: open the file anew and check it again
+    bool m_infoReady = false;  // GroupInfo and its index are known to be in the file
     bool m_auditReady = false; // AuditLog is known to be in the file
     Access m_access = Access::ReadWrite;
     quint64 m_device = 0;

@@ -67,12 +67,11 @@ public:
                          const TGroupInfo &info, DuplicateCheck check, SaveReceipt *receipt) final
     {
         return save(setting, values, count, info, check, false,
-                    {TAuditAction::Save, QString(), AuditActor(QString::fromStdString(info.Operator)),
-                     m_auditProgress},
+                    {TAuditAction::Save, QString(),
+                     AuditActor(QString::fromStdString(info.Operator)), m_auditProgress},
                     receipt);
     }
-    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt,
-                         const QString &from) final
+    SaveResult copyGroup(const LoadedGroup &group, SaveReceipt *receipt, const QString &from) final
     {
         return save(group.Record.Setting, group.Record, group.Record.Count, group.Info,
                     copyCheck(group), true,
