@@ -8,6 +8,8 @@
 
 #include <AuditTrail.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 QString auditHelp()
@@ -127,7 +129,7 @@ int log(CliIo &io, MeasurementStore &store, AuditDialect &trail, const QString &
                                          .arg(e.Target, -8)
                                          .arg(shortHash(e.Hash), -16)
                                          .arg(e.Actor, detail)
-                                         .trimmed()
+                                         .remove(QRegularExpression(QStringLiteral("\\s+$")))
                                  + QLatin1Char('\n'));
         }
         return true;

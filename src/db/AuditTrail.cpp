@@ -8,6 +8,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -219,6 +224,13 @@ QString AuditActor(const QString &operatorName)
         user = env.value(QStringLiteral("USERNAME"));
     if (user.isEmpty())
         user = env.value(QStringLiteral("LOGNAME"));
+#ifdef Q_OS_UNIX
+    // A service or a shell without a login has no such variable: the account itself.
+    if (user.isEmpty()) {
+        if (const passwd *account = getpwuid(geteuid()))
+            user = QString::fromLocal8Bit(account->pw_name);
+    }
+#endif
     if (user.isEmpty())
         user = QStringLiteral("unknown");
     const QString who = operatorName.trimmed();
@@ -255,12 +267,14 @@ bool AppendAuditEntry(AuditDialect &dialect, TAuditAction action, const QString 
     if (!present) {
         // The groups stored before the trail began, each as it is now. What happened to them
         // before is beyond what the trail can prove.
+        // The group of the change itself is recorded by its own entry, not as a baseline.
         qint64 total = 0;
         if (progress && !dialect.countGroups(total))
             return false;
+        if (gid >= 0)
+            total = std::max<qint64>(total - 1, 0);
         qint64 done = 0;
         bool written = dialect.readGroupRows(-1, [&](const StoredGroupRows &rows) {
-            // The group of the change itself is recorded by its own entry, not as a baseline.
             if (gid < 0 || rows.GID != gid) {
                 AuditEntry entry;
                 entry.Actor = actor;
@@ -274,9 +288,11 @@ bool AppendAuditEntry(AuditDialect &dialect, TAuditAction action, const QString 
                     return false;
                 batch.clear();
             }
-            ++done;
-            if (progress && (done % qint64(kBaselineBatch) == 0 || done == total))
-                progress(done, total);
+            if (gid < 0 || rows.GID != gid) {
+                ++done;
+                if (progress && (done % qint64(kBaselineBatch) == 0 || done == total))
+                    progress(done, total);
+            }
             return true;
         });
         if (!written || (!batch.empty() && !dialect.insertAuditEntries(batch)))
