@@ -341,7 +341,7 @@ void TestCore::appendingALiveGroupAllocatesNothing()
     auto state = freshState();
     // A slot that held a saved group's identification, long enough to live on the heap.
     const std::string text(200, 'x');
-    const TGroupInfo saved {text, text, text, text, text, text, 1};
+    const TGroupInfo saved {text, text, text, text, text, text, 1, 0, 0, {}};
     state->Buffer.Append({{groupOf({400.0f}), saved}}, TGroupOrigin::Load);
     state->Buffer.Clear();
     // Told to a listener, as in a run.

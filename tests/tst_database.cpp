@@ -128,7 +128,7 @@ void TestDatabase::createsAMissingFileWithBothTablesAndTheFirstGroupGetsGid1()
              QStringList({"AuditLog", "Data", "Group", "GroupInfo"}));
     QCOMPARE(probe.rows("select name from sqlite_master where type='index' and name not like "
                         "'sqlite_%' order by name"),
-             QStringList({"DataByGroup", "GroupByTime"}));
+             QStringList({"AuditByTarget", "DataByGroup", "GroupByTime"}));
 }
 
 void TestDatabase::resolvesTheFileNameAgainstTheCurrentDirectory()
@@ -1063,12 +1063,14 @@ void TestDatabase::aFileOfAnEarlierVersionOpensListsLoadsExportsAndTakesASave()
     QStringList now = schema();
     for (const QString &entry : earlier)
         QVERIFY2(now.removeOne(entry), qPrintable(entry));
-    QCOMPARE(now.size(), 3);
+    QCOMPARE(now.size(), 4);
     now.sort();
-    QVERIFY2(now[0].startsWith("index|GroupByTime|CREATE INDEX [GroupByTime] ON [Group]"),
+    QVERIFY2(now[0].startsWith("index|AuditByTarget|CREATE INDEX [AuditByTarget] ON [AuditLog]"),
              qPrintable(now[0]));
-    QVERIFY2(now[1].startsWith("table|AuditLog|CREATE TABLE [AuditLog]"), qPrintable(now[1]));
-    QVERIFY2(now[2].startsWith("table|GroupInfo|CREATE TABLE [GroupInfo]"), qPrintable(now[2]));
+    QVERIFY2(now[1].startsWith("index|GroupByTime|CREATE INDEX [GroupByTime] ON [Group]"),
+             qPrintable(now[1]));
+    QVERIFY2(now[2].startsWith("table|AuditLog|CREATE TABLE [AuditLog]"), qPrintable(now[2]));
+    QVERIFY2(now[3].startsWith("table|GroupInfo|CREATE TABLE [GroupInfo]"), qPrintable(now[3]));
     // The earlier group lists without identification beside the new one.
     QVERIFY(db.listGroups(rows, position = kFirstListPosition, 10, atEnd));
     QCOMPARE(rows.size(), 2);

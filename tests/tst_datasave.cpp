@@ -243,6 +243,13 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
              QStringList({"1|2|2|0|3|0|2004-02-16"}));
     QCOMPARE(probe.rows("select DID, Data from Data where GID=1 order by DID"),
              QStringList({"1|600", "2|650"}));
+    // The save's entry in the audit trail, and the buffer knows it for the report's page.
+    const QStringList entry = probe.rows("select Seq, Action, Target, Hash from AuditLog");
+    QCOMPARE(entry.size(), 1);
+    QVERIFY2(entry[0].startsWith("1|save|1|"), qPrintable(entry[0]));
+    QCOMPARE(m_state->Buffer.Info(1).Gid, 1);
+    QCOMPARE(m_state->Buffer.Info(1).TrailSeq, int64_t(1));
+    QCOMPARE(QString::fromStdString(m_state->Buffer.Info(1).TrailHash), entry[0].section('|', 3));
 
     // Saving it again is refused.
     host.messages.clear();

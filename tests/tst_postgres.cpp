@@ -68,6 +68,12 @@ const QStringList kAdministratorStatements {
         R"(CREATE TABLE "GroupInfo" ("GID" integer PRIMARY KEY, "Part" text, "Lot" text, "Location" text, "Operator" text, "Note" text, "SavedAt" timestamp, "Record" integer))",
         R"(CREATE INDEX "GroupByTime" ON "Group" ("Time", "Dev", "Dir", "Mat", "HS"))",
 };
+// The audit trail's, as the README gives them (%1: the stations' role).
+const QStringList kAuditStatements {
+        R"(CREATE TABLE "AuditLog" ("Seq" bigint PRIMARY KEY, "Time" text NOT NULL, "Actor" text, "Action" text NOT NULL, "Target" text, "Detail" text, "Digest" text, "Prev" text NOT NULL, "Hash" text NOT NULL))",
+        R"(CREATE INDEX "AuditByTarget" ON "AuditLog" ("Target", "Seq"))",
+        R"(GRANT SELECT, INSERT ON "AuditLog" TO %1)",
+};
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment
@@ -362,8 +368,27 @@ void TestPostgres::aRoleThatMayNotCreateTheTablesIsToldWhichPrivilegeIsMissing()
     auto [result, store] = openAsStation();
     QCOMPARE(result, Result::Opened);
     int gid = 0;
+    // Nothing is saved without its entry in the audit trail, which the role may not create
+    // either: the statements to run are named, and nothing is stored.
+    QVERIFY(!saveOne(*store, 512.3f, &gid));
+    QCOMPARE(store->failure(), Failure::MissingPrivilege);
+    const QString text = store->errorText();
+    QVERIFY2(text.contains(R"(CREATE TABLE "AuditLog")")
+                     && text.contains(R"(CREATE INDEX "AuditByTarget")")
+                     && text.contains(R"(GRANT SELECT, INSERT ON "AuditLog" TO )"
+                                      + m_server.station),
+             qPrintable(text));
+    QCOMPARE(owner.count("select count(*) from \"Group\""), 0);
+    for (const QString &statement : kAuditStatements)
+        QVERIFY(owner.exec(statement.arg(m_server.station)));
     QVERIFY(saveOne(*store, 512.3f, &gid));
     QCOMPARE(gid, 1);
+    // The station may add to the trail but never rewrite it.
+    QCOMPARE(owner.count(QStringLiteral("select count(*) from information_schema.role_table_grants "
+                                        "where table_name = 'AuditLog' and grantee = '%1' and "
+                                        "privilege_type in ('UPDATE', 'DELETE')")
+                                 .arg(m_server.station)),
+             0);
     LoadedGroup loaded;
     QVERIFY(store->loadGroup(1, loaded));
     QVERIFY(store->deleteGroup(1));

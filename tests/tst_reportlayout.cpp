@@ -575,6 +575,19 @@ void TestReportLayout::identificationPrintsTheFilledFieldsOnLinesUnderTheHeader_
     QTest::newRow("lot and a note of two lines")
             << identification("", "H2231", "", "", "ground\nfirst")
             << QStringList {"Lot: H2231", "Note: ground", "first"};
+    // A stored group: where the page can be held against the audit trail.
+    TGroupInfo stored = identification("4711-B", "", "", "", "");
+    stored.Gid = 12;
+    stored.TrailSeq = 40;
+    stored.TrailHash = "3f9a04c2d1e0b7a68899aabbccddeeff00112233445566778899aabbccddeeff";
+    QTest::newRow("a stored group")
+            << stored
+            << QStringList {"Part: 4711-B", QString::fromUtf8("Group 12 · trail entry 40 · "
+                                                              "3f9a04c2d1e0b7a6")};
+    // Known where it is stored but not on the trail (an earlier version's file): no line.
+    stored.TrailSeq = 0;
+    stored.TrailHash.clear();
+    QTest::newRow("a stored group without an entry") << stored << QStringList {"Part: 4711-B"};
 }
 
 void TestReportLayout::identificationPrintsTheFilledFieldsOnLinesUnderTheHeader()

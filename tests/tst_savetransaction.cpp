@@ -49,6 +49,11 @@ public:
         last.Hash = QString(64, QLatin1Char('a'));
         return step("last entry");
     }
+    bool lastAuditEntryFor(const QString &, AuditEntry &, bool &none) override
+    {
+        none = true;
+        return step("last entry of a target");
+    }
     bool insertAuditEntries(const std::vector<AuditEntry> &entries) override
     {
         written = entries;

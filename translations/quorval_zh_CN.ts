@@ -2407,6 +2407,10 @@ Please try again</source>
         <source>Save the report as a PDF file</source>
         <translation>将报告保存为 PDF 文件</translation>
     </message>
+    <message>
+        <source>Group %1 · trail entry %2 · %3</source>
+        <translation>测量组 %1 · 审计追踪条目 %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortList</name>

@@ -106,6 +106,12 @@ struct TGroupInfo
     std::string Note;
     std::string SavedAt; // UTC, yyyy-MM-ddTHH:mm:ssZ; empty while unsaved
     uint16_t Record = 0; // record n of the instrument's file; 0 when not downloaded
+    // Where the group is stored, as it was saved or loaded in this run (kept in memory only):
+    // its number in the database and the last entry of the audit trail about it, with that
+    // entry's hash; 0 and empty when unknown.
+    int Gid = 0;
+    int64_t TrailSeq = 0;
+    std::string TrailHash;
 
     // True when none of Part, Lot, Location, Operator and Note is filled in.
     bool Empty() const
@@ -123,7 +129,16 @@ struct TGroupInfo
         Note.clear();
         SavedAt.clear();
         Record = 0;
+        Gid = 0;
+        TrailSeq = 0;
+        TrailHash.clear();
     }
 
-    bool operator==(const TGroupInfo &) const = default;
+    // The same record: where it is stored in this run is no part of it.
+    bool operator==(const TGroupInfo &other) const
+    {
+        return Part == other.Part && Lot == other.Lot && Location == other.Location
+               && Operator == other.Operator && Note == other.Note && SavedAt == other.SavedAt
+               && Record == other.Record;
+    }
 };

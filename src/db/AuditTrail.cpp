@@ -237,9 +237,18 @@ QString AuditActor(const QString &operatorName)
     return who.isEmpty() ? user : QStringLiteral("%1 (%2)").arg(user, who);
 }
 
+bool LastGroupEntry(AuditDialect &dialect, qint64 gid, AuditEntry &last, bool &none)
+{
+    none = true;
+    bool present = false;
+    if (!dialect.hasAuditTable(present))
+        return false;
+    return !present || dialect.lastAuditEntryFor(QString::number(gid), last, none);
+}
+
 bool AppendAuditEntry(AuditDialect &dialect, TAuditAction action, const QString &target,
                       const QString &detail, qint64 gid, const QString &actor,
-                      const AuditProgress &progress)
+                      const AuditProgress &progress, AuditEntry *written)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     bool present = false;
@@ -311,6 +320,8 @@ bool AppendAuditEntry(AuditDialect &dialect, TAuditAction action, const QString 
             return false;
     }
     chain(std::move(entry));
+    if (written)
+        *written = batch.back();
     return dialect.insertAuditEntries(batch);
 }
 

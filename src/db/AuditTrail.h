@@ -101,6 +101,8 @@ public:
     virtual bool createAuditTable() = 0;
     // The entry with the highest Seq; none when the table is empty.
     virtual bool lastAuditEntry(AuditEntry &last, bool &none) = 0;
+    // The entry with the highest Seq whose Target is target; none when there is none.
+    virtual bool lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none) = 0;
     virtual bool insertAuditEntries(const std::vector<AuditEntry> &entries) = 0;
     // The stored groups in GID order, or only gid when it is given (>= 0), each with its rows;
     // `each` returning false stops the reading.
@@ -136,9 +138,13 @@ using AuditProgress = std::function<void(qint64 done, qint64 total)>;
 // written), then one entry for the change. With gid >= 0 the entry's Digest is that group's
 // as stored now, inside the transaction; a delete leaves it empty. False with the reason told
 // by the dialect.
+// The entry written goes to *written when given.
 bool AppendAuditEntry(AuditDialect &dialect, TAuditAction action, const QString &target,
                       const QString &detail, qint64 gid, const QString &actor,
-                      const AuditProgress &progress = {});
+                      const AuditProgress &progress = {}, AuditEntry *written = nullptr);
+
+// The last entry about group gid: none when the store has no trail or none about it.
+bool LastGroupEntry(AuditDialect &dialect, qint64 gid, AuditEntry &last, bool &none);
 
 // One break the check found.
 struct AuditBreak

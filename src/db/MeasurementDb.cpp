@@ -576,6 +576,20 @@ MeasurementDb::SaveResult MeasurementDb::save(const TTestSetting &setting, const
     return RunSave(*this, setting, values, count, info, check, savedAt, audit, receipt);
 }
 
+bool MeasurementDb::readTrailOf(int gid, TGroupInfo &info)
+{
+    AuditEntry last;
+    bool none = true;
+    if (!LastGroupEntry(*this, gid, last, none))
+        return false;
+    info.Gid = gid;
+    if (!none) {
+        info.TrailSeq = last.Seq;
+        info.TrailHash = last.Hash.toStdString();
+    }
+    return true;
+}
+
 bool MeasurementDb::lockForSave()
 {
     // The file is locked already (BEGIN IMMEDIATE); a file of an earlier version gains its
@@ -844,7 +858,7 @@ bool MeasurementDb::loadGroup(int gid, LoadedGroup &group)
         if (q.lastError().isValid())
             return failWith(q.lastError());
         record.Count = static_cast<uint8_t>(std::min(loaded.StoredValues, kMaxValues));
-        return true;
+        return readTrailOf(gid, loaded.Info);
     }();
     rollback(); // ends the read transaction; nothing was written
     if (!done)
@@ -1081,7 +1095,9 @@ bool MeasurementDb::createAuditTable()
     if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [AuditLog] ([Seq] INTEGER NOT NULL "
                              "PRIMARY KEY, [Time] TEXT NOT NULL, [Actor] TEXT, [Action] TEXT NOT "
                              "NULL, [Target] TEXT, [Detail] TEXT, [Digest] TEXT, [Prev] TEXT NOT "
-                             "NULL, [Hash] TEXT NOT NULL)")))
+                             "NULL, [Hash] TEXT NOT NULL)"))
+        || !exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [AuditByTarget] ON [AuditLog] "
+                                "([Target], [Seq])")))
         return false;
     m_auditReady = true;
     return true;
@@ -1115,6 +1131,22 @@ bool MeasurementDb::lastAuditEntry(AuditEntry &last, bool &none)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(kAuditColumns + QStringLiteral(" order by [Seq] desc limit 1")))
+        return failWith(q.lastError());
+    none = !q.next();
+    if (none && q.lastError().isValid())
+        return failWith(q.lastError());
+    if (!none)
+        last = readAuditEntry(q);
+    return true;
+}
+
+bool MeasurementDb::lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(kAuditColumns + QStringLiteral(" where [Target]=? order by [Seq] desc limit 1"));
+    q.addBindValue(target);
+    if (!q.exec())
         return failWith(q.lastError());
     none = !q.next();
     if (none && q.lastError().isValid())

@@ -116,6 +116,8 @@ private:
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
                         int record, int &gid) override;
     bool lockForSave() override;
+    // Group gid's number and last trail entry beside it.
+    bool readTrailOf(int gid, TGroupInfo &info);
     bool nextGid(int &gid) override;
     Written insertGroup(int gid, const TTestSetting &setting) override;
     Written insertData(int gid, const TDataGroup &values, int count) override;
@@ -128,6 +130,7 @@ private:
     bool hasAuditTable(bool &present) override;
     bool createAuditTable() override;
     bool lastAuditEntry(AuditEntry &last, bool &none) override;
+    bool lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none) override;
     bool insertAuditEntries(const std::vector<AuditEntry> &entries) override;
     bool readGroupRows(qint64 gid,
                        const std::function<bool(const StoredGroupRows &)> &each) override;

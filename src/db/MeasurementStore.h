@@ -89,6 +89,9 @@ struct SaveReceipt
 {
     int GID = 0;
     QString SavedAt;
+    // The audit trail's entry of the save: its Seq and Hash.
+    qint64 TrailSeq = 0;
+    QString TrailHash;
 };
 
 // Where the program keeps its measurement groups: the tables Group and Data of the local file
@@ -197,7 +200,8 @@ public:
 
     // Reads the group row, all its values in DID order, and its GroupInfo row into a record
     // with State 2 that is ready to append: Mode 1 and Mat - 10 for tensile strength (HS 7),
-    // at most 32 values. Fails, leaving group alone, when a read fails or the row is gone.
+    // at most 32 values; beside it its number and its last entry in the audit trail. Fails,
+    // leaving group alone, when a read fails or the row is gone.
     virtual bool loadGroup(int gid, LoadedGroup &group) = 0;
 
     // Deletes the group row, its values and its GroupInfo row together.

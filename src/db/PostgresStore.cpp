@@ -1118,6 +1118,17 @@ bool PostgresStore::loadGroup(int gid, LoadedGroup &group)
     if (!found)
         return fail(Failure::Other, tr("The group is no longer in the database."));
     loaded.Record.Count = static_cast<uint8_t>(std::min(loaded.StoredValues, kMaxValues));
+    // Beside it, its number and its last entry in the trail, for the report's page.
+    q.finish();
+    AuditEntry last;
+    bool none = true;
+    if (!LastGroupEntry(*this, gid, last, none))
+        return false;
+    loaded.Info.Gid = gid;
+    if (!none) {
+        loaded.Info.TrailSeq = last.Seq;
+        loaded.Info.TrailHash = last.Hash.toStdString();
+    }
     group = loaded;
     return true;
 }
@@ -1263,6 +1274,9 @@ const char *const kCreateAuditStatement
           "\"Actor\" text, \"Action\" text NOT NULL, \"Target\" text, \"Detail\" text, "
           "\"Digest\" text, \"Prev\" text NOT NULL, \"Hash\" text NOT NULL)";
 
+const char *const kCreateAuditIndexStatement
+        = "CREATE INDEX \"AuditByTarget\" ON \"AuditLog\" (\"Target\", \"Seq\")";
+
 const QString kAuditColumns
         = QStringLiteral("select \"Seq\", \"Time\", \"Actor\", \"Action\", \"Target\", "
                          "\"Detail\", \"Digest\", \"Prev\", \"Hash\" from \"AuditLog\"");
@@ -1310,9 +1324,27 @@ bool PostgresStore::createAuditTable()
                            "administrator runs once: %3; GRANT SELECT, INSERT ON \"AuditLog\" TO "
                            "%2;")
                                 .arg(databaseText(), q.value(1).toString(),
-                                     QString::fromLatin1(kCreateAuditStatement)));
+                                     QString::fromLatin1(kCreateAuditStatement)
+                                             + QStringLiteral("; ")
+                                             + QString::fromLatin1(kCreateAuditIndexStatement)));
     }
-    return exec(QString::fromLatin1(kCreateAuditStatement));
+    return exec(QString::fromLatin1(kCreateAuditStatement))
+           && exec(QString::fromLatin1(kCreateAuditIndexStatement));
+}
+
+bool PostgresStore::lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(kAuditColumns
+              + QStringLiteral(" where \"Target\" = ?::text order by \"Seq\" desc limit 1"));
+    q.addBindValue(target);
+    if (!exec(q))
+        return false;
+    none = !q.next();
+    if (!none)
+        last = readAuditEntry(q);
+    return true;
 }
 
 bool PostgresStore::lastAuditEntry(AuditEntry &last, bool &none)

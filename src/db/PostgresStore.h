@@ -137,6 +137,7 @@ private:
     bool hasAuditTable(bool &present) override;
     bool createAuditTable() override;
     bool lastAuditEntry(AuditEntry &last, bool &none) override;
+    bool lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none) override;
     bool insertAuditEntries(const std::vector<AuditEntry> &entries) override;
     bool readGroupRows(qint64 gid,
                        const std::function<bool(const StoredGroupRows &)> &each) override;

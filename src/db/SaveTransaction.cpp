@@ -10,6 +10,7 @@ MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &s
     bool rowMissing = false;
     int duplicateOf = 0;
     int newGid = 0;
+    AuditEntry entry;
     const auto wrote = [&](SaveDialect::Written written) {
         rowMissing = written == SaveDialect::Written::Missing;
         return written == SaveDialect::Written::Rows;
@@ -30,18 +31,18 @@ MeasurementStore::SaveResult RunSave(SaveDialect &dialect, const TTestSetting &s
                && wrote(dialect.insertData(newGid, values, count))
                && wrote(dialect.insertInfo(newGid, info, savedAt))
                && AppendAuditEntry(dialect, audit.Action, QString::number(newGid), audit.Detail,
-                                   newGid, audit.Actor, audit.Progress)
+                                   newGid, audit.Actor, audit.Progress, &entry)
                && dialect.commitSave();
     }();
     if (done) {
         if (receipt)
-            *receipt = {newGid, savedAt};
+            *receipt = {newGid, savedAt, entry.Seq, entry.Hash};
         return SaveResult::Saved;
     }
     dialect.abandonSave();
     if (duplicateOf != 0) {
         if (receipt)
-            *receipt = {duplicateOf, QString()};
+            *receipt = {duplicateOf, QString(), 0, QString()};
         return SaveResult::Duplicate;
     }
     if (rowMissing) {

@@ -84,7 +84,16 @@ ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &d
               << ReportVariable {QStringLiteral("Operator"),
                                  field(Report::tr("Operator: %1"), info.Operator)}
               << ReportVariable {QStringLiteral("GroupNote"),
-                                 field(Report::tr("Note: %1"), info.Note)};
+                                 field(Report::tr("Note: %1"), info.Note)}
+              // Where the page can be held against the database later (quorval-cli audit log).
+              << ReportVariable {
+                         QStringLiteral("Trail"),
+                         info.Gid > 0 && info.TrailSeq > 0
+                                 ? Report::tr("Group %1 · trail entry %2 · %3")
+                                           .arg(info.Gid)
+                                           .arg(info.TrailSeq)
+                                           .arg(QString::fromStdString(info.TrailHash).left(16))
+                                 : QString()};
     return variables;
 }
 
@@ -111,7 +120,7 @@ QStringList wrapped(const QString &paragraph, int width)
 QStringList ReportIdentificationLines(const ReportVariables &variables)
 {
     QStringList lines;
-    for (const char *name : {"Part", "Lot", "Location", "Operator"}) {
+    for (const char *name : {"Part", "Lot", "Location", "Operator", "Trail"}) {
         const ReportVariable *v = FindReportVariable(variables, QLatin1String(name));
         if (v && !v->value.isEmpty())
             lines << v->value.left(kReportLineCharacters);

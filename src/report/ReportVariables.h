@@ -28,14 +28,15 @@ inline constexpr char kNoResultText[] = "----";
 // Mean, SDev, Max, Min, Note (the line under the header about readings outside the curve's
 // range; empty when there are none), then the group's identification from `info`: Part, Lot,
 // Location, Operator and GroupNote ("Part: 4711-B"; each empty when the field is not filled
-// in). `curData` is the group on show as core computed it (MakeShownGroup); `dateText` is its
-// date as the report prints it (see ReportDateText).
+// in), and Trail: "Group 12 · trail entry 40 · 3f9a…" (16 hex digits) for a group whose number
+// and last trail entry are known. `curData` is the group on show as core computed it
+// (MakeShownGroup); `dateText` is its date as the report prints it (see ReportDateText).
 ReportVariables BuildReportVariables(const TDataGroup &curData, const QString &dateText,
                                      const TGroupInfo &info = {});
 
 // The identification lines printed under the report's header, in this order: Part, Lot,
-// Location and Operator where filled in, one line each, then the note, wrapped at blanks into
-// lines of at most kReportLineCharacters characters (its own line breaks kept), at most
+// Location, Operator and Trail where filled in, one line each, then the note, wrapped at blanks
+// into lines of at most kReportLineCharacters characters (its own line breaks kept), at most
 // kReportNoteLines of them, the last cut short with "..." when the note needs more. Empty when
 // nothing is filled in.
 inline constexpr int kReportLineCharacters = 88;

@@ -317,6 +317,9 @@ void TfrmDataSave::btnOKClick()
         m_savedGid = receipt.GID;
         m_savedInfo = info;
         m_savedInfo.SavedAt = receipt.SavedAt.toStdString();
+        m_savedInfo.Gid = receipt.GID;
+        m_savedInfo.TrailSeq = receipt.TrailSeq;
+        m_savedInfo.TrailHash = receipt.TrailHash.toStdString();
         done(QDialog::Accepted);
         break;
     case MeasurementStore::SaveResult::RowNotWritten:
@@ -369,6 +372,9 @@ bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store,
         *defaults = dialog.savedInfo();
         defaults->SavedAt.clear();
         defaults->Record = 0;
+        defaults->Gid = 0;
+        defaults->TrailSeq = 0;
+        defaults->TrailHash.clear();
         // A note describes the one group it was written for; the next starts without one.
         defaults->Note.clear();
     }
