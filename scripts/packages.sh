@@ -17,6 +17,8 @@ QUORVAL_PACKAGES=(
     libpq-dev         # libpq beside the driver: a call's deadline (its socket), the server's codes
     postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
     mold              # a fast linker for the fifty test programs (CMake uses it when installed)
+    sqlite3 python3   # the audit trail's tests: a database tool changing a file around the
+                      # program, a script of a few lines recomputing its hashes
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
