@@ -31,6 +31,26 @@ using Icon = DialogHost::Icon;
 
 namespace {
 
+// Runs `painted` after each paint event of a widget.
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(QWidget *widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 const QString kAlreadyStored = QStringLiteral("This data group already exists in database");
 const QString kSaveFailed = QStringLiteral("Errors occurred in data saving. Please try again.");
 const QString kSaved = QStringLiteral("Data saving succeeded");
@@ -140,6 +160,7 @@ private slots:
     void theFieldsTakeNoMoreThanTheirLengthAndTabInOrder();
     void aGroupWithItsOwnIdentificationStartsWithIt();
     void theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgain();
+    void theWindowTellsTheTrailsBaselineAsItIsWritten();
     void theNextSaveKeepsTheIdentificationAndStartsWithoutANote();
 
 private:
@@ -605,6 +626,47 @@ void TestDataSave::aGroupWithItsOwnIdentificationStartsWithIt()
     QCOMPARE(fieldText(dialog, "edtLot"), QStringLiteral("H2231"));
     QCOMPARE(fieldText(dialog, "edtOperator"), QString());
     QCOMPARE(field<QPlainTextEdit>(dialog, "memNote")->toPlainText(), QStringLiteral("two\nlines"));
+}
+
+void TestDataSave::theWindowTellsTheTrailsBaselineAsItIsWritten()
+{
+    // A file of an earlier version: 1,200 groups and no trail.
+    {
+        DatabaseProbe file("QV.mdb");
+        QVERIFY(file.exec(
+                "create table [Group] ([GID] INTEGER PRIMARY KEY, [Dir] INTEGER, "
+                "[Num] INTEGER, [Mat] INTEGER, [HS] INTEGER, [Dev] INTEGER, [Time] TEXT)"));
+        QVERIFY(file.exec("create table [Data] ([GID] INTEGER, [DID] INTEGER, [Data] REAL)"));
+        QVERIFY(file.exec("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                          "i < 1200) insert into [Group] select i, 1, 1, 0, 1, 0, '2024-03-01' "
+                          "from n"));
+    }
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost host;
+    ScratchSettings scratch;
+    WindowRun run(*m_state, host, port, timer, *m_store, scratch.settings);
+    TfrmMain &window = run.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // What the activity panel shows each time it is painted while the save runs.
+    auto *panel = window.findChild<QLabel *>("StatusPanel1");
+    QStringList painted;
+    PaintWatcher watcher(panel, [&] { painted << panel->text(); });
+    showGroup(*m_state, {600.0f});
+    host.onExec = [&](QDialog &dialog) {
+        return click(dialog, "btnOK");
+    };
+    window.findChild<QPushButton *>("btnSave")->click();
+
+    QVERIFY2(painted.contains("  Starting the audit trail: 500 of 1200 groups"),
+             qPrintable(painted.join('|')));
+    QVERIFY(painted.contains("  Starting the audit trail: 1000 of 1200 groups"));
+    QVERIFY(!window.statusText(1).contains("audit trail"));
+    DatabaseProbe probe("QV.mdb");
+    QCOMPARE(probe.rows("select count(*), min(Action), max(Seq) from AuditLog where Action = "
+                        "'baseline'"),
+             QStringList({"1200|baseline|1200"}));
 }
 
 void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgain()

@@ -3167,6 +3167,10 @@ The download they come from was cut short at record %2 of %3: the instrument sti
         <source>Licensed under the GNU General Public License, version 3 or later. There is NO WARRANTY.</source>
         <translation>依据 GNU 通用公共许可证第 3 版或更高版本授权。本程序不提供任何担保。</translation>
     </message>
+    <message>
+        <source>  Starting the audit trail: %1 of %2 groups</source>
+        <translation>  正在开始审计追踪：%2 个测量组中的 %1 个</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>

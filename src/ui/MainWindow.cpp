@@ -12,6 +12,8 @@
 #include "OdometerCounter.h"
 #include "StatusPanels.h"
 
+#include <MeasurementStore.h>
+
 #include <CurrentGroup.h>
 #include <LinkLogFile.h>
 #include <NameTables.h>
@@ -143,6 +145,16 @@ TfrmMain::TfrmMain(MainState &state, DialogHost &dialogs, MeasurementStore &stor
 
     FormCreate();
     m_saveDefaults = RememberedIdentification(m_settings);
+    // The first save into a database that holds groups writes the audit trail's baseline
+    // first: at a million groups that takes a while, told in the status bar as it goes.
+    m_store.setAuditProgress([this](qint64 done, qint64 total) {
+        m_activityText
+                = done < total
+                          ? tr("  Starting the audit trail: %1 of %2 groups").arg(done).arg(total)
+                          : QString();
+        refreshActivityPanel();
+        m_status->paintNow();
+    });
 }
 
 LinkOutcomes &TfrmMain::linkOutcomes()
@@ -156,7 +168,11 @@ void TfrmMain::attachLink(LinkController &link)
     m_link->SetLinkLog(&m_linkLogs);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The store may outlive the window.
+    m_store.setAuditProgress({});
+}
 
 void TfrmMain::FormCreate()
 {

@@ -99,6 +99,11 @@ QString StatusPanels::text(int panel) const
     return m_texts[std::size_t(panel)];
 }
 
+void StatusPanels::paintNow()
+{
+    m_panels[1]->repaint();
+}
+
 void StatusPanels::flashReceive()
 {
     m_rxLight->setActive(true);

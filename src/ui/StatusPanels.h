@@ -54,6 +54,9 @@ public:
     // HRC, D, Down, 3 impacts".
     static QString InstrumentSettingText(const TTestSetting &setting);
 
+    // Paints panel 1 at once, for a long piece of work that holds the event loop.
+    void paintNow();
+
     // The serial line's activity: each light flashes briefly.
     void flashReceive();
     void flashTransmit();
