@@ -291,10 +291,12 @@ def bench_database(programs, tmp, results, stored, sqlite3):
     f = run_figures([programs.database, "--dir", os.path.join(tmp, "db"), "--stored", str(stored),
                      "--sqlite3", sqlite3], env_for_gui(tmp))
     ratio = f["save_ratio"]
-    results.add("database: save 1500 groups",
+    # The program's saves write their audit trail's entry; sqlite3 runs the same statements
+    # without one: the ratio is also what the entry costs.
+    results.add("database: save 1500 groups, each with its trail entry",
                 f"{f['save_program_ms']:.0f} ms vs sqlite3 {f['save_sqlite3_ms']:.0f} ms "
-                f"(median of 10 rounds)",
-                f"{ratio:.3f} x", "<= 1.2 x", ratio <= 1.2)
+                f"without (median of 10 rounds)",
+                f"{ratio:.3f} x", "<= 1.15 x", ratio <= 1.15)
     results.add("database: browser open to first rows",
                 f"{f['browse_open_ms']:.1f} ms ({int(f['browse_rows'])} rows)",
                 f"{f['browse_open_ms'] / f['browse_sqlite3_ms']:.3f} x", "<= 150 ms",
@@ -310,9 +312,14 @@ def bench_database(programs, tmp, results, stored, sqlite3):
                 f"{f['load_program_ms'] * 1000:.0f} us vs sqlite3 {f['load_sqlite3_ms'] * 1000:.0f} us",
                 f"{f['load_program_ms'] / f['load_sqlite3_ms']:.3f} x")
     results.add("database: a later save of the run into that file",
-                f"{f['resave_later_ms']:.1f} ms (the first, with the damage check: "
-                f"{f['resave_first_ms']:.0f} ms)", "", "<= 50 ms",
+                f"{f['resave_later_ms']:.1f} ms (the first, with the damage check and the "
+                f"trail's baseline: {f['resave_first_ms']:.0f} ms)", "", "<= 50 ms",
                 f["resave_later_ms"] <= 50.0)
+    results.add("database: audit verify over the file",
+                f"{f['verify_ms']:.0f} ms ({int(f['verify_entries'])} entries, "
+                f"{int(f['verify_breaks'])} breaks)", "",
+                f"<= {10000 * stored / 100000:.0f} ms, no break",
+                f["verify_ms"] <= 10000 * stored / 100000 and f["verify_breaks"] == 0)
     cases = [k[len("filter_"):-len("_all_ms")] for k in f
              if k.startswith("filter_") and k.endswith("_all_ms")]
     for case in cases:

@@ -19,6 +19,7 @@
 
 #include "SampleGroups.h"
 
+#include <AuditTrail.h>
 #include <DatabaseBrowser.h>
 #include <DialogHost.h>
 #include <MainState.h>
@@ -430,6 +431,16 @@ void benchSaveIntoLargeFile(const QString &file)
         (k == 0 ? firstMs : laterMs.emplace_back()) = ms(clock);
     }
     std::printf("resave_first_ms %.2f\nresave_later_ms %.2f\n", firstMs, median(laterMs));
+
+    // The audit trail's check over the whole file, whose first save above wrote the baseline
+    // of every group stored before it.
+    clock.start();
+    const AuditCheck check = CheckAuditTrail(*store.auditTrail());
+    const double verifyMs = ms(clock);
+    if (!check.Read)
+        die(store.errorText());
+    std::printf("verify_ms %.2f\nverify_entries %lld\nverify_breaks %zu\n", verifyMs,
+                static_cast<long long>(check.Entries), check.Breaks.size());
 }
 
 // ---- filtering

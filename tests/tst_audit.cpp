@@ -382,63 +382,60 @@ void TestAudit::verifyNamesEveryChangeMadeAroundTheProgram_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<int>("rehash");
     QTest::addColumn<QStringList>("breaks");
-    QTest::addColumn<QString>("knownBug");
 
-    QTest::newRow("intact") << QStringList() << 0 << QStringList() << QString();
+    QTest::newRow("intact") << QStringList() << 0 << QStringList();
     QTest::newRow("a reading changed in its second decimal")
             << QStringList {"update \"Data\" set \"Data\" = 512.32 where \"GID\" = 1 and "
                             "\"DID\" = 1"}
-            << 0 << QStringList {"changed: group 1"} << QString();
+            << 0 << QStringList {"changed: group 1"};
     QTest::newRow("a date changed")
             << QStringList {"update \"Group\" set \"Time\" = '2026-01-06' where \"GID\" = 3"} << 0
-            << QStringList {"changed: group 3"} << QString();
+            << QStringList {"changed: group 3"};
     QTest::newRow("an identification changed")
             << QStringList {"update \"GroupInfo\" set \"Part\" = '4711-C' where \"GID\" = 4"} << 0
-            << QStringList {"changed: group 4"} << QString();
+            << QStringList {"changed: group 4"};
     // An empty field is stored as NULL; an empty text in its place is another content.
     QTest::newRow("an empty note written as an empty text")
             << QStringList {"update \"GroupInfo\" set \"Note\" = '' where \"GID\" = 1"} << 0
-            << QStringList {"changed: group 1"} << QString();
+            << QStringList {"changed: group 1"};
     QTest::newRow("a group deleted with its rows")
             << QStringList {"delete from \"GroupInfo\" where \"GID\" = 3",
                             "delete from \"Data\" where \"GID\" = 3",
                             "delete from \"Group\" where \"GID\" = 3"}
-            << 0 << QStringList {"vanished: group 3"} << QString();
+            << 0 << QStringList {"vanished: group 3"};
     QTest::newRow("a group inserted")
             << QStringList {"insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", "
                             "\"Dev\", \"Time\") values (9, 2, 3, 0, 1, 0, '2026-01-09')",
                             "insert into \"Data\" (\"GID\", \"DID\", \"Data\") values (9, 1, "
                             "455.5), (9, 2, 456)"}
-            << 0 << QStringList {"no entry: group 9"} << QString();
+            << 0 << QStringList {"no entry: group 9"};
     QTest::newRow("a group inserted under the number of a deleted one")
             << QStringList {"insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", "
                             "\"Dev\", \"Time\") values (2, 2, 3, 0, 1, 0, '2026-01-06')",
                             "insert into \"Data\" (\"GID\", \"DID\", \"Data\") values (2, 1, "
                             "455), (2, 2, 460.25)"}
-            << 0 << QStringList {"no entry: group 2"} << QString();
+            << 0 << QStringList {"no entry: group 2"};
     QTest::newRow("an audit entry changed")
             << QStringList {"update \"AuditLog\" set \"Actor\" = 'A. Forger' where \"Seq\" = 3"}
-            << 0 << QStringList {"hash: entry 3"} << QString();
+            << 0 << QStringList {"hash: entry 3"};
     QTest::newRow("an audit entry's empty Detail written as an empty text")
             << QStringList {"update \"AuditLog\" set \"Detail\" = '' where \"Seq\" = 3"} << 0
-            << QStringList {"hash: entry 3"}
-            << QStringLiteral("an entry's Detail is hashed as an empty text when it is stored "
-                              "as NULL, so NULL and an empty text give the same Hash");
+            << QStringList {"hash: entry 3"};
     QTest::newRow("the first audit entry deleted")
             << QStringList {"delete from \"AuditLog\" where \"Seq\" = 1"} << 0
-            << QStringList {"gap: entry 2", "prev: entry 2", "no entry: group 1"} << QString();
+            << QStringList {"gap: entry 2", "prev: entry 2", "no entry: group 1"};
     QTest::newRow("a middle audit entry deleted")
             << QStringList {"delete from \"AuditLog\" where \"Seq\" = 3"} << 0
-            << QStringList {"gap: entry 4", "prev: entry 4", "no entry: group 3"} << QString();
+            << QStringList {"gap: entry 4", "prev: entry 4", "no entry: group 3"};
     // The last entry is the delete of group 2: without it, the group vanished unrecorded.
     QTest::newRow("the last audit entry deleted")
             << QStringList {"delete from \"AuditLog\" where \"Seq\" = 5"} << 0
-            << QStringList {"vanished: group 2"} << QString();
+            << QStringList {"vanished: group 2"};
     // Its own hash made to match, the next entry's Prev still names the one it replaced.
     QTest::newRow("an audit entry changed and hashed anew, the later ones not")
             << QStringList {"update \"AuditLog\" set \"Actor\" = 'A. Forger', \"Detail\" = "
                             "'corrected' where \"Seq\" = 3"}
-            << 3 << QStringList {"prev: entry 4"} << QString();
+            << 3 << QStringList {"prev: entry 4"};
 }
 
 void TestAudit::verifyNamesEveryChangeMadeAroundTheProgram()
@@ -446,7 +443,6 @@ void TestAudit::verifyNamesEveryChangeMadeAroundTheProgram()
     QFETCH(QStringList, statements);
     QFETCH(int, rehash);
     QFETCH(QStringList, breaks);
-    QFETCH(QString, knownBug);
     saveFourGroupsAndDeleteTheSecond();
     if (QTest::currentTestFailed())
         return;
@@ -473,8 +469,6 @@ void TestAudit::verifyNamesEveryChangeMadeAroundTheProgram()
     }
 
     const Verdict v = verifyTrail(m_backend->location());
-    if (!knownBug.isEmpty())
-        QEXPECT_FAIL("", qPrintable(knownBug), Continue);
     QCOMPARE(v.breaks, breaks);
     QVERIFY2(v.run.err.isEmpty(), qPrintable(v.run.err));
     if (breaks.isEmpty()) {
@@ -483,14 +477,10 @@ void TestAudit::verifyNamesEveryChangeMadeAroundTheProgram()
                  QStringLiteral("trail intact: 5 entries, head %1\n").arg(head.left(16)));
         return;
     }
-    if (!knownBug.isEmpty())
-        QEXPECT_FAIL("", qPrintable(knownBug), Continue);
     QCOMPARE(v.run.status, 1);
     // Every break says what is wrong, and the last line counts them.
     for (const QString &text : v.texts)
         QVERIFY2(text.size() > 10, qPrintable(v.run.out));
-    if (!knownBug.isEmpty())
-        QEXPECT_FAIL("", qPrintable(knownBug), Continue);
     QVERIFY2(v.run.out.endsWith(QStringLiteral("trail broken: %1 breaks in %2 entries\n")
                                         .arg(breaks.size())
                                         .arg(m_backend->count("select count(*) from "
@@ -723,10 +713,6 @@ void TestAudit::aScriptRecomputesEveryDigestAndHashFromTheFile()
     QCOMPARE(programsDigests.size(), 2 + 3 + 1);
 
     QCOMPARE(lines.filter(QRegularExpression("^group ")), programsDigests);
-    QEXPECT_FAIL("",
-                 "an entry's Detail is hashed as an empty text when it is stored as NULL (every "
-                 "entry but the copy-in)",
-                 Continue);
     QCOMPARE(lines.filter(QRegularExpression("^entry ")), programsHashes);
 }
 

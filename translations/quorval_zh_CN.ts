@@ -1066,10 +1066,6 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
 退出状态：0 成功，1 失败，2 用法错误。
 </translation>
     </message>
-    <message>
-        <source>%1, group %2</source>
-        <translation>%1，测量组 %2</translation>
-    </message>
 </context>
 <context>
     <name>CsvExportCommand</name>

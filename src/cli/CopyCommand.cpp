@@ -92,7 +92,7 @@ int RunCopy(const QStringList &arguments, CliIo &io)
                                            .arg(group.Group.Record.Count));
                 SaveReceipt receipt;
                 const QString from
-                        = CliText::tr("%1, group %2").arg(source->location()).arg(group.GID);
+                        = QStringLiteral("%1, group %2").arg(source->location()).arg(group.GID);
                 switch (target->copyGroup(group.Group, &receipt, from)) {
                 case MeasurementStore::SaveResult::Saved:
                     ++copied;

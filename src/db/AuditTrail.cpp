@@ -117,9 +117,20 @@ QByteArray CanonicalField(const QVariant &value)
 
 QByteArray CanonicalEntryText(const AuditEntry &e)
 {
-    return numberField(e.Seq) + CanonicalField(e.Time) + CanonicalField(e.Actor)
-           + CanonicalField(e.Action) + CanonicalField(e.Target) + CanonicalField(e.Detail)
-           + CanonicalField(e.Digest);
+    // A null text is stored as NULL: it is hashed as one.
+    const auto text = [](const QString &s) {
+        return s.isNull() ? QByteArrayLiteral("~") : CanonicalField(s);
+    };
+    return numberField(e.Seq) + text(e.Time) + text(e.Actor) + text(e.Action) + text(e.Target)
+           + text(e.Detail) + text(e.Digest);
+}
+
+QString StoredEntryText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringLiteral("") : text;
 }
 
 QString Sha256Hex(const QByteArray &bytes)

@@ -55,8 +55,10 @@ QString FirstPrev();
 // bytes. A number is its decimal text; a reading, its value with two decimals.
 QByteArray CanonicalField(const QVariant &value);
 // The canonical text of an entry: Seq, Time, Actor, Action, Target, Detail and Digest, each a
-// canonical field.
+// canonical field (a null QString is NULL).
 QByteArray CanonicalEntryText(const AuditEntry &entry);
+// A text column of an entry as read: a null QString for NULL, an empty one for ''.
+QString StoredEntryText(const QVariant &value);
 // Lower-case hex SHA-256.
 QString Sha256Hex(const QByteArray &bytes);
 // The hash an entry must carry: SHA-256 of its Prev (64 hex digits) followed by its canonical

@@ -205,6 +205,10 @@ void MeasurementDb::close()
     m_intact = false;
     m_infoReady = false;
     m_auditReady = false;
+    m_lastEntry.reset();
+    m_insertEntry.reset();
+    m_groupRows.reset();
+    m_dataRows.reset();
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -1113,30 +1117,48 @@ AuditEntry readAuditEntry(const QSqlQuery &q)
 {
     AuditEntry e;
     e.Seq = q.value(0).toLongLong();
-    e.Time = q.value(1).toString();
-    e.Actor = q.value(2).toString();
-    e.Action = q.value(3).toString();
-    e.Target = q.value(4).toString();
-    e.Detail = q.value(5).toString();
-    e.Digest = q.value(6).toString();
-    e.Prev = q.value(7).toString();
-    e.Hash = q.value(8).toString();
+    e.Time = StoredEntryText(q.value(1));
+    e.Actor = StoredEntryText(q.value(2));
+    e.Action = StoredEntryText(q.value(3));
+    e.Target = StoredEntryText(q.value(4));
+    e.Detail = StoredEntryText(q.value(5));
+    e.Digest = StoredEntryText(q.value(6));
+    e.Prev = StoredEntryText(q.value(7));
+    e.Hash = StoredEntryText(q.value(8));
     return e;
 }
 
 } // namespace
 
+QSqlQuery *MeasurementDb::prepared(std::unique_ptr<QSqlQuery> &query, const QString &statement)
+{
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        if (!query->prepare(statement)) {
+            failWith(query->lastError());
+            query.reset();
+            return nullptr;
+        }
+    }
+    return query.get();
+}
+
 bool MeasurementDb::lastAuditEntry(AuditEntry &last, bool &none)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(kAuditColumns + QStringLiteral(" order by [Seq] desc limit 1")))
-        return failWith(q.lastError());
-    none = !q.next();
-    if (none && q.lastError().isValid())
-        return failWith(q.lastError());
+    QSqlQuery *q = prepared(m_lastEntry, kAuditColumns
+                                                 + QStringLiteral(" order by [Seq] desc "
+                                                                  "limit 1"));
+    if (!q)
+        return false;
+    if (!q->exec())
+        return failWith(q->lastError());
+    none = !q->next();
+    if (none && q->lastError().isValid())
+        return failWith(q->lastError());
     if (!none)
-        last = readAuditEntry(q);
+        last = readAuditEntry(*q);
+    q->finish();
     return true;
 }
 
@@ -1158,21 +1180,24 @@ bool MeasurementDb::lastAuditEntryFor(const QString &target, AuditEntry &last, b
 
 bool MeasurementDb::insertAuditEntries(const std::vector<AuditEntry> &entries)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into [AuditLog] ([Seq],[Time],[Actor],[Action],[Target],"
-                             "[Detail],[Digest],[Prev],[Hash]) values (?,?,?,?,?,?,?,?,?)"));
+    QSqlQuery *q = prepared(
+            m_insertEntry,
+            QStringLiteral("insert into [AuditLog] ([Seq],[Time],[Actor],[Action],[Target],"
+                           "[Detail],[Digest],[Prev],[Hash]) values (?,?,?,?,?,?,?,?,?)"));
+    if (!q)
+        return false;
     for (const AuditEntry &e : entries) {
-        q.bindValue(0, e.Seq);
-        q.bindValue(1, e.Time);
-        q.bindValue(2, e.Actor);
-        q.bindValue(3, e.Action);
-        q.bindValue(4, e.Target);
-        q.bindValue(5, e.Detail);
-        q.bindValue(6, e.Digest);
-        q.bindValue(7, e.Prev);
-        q.bindValue(8, e.Hash);
-        if (!q.exec())
-            return failWith(q.lastError());
+        q->bindValue(0, e.Seq);
+        q->bindValue(1, e.Time);
+        q->bindValue(2, e.Actor);
+        q->bindValue(3, e.Action);
+        q->bindValue(4, e.Target);
+        q->bindValue(5, e.Detail);
+        q->bindValue(6, e.Digest);
+        q->bindValue(7, e.Prev);
+        q->bindValue(8, e.Hash);
+        if (!q->exec())
+            return failWith(q->lastError());
     }
     return true;
 }
@@ -1184,30 +1209,47 @@ bool MeasurementDb::readGroupRows(qint64 gid,
     if (!hasInfoTable(withInfo))
         return false;
     const QString where = gid >= 0 ? QStringLiteral(" where g.[GID]=?") : QString();
-    QSqlQuery groups(m_db);
-    groups.setForwardOnly(true);
-    groups.prepare(
-            QStringLiteral("select g.[GID],g.[Dir],g.[Num],g.[Mat],g.[HS],g.[Dev],g.[Time],")
-            + (withInfo ? QStringLiteral("i.[GID] is not null,") + kInfoColumns
-                                  + QStringLiteral(" from [group] g left join [GroupInfo] i on "
-                                                   "i.[GID]=g.[GID]")
-                        : QStringLiteral("0 from [group] g"))
-            + where + QStringLiteral(" order by g.[GID]"));
-    QSqlQuery data(m_db);
-    data.setForwardOnly(true);
-    data.prepare(QStringLiteral("select [GID],[DID],[Data] from [data]")
-                 + (gid >= 0 ? QStringLiteral(" where [GID]=?") : QString())
-                 + QStringLiteral(" order by [GID],[DID]"));
-    if (gid >= 0) {
-        groups.addBindValue(gid);
-        data.addBindValue(gid);
+    const QString groupSql
+            = QStringLiteral("select g.[GID],g.[Dir],g.[Num],g.[Mat],g.[HS],g.[Dev],g.[Time],")
+              + (withInfo ? QStringLiteral("i.[GID] is not null,") + kInfoColumns
+                                    + QStringLiteral(" from [group] g left join [GroupInfo] i "
+                                                     "on i.[GID]=g.[GID]")
+                          : QStringLiteral("0 from [group] g"))
+              + where + QStringLiteral(" order by g.[GID]");
+    const QString dataSql = QStringLiteral("select [GID],[DID],[Data] from [data]")
+                            + (gid >= 0 ? QStringLiteral(" where [GID]=?") : QString())
+                            + QStringLiteral(" order by [GID],[DID]");
+    // One group, as every save reads its own back: the statements prepared once.
+    QSqlQuery freshGroups(m_db);
+    QSqlQuery freshData(m_db);
+    QSqlQuery *groups = &freshGroups;
+    QSqlQuery *data = &freshData;
+    if (gid >= 0 && withInfo) {
+        groups = prepared(m_groupRows, groupSql);
+        data = prepared(m_dataRows, dataSql);
+        if (!groups || !data)
+            return false;
+    } else {
+        for (auto [query, sql] : {std::pair {groups, &groupSql}, std::pair {data, &dataSql}}) {
+            query->setForwardOnly(true);
+            if (!query->prepare(*sql))
+                return failWith(query->lastError());
+        }
     }
-    if (!groups.exec())
-        return failWith(groups.lastError());
-    if (!data.exec())
-        return failWith(data.lastError());
-    if (!MergeGroupRows(groups, data, each))
-        return failWith(groups.lastError().isValid() ? groups.lastError() : data.lastError());
+    if (gid >= 0) {
+        groups->bindValue(0, gid);
+        data->bindValue(0, gid);
+    }
+    if (!groups->exec())
+        return failWith(groups->lastError());
+    if (!data->exec())
+        return failWith(data->lastError());
+    const bool read = MergeGroupRows(*groups, *data, each);
+    const QSqlError error = groups->lastError().isValid() ? groups->lastError() : data->lastError();
+    groups->finish();
+    data->finish();
+    if (!read)
+        return failWith(error);
     return true;
 }
 

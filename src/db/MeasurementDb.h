@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 #include <functional>
 #include <limits>
 
@@ -116,6 +118,9 @@ private:
     bool queryDuplicate(const TTestSetting &setting, const TDataGroup &values, int count,
                         int record, int &gid) override;
     bool lockForSave() override;
+    // A statement of the trail on this connection, prepared at its first use: a save runs the
+    // same four each time.
+    class QSqlQuery *prepared(std::unique_ptr<class QSqlQuery> &query, const QString &statement);
     // Group gid's number and last trail entry beside it.
     bool readTrailOf(int gid, TGroupInfo &info);
     bool nextGid(int &gid) override;
@@ -150,6 +155,10 @@ private:
     bool m_reopen = false;     // a store error: open the file anew and check it again
     bool m_infoReady = false;  // GroupInfo and its index are known to be in the file
     bool m_auditReady = false; // AuditLog is known to be in the file
+    std::unique_ptr<class QSqlQuery> m_lastEntry;
+    std::unique_ptr<class QSqlQuery> m_insertEntry;
+    std::unique_ptr<class QSqlQuery> m_groupRows;
+    std::unique_ptr<class QSqlQuery> m_dataRows;
     Access m_access = Access::ReadWrite;
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -1285,14 +1285,14 @@ AuditEntry readAuditEntry(const QSqlQuery &q)
 {
     AuditEntry e;
     e.Seq = q.value(0).toLongLong();
-    e.Time = q.value(1).toString();
-    e.Actor = q.value(2).toString();
-    e.Action = q.value(3).toString();
-    e.Target = q.value(4).toString();
-    e.Detail = q.value(5).toString();
-    e.Digest = q.value(6).toString();
-    e.Prev = q.value(7).toString();
-    e.Hash = q.value(8).toString();
+    e.Time = StoredEntryText(q.value(1));
+    e.Actor = StoredEntryText(q.value(2));
+    e.Action = StoredEntryText(q.value(3));
+    e.Target = StoredEntryText(q.value(4));
+    e.Detail = StoredEntryText(q.value(5));
+    e.Digest = StoredEntryText(q.value(6));
+    e.Prev = StoredEntryText(q.value(7));
+    e.Hash = StoredEntryText(q.value(8));
     return e;
 }
 
