@@ -23,6 +23,7 @@
 #include "ReportCommands.h"
 #include "SetAsideDialog.h"
 #include "StatisticsView.h"
+#include "WorkbookExportCommand.h"
 
 #include <CurrentGroup.h>
 #include <CurveSet.h>
@@ -81,6 +82,7 @@ const QString kLimitsScale = QStringLiteral("limits/scale");
 const QString kWindowX = QStringLiteral("window/x");
 const QString kWindowY = QStringLiteral("window/y");
 const QString kFolderCsv = QStringLiteral("folders/csv");
+const QString kFolderXlsx = QStringLiteral("folders/xlsx");
 const QString kFolderPdf = QStringLiteral("folders/pdf");
 const QString kFolderLinkLog = QStringLiteral("folders/linkLog");
 
@@ -429,6 +431,9 @@ void TfrmMain::buildMenus()
     const Command commands[] = {
             {File, &TfrmMain::m_actExportCsv, "actExportCsv", QT_TR_NOOP("&Export CSV..."),
              "Ctrl+E", &TfrmMain::exportBufferCsv, false},
+            {File, &TfrmMain::m_actExportXlsx, "actExportXlsx",
+             QT_TR_NOOP("Export Excel &workbook..."), "Ctrl+Shift+E",
+             &TfrmMain::exportBufferWorkbook, false},
             {File, &TfrmMain::m_actSavePdf, "actSaveReportPdf",
              QT_TR_NOOP("Save report as &PDF..."), "Ctrl+Shift+P", &TfrmMain::exportReportPdf,
              false},
@@ -476,6 +481,7 @@ void TfrmMain::buildMenus()
     // The exports act when the command they belong with can: the buffer's when SAVE can, the
     // report's when PRINT can (neither while a link task runs).
     m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+    m_actExportXlsx->setEnabled(m_btnSave->isEnabled());
     m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
     // The lot's report and statistics read the whole buffer: they act when PRINT can.
     m_actLotReport->setEnabled(m_btnPrint->isEnabled());
@@ -491,9 +497,10 @@ void TfrmMain::buildMenus()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        if (watched == m_btnSave)
+        if (watched == m_btnSave) {
             m_actExportCsv->setEnabled(m_btnSave->isEnabled());
-        else if (watched == m_btnDB)
+            m_actExportXlsx->setEnabled(m_btnSave->isEnabled());
+        } else if (watched == m_btnDB)
             m_actRestoreSetAside->setEnabled(m_btnDB->isEnabled());
         else if (watched == m_btnPrint) {
             m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
@@ -885,6 +892,18 @@ void TfrmMain::exportBufferCsv()
     if (path.isEmpty())
         return;
     rememberFolder(kFolderCsv, path);
+    confirm(tr("  The groups were written to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void TfrmMain::exportBufferWorkbook()
+{
+    if (!m_btnSave->isEnabled())
+        return;
+    const QString path
+            = ExportBufferWorkbook(m_dialogs, m_state, this, rememberedFolder(kFolderXlsx));
+    if (path.isEmpty())
+        return;
+    rememberFolder(kFolderXlsx, path);
     confirm(tr("  The groups were written to %1").arg(QDir::toNativeSeparators(path)));
 }
 

@@ -125,6 +125,7 @@ public slots:
     void btnGrpLastClick();
     // The menu bar's commands.
     void exportBufferCsv();
+    void exportBufferWorkbook();
     void exportReportPdf();
     void closeWindow();
     void showCurves();
@@ -250,6 +251,7 @@ private:
     bool m_liveStoppedFull = false;
     QTimer *m_confirmTimer = nullptr;
     QAction *m_actExportCsv = nullptr;
+    QAction *m_actExportXlsx = nullptr;
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;
