@@ -23,6 +23,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -198,6 +199,7 @@ private slots:
     void propertiesNameTheTitleTheProgramAndTheTime();
     void numbersKeepTheirPointInACommaLocale();
     void aDeviceOrFifoIsRefusedAndAFailedWriteLeavesNothing();
+    void theLibrarysOwnFailureLinesStayOffStandardError();
 };
 
 void TestWorkbook::readingsHoldTheCsvsRowsWithNumbersAsNumbers()
@@ -632,6 +634,37 @@ void TestWorkbook::aDeviceOrFifoIsRefusedAndAFailedWriteLeavesNothing()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an older workbook"));
+}
+
+void TestWorkbook::theLibrarysOwnFailureLinesStayOffStandardError()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("groups.xlsx");
+    WorkbookWriter writer(path, options());
+    QVERIFY(writer.open());
+    const std::vector<Group> groups = everyKind();
+    QVERIFY(writer.addGroup(groups[0].Number, groups[0].Record, groups[0].Info));
+    // The file beside the target becomes a folder: the library cannot make the workbook there
+    // when it closes it, and says so on standard error in its own words.
+    const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(beside.size(), 1);
+    QVERIFY(QFile::remove(dir.filePath(beside[0])));
+    QVERIFY(QDir(dir.path()).mkdir(beside[0]));
+    // Standard error into a file for the commit.
+    QFile caught(dir.filePath("stderr"));
+    QVERIFY(caught.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(caught.handle(), STDERR_FILENO);
+    const bool committed = writer.commit();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QVERIFY(!committed);
+    QVERIFY2(writer.errorString().contains("Is a directory"), qPrintable(writer.errorString()));
+    QVERIFY(caught.seek(0));
+    QCOMPARE(caught.readAll(), QByteArray());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

@@ -3483,11 +3483,11 @@ Are you sure?</source>
     </message>
     <message>
         <source>Groups</source>
-        <translation>测量组</translation>
+        <translation>测量组数</translation>
     </message>
     <message>
         <source>Readings without a result</source>
-        <translation>读数个数</translation>
+        <translation>无结果的读数（不计入）</translation>
     </message>
     <message>
         <source>Lower limit</source>
@@ -3499,7 +3499,7 @@ Are you sure?</source>
     </message>
     <message>
         <source>Readings outside the limits</source>
-        <translation>读数个数</translation>
+        <translation>超出限值的读数</translation>
     </message>
     <message>
         <source>Limits</source>
@@ -3528,6 +3528,14 @@ Are you sure?</source>
     <message>
         <source>the workbook is not open</source>
         <translation>工作簿未打开</translation>
+    </message>
+    <message>
+        <source>the temporary files beside the workbook could not be written</source>
+        <translation>无法写入工作簿旁的临时文件</translation>
+    </message>
+    <message>
+        <source>the workbook came out shorter than its rows: the disk may be full</source>
+        <translation>写出的工作簿比其行短：磁盘可能已满</translation>
     </message>
 </context>
 <context>

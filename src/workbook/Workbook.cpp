@@ -220,6 +220,8 @@ struct WorkbookWriter::Impl
         ColumnWidths Widths;
     };
     std::vector<ReadingSheet> Readings;
+    // Every sheet in the order it was added, as the library numbers their parts.
+    std::vector<lxw_worksheet *> Sheets;
     std::FILE *Spool = nullptr;
     ColumnWidths GroupWidths;
     int SpooledRows = 0;
@@ -291,6 +293,7 @@ struct WorkbookWriter::Impl
             return nullptr;
         }
         Readings.push_back({sheet, 0, {}});
+        Sheets.push_back(sheet);
         if (!writeTitles(sheet, Header, Readings.back().Widths))
             return nullptr;
         return &Readings.back();
@@ -375,6 +378,15 @@ struct WorkbookWriter::Impl
         ++SpooledRows;
         return std::fwrite(end, sizeof end, 1, Spool) == 1;
     }
+
+    // Why the library's temporary files failed: the system's reason when there is one.
+    static QString temporaryFilesFailed()
+    {
+        if (errno != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return WorkbookWriter::tr("the temporary files beside the workbook could not be written");
+    }
+    bool sheetsWhole(const std::vector<long> &streamed);
 
     bool addReadings(int64_t number, const TDataGroup &record, const TGroupInfo &info,
                      const TCsvGroup &group);
@@ -498,6 +510,7 @@ bool WorkbookWriter::Impl::writeGroups()
     if (!sheet)
         return fail(WorkbookWriter::tr("the sheet %1 could not be added")
                             .arg(QLatin1String(kGroupsSheet)));
+    Sheets.push_back(sheet);
     const std::vector<std::string> titles
             = {utf8(WorkbookWriter::tr("Group")),    utf8(WorkbookWriter::tr("Date")),
                utf8(WorkbookWriter::tr("Probe")),    utf8(WorkbookWriter::tr("Direction")),
@@ -510,8 +523,9 @@ bool WorkbookWriter::Impl::writeGroups()
                utf8(WorkbookWriter::tr("Operator")), utf8(WorkbookWriter::tr("Note"))};
     if (!writeTitles(sheet, titles, GroupWidths))
         return false;
-    if (std::fflush(Spool) != 0 || std::fseek(Spool, 0, SEEK_SET) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    errno = 0;
+    if (std::fflush(Spool) != 0 || std::ferror(Spool) || std::fseek(Spool, 0, SEEK_SET) != 0)
+        return fail(temporaryFilesFailed());
     std::string text;
     const auto readText = [&]() {
         uint32_t length = 0;
@@ -563,6 +577,7 @@ bool WorkbookWriter::Impl::writeStatistics()
     if (!sheet)
         return fail(WorkbookWriter::tr("the sheet %1 could not be added")
                             .arg(QLatin1String(kStatisticsSheet)));
+    Sheets.push_back(sheet);
     ColumnWidths widths;
     const std::string limitsText = utf8(Translated(LotLimitsText(lot)));
     if (lot.Sections.empty()) {
@@ -809,6 +824,67 @@ bool WorkbookWriter::Impl::writeStatistics()
     return !failed(widths.apply(sheet));
 }
 
+// The library copies each sheet's rows into the workbook through one more temporary file,
+// again without looking whether its writes failed. The workbook's own list of its parts (the ZIP
+// file's central directory) tells how large each sheet came out: never smaller than the rows
+// streamed for it.
+bool WorkbookWriter::Impl::sheetsWhole(const std::vector<long> &streamed)
+{
+    const auto partsLost = [this] {
+        return fail(WorkbookWriter::tr("the workbook came out shorter than its rows: the disk "
+                                       "may be full"));
+    };
+    QFile zip(File.besidePath());
+    if (!zip.open(QIODevice::ReadOnly))
+        return fail(zip.errorString());
+    const auto u16 = [](const QByteArray &b, qsizetype at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+    };
+    const auto u32 = [&u16](const QByteArray &b, qsizetype at) {
+        return u16(b, at) | u16(b, at + 2) << 16;
+    };
+    // The end record: its signature within the last 64 KiB and 22 bytes (its comment's room).
+    constexpr qint64 kEndRecord = 22;
+    const qint64 tail = std::min<qint64>(zip.size(), kEndRecord + 65535);
+    zip.seek(zip.size() - tail);
+    const QByteArray end = zip.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (at < 0 || end.size() - at < kEndRecord)
+        return partsLost();
+    const uint32_t entries = u16(end, at + 10);
+    const uint32_t size = u32(end, at + 12);
+    const uint32_t offset = u32(end, at + 16);
+    if (!zip.seek(offset))
+        return partsLost();
+    const QByteArray directory = zip.read(size);
+    if (directory.size() != qsizetype(size))
+        return partsLost();
+    static const QByteArray sheetPart("xl/worksheets/sheet");
+    std::size_t found = 0;
+    qsizetype p = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        if (p + 46 > directory.size() || u32(directory, p) != 0x02014b50)
+            return partsLost();
+        const uint32_t unpacked = u32(directory, p + 24);
+        const uint32_t nameLength = u16(directory, p + 28);
+        const uint32_t more = u16(directory, p + 30) + u16(directory, p + 32);
+        const QByteArray name = directory.mid(p + 46, nameLength);
+        if (name.startsWith(sheetPart) && name.endsWith(".xml")) {
+            bool number = false;
+            const int n
+                    = name.mid(sheetPart.size(), name.size() - sheetPart.size() - 4).toInt(&number);
+            if (number && n >= 1 && std::size_t(n) <= streamed.size()) {
+                ++found;
+                // A part past 4 GiB gives its size elsewhere (ZIP64): not measured here.
+                if (unpacked != 0xFFFFFFFFu && unpacked < uint32_t(streamed[std::size_t(n - 1)]))
+                    return partsLost();
+            }
+        }
+        p += 46 + nameLength + more;
+    }
+    return found == streamed.size() || partsLost();
+}
+
 bool WorkbookWriter::Impl::closeBook()
 {
     for (ReadingSheet &sheet : Readings) {
@@ -827,6 +903,19 @@ bool WorkbookWriter::Impl::closeBook()
     if (failed(workbook_set_properties(Book, &properties)))
         return false;
 
+    // The library writes each sheet's rows into a temporary file as they come and never looks
+    // whether a write failed (a full disk): a sheet would lose rows without a word. Each one's
+    // last row goes out now, and the file is asked; what each holds is kept to be found again
+    // in the workbook.
+    std::vector<long> streamed;
+    for (lxw_worksheet *sheet : Sheets) {
+        lxw_worksheet_write_single_row(sheet);
+        errno = 0;
+        if (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile))
+            return fail(temporaryFilesFailed());
+        streamed.push_back(std::ftell(sheet->optimize_tmpfile));
+    }
+
     // The library tells its failures on standard error, with its own source lines: the
     // failure is told once, with the system's reason.
     lxw_error closed = LXW_NO_ERROR;
@@ -839,7 +928,7 @@ bool WorkbookWriter::Impl::closeBook()
     }
     Book = nullptr;
     if (closed == LXW_NO_ERROR)
-        return true;
+        return sheetsWhole(streamed);
     if (reason != 0)
         return fail(QString::fromLocal8Bit(std::strerror(reason)));
     return !failed(closed);
