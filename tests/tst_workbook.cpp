@@ -446,6 +446,13 @@ void TestWorkbook::aFullSheetGoesOnInTheNextWithTheSameHeader()
         QCOMPARE(rows[r][0].toDouble(), double(r / 5 + 1));
         QCOMPARE(rows[r][1].toDouble(), double(r % 5 + 1));
     }
+
+    // A sheet holds a row at least, whatever it is asked to hold.
+    o.ReadingRowsPerSheet = 0;
+    QVERIFY(write(path, {group(1, kProbeD, kSteel, kHL, {400.0f, 410.0f})}, o));
+    const ReadWorkbook small = ReadBackWorkbook(path);
+    QVERIFY2(small.Read, qPrintable(small.Error));
+    QCOMPARE(small.Sheets, QStringList({"Readings", "Readings 2", "Groups", "Statistics"}));
 }
 
 void TestWorkbook::aChineseRunTitlesGroupsAndStatisticsInChinese()

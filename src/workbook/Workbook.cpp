@@ -936,7 +936,11 @@ bool WorkbookWriter::Impl::closeBook()
 
 WorkbookWriter::WorkbookWriter(const QString &path, WorkbookOptions options)
     : d(std::make_unique<Impl>(path, std::move(options)))
-{ }
+{
+    // A sheet holds a row at least, and no more than Excel's.
+    d->Options.ReadingRowsPerSheet
+            = std::clamp(d->Options.ReadingRowsPerSheet, 1, kReadingRowsPerSheet);
+}
 
 WorkbookWriter::~WorkbookWriter()
 {
