@@ -578,6 +578,9 @@ void TestWorkbook::numbersKeepTheirPointInACommaLocale()
     qputenv("LOCPATH", locales.toLocal8Bit());
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     const char *german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    // Loaded: the path goes again (glibc keeps 49 bytes of it for each locale made while it is
+    // set, which the leak checker of the sanitizer build would name).
+    qunsetenv("LOCPATH");
     char printed[32];
     std::snprintf(printed, sizeof printed, "%.1f", 612.5);
     const bool comma = german && QByteArray(printed) == "612,5";
@@ -587,7 +590,6 @@ void TestWorkbook::numbersKeepTheirPointInACommaLocale()
     std::snprintf(printed, sizeof printed, "%.1f", 612.5);
     const QByteArray after(printed);
     std::setlocale(LC_NUMERIC, before.c_str());
-    qunsetenv("LOCPATH");
     if (!comma)
         QSKIP("the German locale prints no comma here");
     QVERIFY(written);
