@@ -17,6 +17,9 @@ QUORVAL_PACKAGES=(
     libpq-dev         # libpq beside the driver: a call's deadline (its socket), the server's codes
     postgresql        # a PostgreSQL 15 server for the shared database's tests (initdb, pg_ctl)
     mold              # a fast linker for the fifty test programs (CMake uses it when installed)
+    libxlsxwriter-dev # the Excel workbook export (C, BSD licence; its library, libxlsxwriter4)
+    python3-openpyxl  # reads the workbooks back in the tests: a reader no one here wrote
+    locales           # the locale sources the workbook test builds a German locale from
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

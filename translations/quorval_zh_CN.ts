@@ -518,65 +518,6 @@ Options:
         <translation>略去 %1 个测量组；其余 %2 个已报告</translation>
     </message>
     <message>
-        <source>Usage: %1 COMMAND [OPTIONS]
-
-The command-line companion of Quorval, for the K4417 rebound hardness tester.
-
-Commands:
-  ports     list the serial ports of this system
-  convert   convert HL readings with the program&apos;s conversion curves
-  download  download the instrument&apos;s measurement file as CSV
-  live      capture groups as CSV while testing
-  export    write the groups stored in the database as CSV
-  report    write the lot report of the groups stored in the database as PDF
-  copy      copy the groups of one database into another (a file or a
-            PostgreSQL server)
-  curves    list the conversion curves and where they come from, or check a
-            curve file
-
-Options:
-  --curves FILE  convert with the curve file FILE instead of the per-user
-                 one (%2); may stand anywhere on the line
-  --lang CODE    speak the language CODE: en (English) or zh_CN
-                 (Simplified Chinese) instead of the system&apos;s
-  --names CODE   name the probe, direction, material and scale in the CSV
-                 in en (the default) or zh_CN; the header stays English
-  -h, --help     show this help
-  --version      show the program&apos;s version
-
-Run &apos;%1 COMMAND --help&apos; for the options of a command.
-Exit status: 0 success, 1 failure, 2 wrong usage.
-</source>
-        <translation>用法：%1 命令 [选项]
-
-Quorval 的命令行程序，用于 K4417 里氏硬度计。
-
-命令：
-  ports     列出本系统的串口
-  convert   用本程序的换算曲线换算 HL 读数
-  download  下载仪器中的测量文件，输出为 CSV
-  live      测试时实时接收测量组，输出为 CSV
-  export    将数据库中保存的测量组输出为 CSV
-  report    将数据库中保存的测量组的批次报告输出为 PDF
-  copy      将一个数据库的测量组复制到另一个数据库（文件或
-            PostgreSQL 服务器）
-  curves    列出换算曲线及其来源，或检查曲线文件
-
-选项：
-  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
-                 （%2）；可放在命令行的任意位置
-  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
-                 而不用系统的语言
-  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
-                 en（默认）或 zh_CN；表头始终为英文
-  -h, --help     显示本帮助
-  --version      显示程序版本
-
-运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
-退出状态：0 成功，1 失败，2 用法错误。
-</translation>
-    </message>
-    <message>
         <source>copy needs both --from and --to</source>
         <translation>copy 需要同时给出 --from 和 --to</translation>
     </message>
@@ -633,48 +574,6 @@ variable PGPASSWORD or from the file ~/.pgpass. No command asks for it.
 密码绝不写入 URL：它取自环境变量 PGPASSWORD 或文件 ~/.pgpass。
 任何命令都不会询问密码。
 </translation>
-    </message>
-    <message>
-        <source>Usage: %1 export [--db LOCATION] [--out FILE] [FILTERS]
-
-Writes every group stored in the measurement database, or those the filters
-take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
-number in the database (GID), in the order of those numbers, as they are
-read, each with the part, lot, location, operator and note stored with it.
-The database is only read: it is never created, changed or rolled back. A
-group that cannot be read (a number that is not whole or that two groups
-share, a date or a value that is not one) is named on standard error and
-left out; the others are written and the exit status is 1.
-
-Options:
-%2  --out FILE    write the CSV into FILE instead of standard output: a file
-                is replaced once it is complete, a device, a FIFO or a
-                terminal written directly; never the database itself
-  -h, --help    show this help
-
-Filters (a group is written when it meets every filter given; dates both
-inclusive; an unknown probe, material or scale or a date that is no ISO
-date exits with status 2):
-%3
-%4</source>
-        <translation>用法：%1 export [--db LOCATION] [--out FILE] [筛选条件]
-
-将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
-（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
-按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
-数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
-或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
-其余测量组照常输出，退出状态为 1。
-
-选项：
-%2  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
-                设备、FIFO 或终端直接写入；绝不写入数据库本身
-  -h, --help    显示本帮助
-
-筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
-未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
-%3
-%4</translation>
     </message>
     <message>
         <source>Usage: %1 download --port PORT [--out FILE] [--log-link FILE]
@@ -907,6 +806,135 @@ date exits with status 2):
     <message>
         <source>--limits takes LOWER,UPPER[,SCALE]: two numbers, the lower not above the upper, and a scale&apos;s name, not &apos;%1&apos;</source>
         <translation>--limits 的取值为 LOWER,UPPER[,SCALE]：两个数，下限不大于上限，以及一个硬度制的名称，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Usage: %1 COMMAND [OPTIONS]
+
+The command-line companion of Quorval, for the K4417 rebound hardness tester.
+
+Commands:
+  ports     list the serial ports of this system
+  convert   convert HL readings with the program&apos;s conversion curves
+  download  download the instrument&apos;s measurement file as CSV
+  live      capture groups as CSV while testing
+  export    write the groups stored in the database as CSV or an Excel
+            workbook
+  report    write the lot report of the groups stored in the database as PDF
+  copy      copy the groups of one database into another (a file or a
+            PostgreSQL server)
+  curves    list the conversion curves and where they come from, or check a
+            curve file
+
+Options:
+  --curves FILE  convert with the curve file FILE instead of the per-user
+                 one (%2); may stand anywhere on the line
+  --lang CODE    speak the language CODE: en (English) or zh_CN
+                 (Simplified Chinese) instead of the system&apos;s
+  --names CODE   name the probe, direction, material and scale in the CSV
+                 in en (the default) or zh_CN; the header stays English
+  -h, --help     show this help
+  --version      show the program&apos;s version
+
+Run &apos;%1 COMMAND --help&apos; for the options of a command.
+Exit status: 0 success, 1 failure, 2 wrong usage.
+</source>
+        <translation>用法：%1 命令 [选项]
+
+Quorval 的命令行程序，用于 K4417 里氏硬度计。
+
+命令：
+  ports     列出本系统的串口
+  convert   用本程序的换算曲线换算 HL 读数
+  download  下载仪器中的测量文件，输出为 CSV
+  live      测试时实时接收测量组，输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV 或 Excel 工作簿
+  report    将数据库中保存的测量组的批次报告输出为 PDF
+  copy      将一个数据库的测量组复制到另一个数据库（文件或
+            PostgreSQL 服务器）
+  curves    列出换算曲线及其来源，或检查曲线文件
+
+选项：
+  --curves FILE  用曲线文件 FILE 换算，而不用本用户的曲线文件
+                 （%2）；可放在命令行的任意位置
+  --lang CODE    使用语言 CODE：en（英语）或 zh_CN（简体中文），
+                 而不用系统的语言
+  --names CODE   CSV 中冲击装置、冲击方向、材料和硬度制的名称用
+                 en（默认）或 zh_CN；表头始终为英文
+  -h, --help     显示本帮助
+  --version      显示程序版本
+
+运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
+退出状态：0 成功，1 失败，2 用法错误。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 export [--db LOCATION] [--format csv|xlsx] [--out FILE] [FILTERS]
+
+Writes every group stored in the measurement database, or those the filters
+take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
+number in the database (GID), in the order of those numbers, as they are
+read, each with the part, lot, location, operator and note stored with it.
+The database is only read: it is never created, changed or rolled back. A
+group that cannot be read (a number that is not whole or that two groups
+share, a date or a value that is not one) is named on standard error and
+left out; the others are written and the exit status is 1.
+
+Options:
+%2  --format FORMAT
+                csv (the default) or xlsx: an Excel workbook with the same
+                rows on its sheet &quot;Readings&quot; (numbers as numbers, dates as
+                dates), a row per group on &quot;Groups&quot; and the lot&apos;s figures
+                and charts per scale on &quot;Statistics&quot;; it needs --out FILE
+  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly; never the database itself. A
+                workbook goes only into a file, replaced once it is complete
+  -h, --help    show this help
+
+Filters (a group is written when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%3
+%4</source>
+        <translation>用法：%1 export [--db LOCATION] [--format csv|xlsx] [--out FILE] [筛选条件]
+
+将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
+（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
+按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
+数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
+或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
+其余测量组照常输出，退出状态为 1。
+
+选项：
+%2  --format FORMAT
+                csv（默认）或 xlsx：Excel 工作簿，其工作表“Readings”中是同样
+                的行（数字为数字，日期为日期），“Groups”中每个测量组一行，
+                “Statistics”中按硬度制分列的批次统计和图表；需要 --out FILE
+  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入；绝不写入数据库本身。工作簿只
+                写入文件，写完后替换
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
+未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%3
+%4</translation>
+    </message>
+    <message>
+        <source>--format xlsx needs --out FILE: a workbook is written into a file, never to standard output</source>
+        <translation>--format xlsx 需要 --out FILE：工作簿只写入文件，绝不写到标准输出</translation>
+    </message>
+    <message>
+        <source>--out %1 is a character device, a FIFO or a terminal: a workbook is written only into a file</source>
+        <translation>--out %1 是字符设备、FIFO 或终端：工作簿只写入文件</translation>
+    </message>
+    <message>
+        <source>Groups of %1</source>
+        <translation>%1 中的测量组</translation>
+    </message>
+    <message>
+        <source>--format takes csv or xlsx, not &quot;%1&quot;</source>
+        <translation>--format 取 csv 或 xlsx，而不是“%1”</translation>
     </message>
 </context>
 <context>
@@ -1996,6 +2024,14 @@ Please try again</source>
         <source>%1 holds an SQLite database: it is not replaced</source>
         <translation>%1 中保存着 SQLite 数据库：不会被替换</translation>
     </message>
+    <message>
+        <source>it is a character device, a FIFO or a terminal: this file is written only into a file</source>
+        <translation>它是字符设备、FIFO 或终端：此文件只写入文件</translation>
+    </message>
+    <message>
+        <source>it is written by its name</source>
+        <translation>它按文件名写入</translation>
+    </message>
 </context>
 <context>
     <name>PostgresStore</name>
@@ -2997,6 +3033,10 @@ The download they come from was cut short at record %2 of %3: the instrument sti
         <source>Licensed under the GNU General Public License, version 3 or later. There is NO WARRANTY.</source>
         <translation>依据 GNU 通用公共许可证第 3 版或更高版本授权。本程序不提供任何担保。</translation>
     </message>
+    <message>
+        <source>Export Excel &amp;workbook...</source>
+        <translation>导出 Excel 工作簿(&amp;W)...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMeaSet</name>
@@ -3300,6 +3340,202 @@ Are you sure?</source>
         <translation>
             <numerusform>  已列出测量组：%n</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Export Excel...</source>
+        <translation>导出 Excel...</translation>
+    </message>
+    <message>
+        <source>Export the selected groups as an Excel workbook</source>
+        <translation>将所选测量组导出为 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>Groups of %1</source>
+        <translation>%1 中的测量组</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookExportCommand</name>
+    <message>
+        <source>The groups could not be written to %1.<byte value="xd"/>
+%2</source>
+        <translation>无法将测量组写入 %1。<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Groups of the buffer</source>
+        <translation>缓冲区中的测量组</translation>
+    </message>
+    <message>
+        <source>Export groups as an Excel workbook</source>
+        <translation>将测量组导出为 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>Excel workbooks (*.xlsx)</source>
+        <translation>Excel 工作簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Quorval groups.xlsx</source>
+        <translation>Quorval 测量组.xlsx</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Export Excel workbook</source>
+        <translation>导出 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>There are no groups in the buffer to export.</source>
+        <translation>缓冲区中没有可导出的测量组。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookWriter</name>
+    <message>
+        <source>the sheet %1 could not be added</source>
+        <translation>无法添加工作表 %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组号</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>冲击装置</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>冲击方向</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>硬度制</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>读数个数</translation>
+    </message>
+    <message>
+        <source>With a result</source>
+        <translation>有结果的读数</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>极差</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>零件</translation>
+    </message>
+    <message>
+        <source>Lot</source>
+        <translation>批号</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>the rows of the sheet %1 could not be read back</source>
+        <translation>无法读回工作表 %1 的行</translation>
+    </message>
+    <message>
+        <source>There are no readings to sum up.</source>
+        <translation>没有可统计的读数。</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>测量组数</translation>
+    </message>
+    <message>
+        <source>Readings without a result</source>
+        <translation>无结果的读数（不计入）</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Readings outside the limits</source>
+        <translation>超出限值的读数</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>自</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>The first %1 of %2 groups: a sheet holds no more.</source>
+        <translation>%2 个测量组中的前 %1 个：一个工作表容纳不下更多。</translation>
+    </message>
+    <message>
+        <source>the workbook could not be made</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>the workbook is not open</source>
+        <translation>工作簿未打开</translation>
+    </message>
+    <message>
+        <source>the temporary files beside the workbook could not be written</source>
+        <translation>无法写入工作簿旁的临时文件</translation>
+    </message>
+    <message>
+        <source>the workbook came out shorter than its rows: the disk may be full</source>
+        <translation>写出的工作簿比其行短：磁盘可能已满</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "DialogLayout.h"
 #include "LotReportCommand.h"
 #include "StoreMessages.h"
+#include "WorkbookExportCommand.h"
 
 #include <CurveSet.h>
 #include <LotStatistics.h>
@@ -272,6 +273,9 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &s
     m_btnLotReport = MakeButton(this, "btnLotReport", tr("Lot Report..."));
     m_btnLotReport->setToolTip(tr("Report the selected groups as a lot"));
     m_btnLotReport->setEnabled(false);
+    m_btnExportXlsx = MakeButton(this, "btnExportXlsx", tr("Export Excel..."));
+    m_btnExportXlsx->setToolTip(tr("Export the selected groups as an Excel workbook"));
+    m_btnExportXlsx->setEnabled(false);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("stbBrowser"));
@@ -285,6 +289,7 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &s
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);
     connect(m_btnDelete, &QPushButton::clicked, this, &TfrmTHDB::btnDeleteClick);
     connect(m_btnLotReport, &QPushButton::clicked, this, &TfrmTHDB::btnLotReportClick);
+    connect(m_btnExportXlsx, &QPushButton::clicked, this, &TfrmTHDB::btnExportXlsxClick);
 
     FormCreate();
 
@@ -474,16 +479,18 @@ void TfrmTHDB::buildFilters()
     QWidget::setTabOrder(m_grid, m_btnQuit);
     QWidget::setTabOrder(m_btnQuit, m_btnLoad);
     QWidget::setTabOrder(m_btnLoad, m_btnLotReport);
-    QWidget::setTabOrder(m_btnLotReport, m_btnDelete);
+    QWidget::setTabOrder(m_btnLotReport, m_btnExportXlsx);
+    QWidget::setTabOrder(m_btnExportXlsx, m_btnDelete);
 }
 
 void TfrmTHDB::layOut()
 {
     // The filters in two rows above the grid, which shows the identification columns beside
-    // the conditions; the four buttons below it.
+    // the conditions; the five buttons below it.
     ClassicLayout layout;
     for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnLotReport, m_btnDelete})
         layout.fit(button, 75);
+    layout.fit(m_btnExportXlsx, 90);
     layout.fit(m_chkDates, 80);
     layout.fit(m_lblUntil, 16);
     layout.fit(m_lblText, 36);
@@ -509,10 +516,11 @@ void TfrmTHDB::layOut()
     layout.placeLabel(m_lblScale, 334, 45);
     layout.place(m_cbScale, 374, 42, 58, 21);
     layout.place(m_grid, 20, 72, 660, 290);
-    layout.place(m_btnQuit, 118, 378, 75, 25);
-    layout.place(m_btnLoad, 248, 378, 75, 25);
-    layout.place(m_btnLotReport, 378, 378, 75, 25);
-    layout.place(m_btnDelete, 508, 378, 75, 25);
+    layout.place(m_btnQuit, 75, 378, 75, 25);
+    layout.place(m_btnLoad, 190, 378, 75, 25);
+    layout.place(m_btnLotReport, 305, 378, 75, 25);
+    layout.place(m_btnExportXlsx, 420, 378, 90, 25);
+    layout.place(m_btnDelete, 550, 378, 75, 25);
     layout.place(m_status, 0, 418, 700, 22);
 }
 
@@ -613,6 +621,7 @@ void TfrmTHDB::enableButtons()
     m_btnLoad->setEnabled(rows);
     m_btnDelete->setEnabled(rows);
     m_btnLotReport->setEnabled(rows);
+    m_btnExportXlsx->setEnabled(rows);
 }
 
 int TfrmTHDB::currentRow() const
@@ -775,6 +784,34 @@ void TfrmTHDB::btnLotReportClick()
     const CurveSet &curves = Curves(m_state);
     const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
     RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
+}
+
+void TfrmTHDB::btnExportXlsxClick()
+{
+    // The selected groups as stored, in the grid's order, numbered by their GID, each read as
+    // it goes into the workbook; the buffer is left alone. A group that cannot be read stops
+    // the export and leaves no file: a workbook with a group missing would sum up part of it.
+    const QList<int> rows = selectedRows();
+    QList<int> gids;
+    for (const int row : rows)
+        gids << m_model->groups().at(row).GID;
+    const WorkbookGroups fill = [this, gids](WorkbookWriter &workbook, QString *error) {
+        for (const int gid : gids) {
+            LoadedGroup loaded;
+            if (!m_db.loadGroup(gid, loaded)) {
+                *error = m_db.errorText();
+                return false;
+            }
+            if (!workbook.addGroup(gid, loaded.Record, loaded.Info)) {
+                *error = workbook.errorString();
+                return false;
+            }
+        }
+        return true;
+    };
+    ExportGroupsWorkbook(m_host, m_state,
+                         tr("Groups of %1").arg(QDir::toNativeSeparators(m_db.location())), fill,
+                         this);
 }
 
 void TfrmTHDB::btnQuitClick()

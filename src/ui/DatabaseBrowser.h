@@ -74,8 +74,9 @@ private:
 
 // The database browser: lists the stored groups, narrowed by its filters (a date range;
 // probe, material and scale; text found in the identification), appends the selected ones to
-// the buffer (Load Data, or a double-click), reports them as a lot (Lot Report...) or deletes
-// the current one from the database (Delete Data).
+// the buffer (Load Data, or a double-click), reports them as a lot (Lot Report...), exports them
+// as an Excel workbook (Export Excel...) or deletes the current one from the database (Delete
+// Data).
 class TfrmTHDB : public QDialog
 {
     Q_OBJECT
@@ -117,6 +118,7 @@ private:
     void btnLoadClick();
     void btnDeleteClick();
     void btnLotReportClick();
+    void btnExportXlsxClick();
     void btnQuitClick();
     void gridDoubleClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -160,6 +162,7 @@ private:
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
     QPushButton *m_btnLotReport = nullptr;
+    QPushButton *m_btnExportXlsx = nullptr;
     QStatusBar *m_status = nullptr;
     std::array<int, GroupListModel::ColumnCount> m_columnNeed {};
     LabHeader m_labHeader;

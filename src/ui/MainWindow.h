@@ -143,6 +143,7 @@ public slots:
     void btnGrpLastClick();
     // The menu bar's commands.
     void exportBufferCsv();
+    void exportBufferWorkbook();
     void exportReportPdf();
     void closeWindow();
     void showCurves();
@@ -238,6 +239,7 @@ private:
     // room again or another task starts.
     bool m_liveStoppedFull = false;
     QAction *m_actExportCsv = nullptr;
+    QAction *m_actExportXlsx = nullptr;
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;
