@@ -750,10 +750,19 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
 }
 
 std::optional<TText> ReadCurveTarget(std::string_view probe, std::string_view material,
-                                     std::string_view scale, TCurveTarget &target)
+                                     std::string_view scale, TCurveTarget &target,
+                                     TCurveCodes *codes)
 {
     const std::vector<std::string_view> fields {trimmed(probe), trimmed(material), trimmed(scale)};
-    return readCodes(fields, target);
+    if (Fault fault = readCodes(fields, target))
+        return fault;
+    if (codes) {
+        codes->Mode = target.Strength ? 1 : 0;
+        codes->Dev = code(fields[0], kDevCodes, DevName).value_or(0);
+        codes->Mat
+                = target.Strength ? target.Index : code(fields[1], kMatCodes, MatName).value_or(0);
+    }
+    return std::nullopt;
 }
 
 TText CurveTargetName(const TCurveTarget &target)

@@ -221,11 +221,20 @@ struct TCurveTarget
     bool operator==(const TCurveTarget &) const = default;
 };
 
+// The codes a curve was named by: mode (1 for tensile strength), probe and material.
+struct TCurveCodes
+{
+    int Mode = 0;
+    int Dev = 0;
+    int Mat = 0;
+};
+
 // The curve named by probe, material and scale, each by name or code as a curve file names
-// them (D and DC share their curves; σb, "sb" or "rm" with a strength material). Returns what
-// is wrong when the names name no curve the tables list.
+// them (D and DC share their curves; σb, "sb" or "rm" with a strength material), and the codes
+// it was named by. Returns what is wrong when the names name no curve the tables list.
 std::optional<TText> ReadCurveTarget(std::string_view probe, std::string_view material,
-                                     std::string_view scale, TCurveTarget &target);
+                                     std::string_view scale, TCurveTarget &target,
+                                     TCurveCodes *codes = nullptr);
 // "curve 42", "strength curve S3 (Cr-V)".
 TText CurveTargetName(const TCurveTarget &target);
 // The entry of a set for a target.

@@ -32,6 +32,7 @@ constexpr double kValueLabelsWidth = 44.0;
 constexpr double kRightRoom = 14.0;
 constexpr double kHLLabelsHeight = 24.0;
 constexpr double kStripCaptionHeight = 16.0;
+constexpr double kUnitHeight = 14.0;
 // The residuals' strip takes this share of the plots' height.
 constexpr double kStripShare = 0.28;
 constexpr double kMarkerSize = 4.0;
@@ -148,9 +149,10 @@ void AddComparisonPlot(ReportPage &page, const TComparison &c, int degree, const
                  box.left(), box.top(), box.width(), ReportAlign::Left, ChartCaptionFont());
     const double left = box.left() + kValueLabelsWidth;
     const double width = box.width() - kValueLabelsWidth - kRightRoom;
-    const double plotsTop = box.top() + kCaptionHeight + 4.0;
+    // The unit of the values stands over their axis, under the caption.
+    const double plotsTop = box.top() + kCaptionHeight + kUnitHeight;
     const double plotsHeight
-            = box.height() - kCaptionHeight - 4.0 - kHLLabelsHeight - kStripCaptionHeight;
+            = box.height() - kCaptionHeight - kUnitHeight - kHLLabelsHeight - kStripCaptionHeight;
     const double stripHeight = std::max(30.0, plotsHeight * kStripShare);
     const QRectF upper(left, plotsTop, width, plotsHeight - stripHeight);
     const QRectF strip(left, upper.bottom() + kStripCaptionHeight, width, stripHeight);
@@ -195,8 +197,9 @@ void AddComparisonPlot(ReportPage &page, const TComparison &c, int degree, const
     };
     AddValueAxis(page, name + QStringLiteral(".Upper"), upper, ys.Low, ys.High, ys.Step, false);
     addHLAxis(page, name + QStringLiteral(".Upper"), upper, xs, false);
-    AddChartText(page, name + QStringLiteral(".Unit"), scaleName(c), box.left(), plotsTop - 2.0,
-                 kValueLabelsWidth - 8.0, ReportAlign::Right, ChartLabelFont());
+    AddChartText(page, name + QStringLiteral(".Unit"), scaleName(c), box.left(),
+                 plotsTop - kUnitHeight, kValueLabelsWidth - 6.0, ReportAlign::Right,
+                 ChartLabelFont());
 
     if (fit) {
         ReportPolyline line;
@@ -347,10 +350,10 @@ std::vector<ReportPage> LayoutComparisonRecord(const ComparisonRecordInput &in)
 
     // The samples, on as many pages as they need.
     const std::vector<Column> sampleColumns {
-            {30.0, ReportAlign::Right}, {90.0, ReportAlign::Left},
+            {30.0, ReportAlign::Left},  {96.0, ReportAlign::Left},
             {50.0, ReportAlign::Right}, {64.0, ReportAlign::Right},
-            {50.0, ReportAlign::Right}, {70.0, ReportAlign::Right},
-            {64.0, ReportAlign::Right}, {across - 418.0, ReportAlign::Left}};
+            {50.0, ReportAlign::Right}, {84.0, ReportAlign::Right},
+            {64.0, ReportAlign::Right}, {across - 438.0, ReportAlign::Left}};
     const QStringList sampleHead {
             ComparisonRecord::tr("No."),      ComparisonRecord::tr("Group"),
             ComparisonRecord::tr("Readings"), ComparisonRecord::tr("Mean HL"),
@@ -380,8 +383,10 @@ std::vector<ReportPage> LayoutComparisonRecord(const ComparisonRecordInput &in)
             note += QStringLiteral("...");
         }
         tableRow(QStringLiteral("Samples.Row"),
-                 {QString::number(i + 1), ComparisonSampleOrigin(s), QString::number(s.Readings),
-                  ComparisonFigure(s.MeanHL, 2), ComparisonFigure(s.StdDevHL, 2),
+                 {QString::number(i + 1), ComparisonSampleOrigin(s),
+                  s.Readings > 0 ? QString::number(s.Readings) : QStringLiteral("-"),
+                  ComparisonFigure(s.MeanHL, 2),
+                  s.Readings > 1 ? ComparisonFigure(s.StdDevHL, 2) : QStringLiteral("-"),
                   s.HasReference() ? FromUtf8(ShortestNumber(s.Reference)) : QStringLiteral("-"),
                   std::isfinite(residual) ? ComparisonFigure(residual, 2) : QStringLiteral("-"),
                   note},
