@@ -247,6 +247,7 @@ int main(int argc, char *argv[])
     BufferJournal journal(DataFolder());
     TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
     frmMain.setStoreSwitch(&store);
+    frmMain.setCurveFile(&curves, curvesGiven ? options.curves : DefaultCurveFilePath());
     frmMain.setExtraPorts(extraPorts);
     if (linkLog)
         frmMain.addLinkLog(linkLog.get());

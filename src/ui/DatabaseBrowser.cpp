@@ -226,13 +226,24 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
 }
 
 TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent)
+    : TfrmTHDB(host, &state, store, GroupFilter(), parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                   QWidget *parent)
+    : TfrmTHDB(host, nullptr, store, preset, parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, MainState *state, MeasurementStore &store,
+                   const GroupFilter &preset, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_state(state)
     , m_db(store)
 {
     setObjectName(QStringLiteral("frmTHDB"));
-    setWindowTitle(CaptionWithDatabase(tr("Measurement database"), store));
+    setWindowTitle(CaptionWithDatabase(
+            m_state ? tr("Measurement database") : tr("Groups for the comparison"), store));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_model = new GroupListModel(this);
@@ -276,7 +287,21 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, 
     m_status->setObjectName(QStringLiteral("stbBrowser"));
     m_status->setSizeGripEnabled(false);
 
+    // Choosing groups for a comparison: the chosen ones are added to it, nothing else is done
+    // with them here.
+    if (!m_state) {
+        m_btnLoad->setText(tr("Add to Comparison"));
+        m_btnLoad->setToolTip(tr("Add the selected groups to the comparison"));
+        m_btnDelete->hide();
+        m_btnLotReport->hide();
+    }
+
     buildFilters();
+    if (preset.Probe >= 0)
+        m_cbProbe->setCurrentIndex(std::max(0, m_cbProbe->findData(preset.Probe)));
+    if (!preset.Materials.isEmpty())
+        m_cbMaterial->setCurrentIndex(
+                std::max(0, m_cbMaterial->findData(preset.Materials.first())));
     layOut();
     fitColumns(0);
 
@@ -641,7 +666,7 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     if (rows.isEmpty())
         return LoadOutcome::NotAppended;
     // A full buffer takes nothing: the browser closes and the window stays as it is.
-    if (m_state.GroupCount >= kMaxGroups)
+    if (!m_state || m_state->GroupCount >= kMaxGroups)
         return LoadOutcome::NotAppended;
 
     QList<int> notLoaded;
@@ -649,7 +674,7 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     int storedValues = 0;
     bool failed = false;
     for (qsizetype i = 0; i < rows.size() && !failed; ++i) {
-        if (m_state.GroupCount >= kMaxGroups) {
+        if (m_state->GroupCount >= kMaxGroups) {
             notLoaded << rows[i];
             continue;
         }
@@ -664,13 +689,13 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
             cutShort << rows[i];
             storedValues = loaded.StoredValues;
         }
-        TDataGroup *slot = AppendGroup(m_state);
+        TDataGroup *slot = AppendGroup(*m_state);
         if (!slot) {
             notLoaded << rows[i];
             continue;
         }
         *slot = loaded.Record;
-        m_state.GroupInfo[m_state.GroupCount] = loaded.Info;
+        m_state->GroupInfo[m_state->GroupCount] = loaded.Info;
         m_appended = true;
     }
     if (cutShort.size() == 1)
@@ -698,8 +723,23 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     return m_appended ? LoadOutcome::Appended : LoadOutcome::NotAppended;
 }
 
+bool TfrmTHDB::chooseSelectedGroups()
+{
+    m_chosen.clear();
+    for (const int row : selectedRows())
+        m_chosen << m_model->groups().at(row).GID;
+    if (m_chosen.isEmpty())
+        return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
 void TfrmTHDB::btnLoadClick()
 {
+    if (!m_state) {
+        chooseSelectedGroups();
+        return;
+    }
     switch (LoadSelectedGroup()) {
     case LoadOutcome::Appended:
         done(QDialog::Accepted);
@@ -714,6 +754,11 @@ void TfrmTHDB::btnLoadClick()
 
 void TfrmTHDB::gridDoubleClick()
 {
+    if (!m_state) {
+        if (m_model->rowCount() > 0)
+            chooseSelectedGroups();
+        return;
+    }
     LoadOutcome outcome = LoadOutcome::NotAppended;
     if (m_model->rowCount() > 0)
         outcome = LoadSelectedGroup();
@@ -777,8 +822,10 @@ void TfrmTHDB::btnLotReportClick()
         groups.push_back(group);
         identification.push_back(LotIdentificationOf(loaded.Info));
     }
-    const CurveSet &curves = Curves(m_state);
-    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
+    if (!m_state)
+        return;
+    const CurveSet &curves = Curves(*m_state);
+    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(*m_state));
     RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
 }
 
@@ -804,4 +851,13 @@ bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &st
     // Groups appended before a load failed stay in the buffer, whichever way the browser
     // closed afterwards.
     return browser.appended();
+}
+
+QList<int> RunGroupChooser(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                           QWidget *parent)
+{
+    TfrmTHDB browser(host, store, preset, parent);
+    if (host.exec(browser) != QDialog::Accepted)
+        return {};
+    return browser.chosen();
 }

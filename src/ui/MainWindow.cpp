@@ -939,9 +939,27 @@ void TfrmMain::chooseDatabase()
     m_settings.set(QLatin1String(kDatabaseLocationKey), dialog.location());
 }
 
+void TfrmMain::setCurveFile(CurveSet *curves, const QString &path)
+{
+    m_curves = curves;
+    m_curveFile = path;
+}
+
 void TfrmMain::showCurves()
 {
-    RunCurvesDialog(m_dialogs, Curves(m_state), this);
+    // The group on show is offered as a sample while no link task runs (as PRINT is), and is
+    // shown anew once a curve is installed.
+    const bool shown = m_btnPrint->isEnabled() && m_state.CurGroup >= 1;
+    const auto showAnew = [this] {
+        if (m_btnPrint->isEnabled() && m_state.CurGroup >= 1) {
+            PutOnShow(m_state, m_state.CurGroup);
+            ShowCurGroup();
+        }
+    };
+    RunCurvesDialog(m_dialogs, Curves(m_state),
+                    {shown ? &m_state.GroupBuffer[m_state.CurGroup] : nullptr, m_state.CurGroup,
+                     &m_store, m_curves, m_curveFile, showAnew},
+                    this);
 }
 
 void TfrmMain::lotReport()
