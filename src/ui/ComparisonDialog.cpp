@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <cmath>
@@ -60,6 +61,48 @@ std::optional<double> typedNumber(const QString &text)
 QString scaleName(int hs)
 {
     return TranslatedName(TNameTable::Scale, hs);
+}
+
+// A table whose titles wrap at spaces onto two lines, rows one line high.
+void setUpTable(QTableWidget *table)
+{
+    const int line = table->fontMetrics().height();
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(line + 6);
+    table->horizontalHeader()->setMinimumHeight(2 * line + 6);
+    table->horizontalHeader()->setDefaultAlignment(
+            Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    table->setWordWrap(false);
+}
+
+// Columns as wide as their cells and the longest word of their titles need; a title is drawn
+// bold while a row is selected, so it gets the room of its bold words. The last column takes
+// what is left.
+void fitColumns(QTableWidget *table)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    // A cell's text, its margins and the grid line.
+    const int cellMargins
+            = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
+              + 1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        int need = 0;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (const QTableWidgetItem *item = table->item(r, c))
+                need = std::max(need,
+                                table->fontMetrics().horizontalAdvance(item->text()) + cellMargins);
+        if (const QTableWidgetItem *title = table->horizontalHeaderItem(c)) {
+            for (const QString &word : title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                need = std::max(need, titles.horizontalAdvance(word) + margins);
+        }
+        table->setColumnWidth(c, need);
+    }
+    table->horizontalHeader()->setStretchLastSection(true);
 }
 
 } // namespace
@@ -132,10 +175,9 @@ TfrmComparison::TfrmComparison(DialogHost &host, ComparisonSources sources, QWid
 
     m_tblSamples = new QTableWidget(0, SampleColumns, this);
     m_tblSamples->setObjectName(QStringLiteral("tblSamples"));
-    m_tblSamples->verticalHeader()->hide();
+    setUpTable(m_tblSamples);
     m_tblSamples->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblSamples->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_tblSamples->setWordWrap(false);
     m_tblSamples->horizontalHeader()->setStretchLastSection(true);
 
     m_btnAddShown = MakeButton(this, "btnAddShown", tr("Add Group on Show"));
@@ -151,10 +193,9 @@ TfrmComparison::TfrmComparison(DialogHost &host, ComparisonSources sources, QWid
     m_lblDegrees = label("lblDegrees", tr("The fit of each degree:"));
     m_tblDegrees = new QTableWidget(kCurveMaxDegree, DegreeColumns, this);
     m_tblDegrees->setObjectName(QStringLiteral("tblDegrees"));
-    m_tblDegrees->verticalHeader()->hide();
+    setUpTable(m_tblDegrees);
     m_tblDegrees->setSelectionMode(QAbstractItemView::NoSelection);
     m_tblDegrees->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tblDegrees->setWordWrap(false);
     m_tblDegrees->setHorizontalHeaderLabels(
             {tr("Degree"), tr("Largest residual"), tr("Residual s.e."), tr("R²"), tr("Judged")});
     m_tblDegrees->horizontalHeader()->setStretchLastSection(true);
@@ -241,11 +282,7 @@ void TfrmComparison::layOut()
     layout.place(m_btnInstall, 568, 560, 85, 25);
     layout.place(m_btnClose, 663, 560, 85, 25);
 
-    // Rows one line high; the columns of the degrees as their titles need.
-    const int line = fontMetrics().height() + 6;
-    m_tblSamples->verticalHeader()->setDefaultSectionSize(line);
-    m_tblDegrees->verticalHeader()->setDefaultSectionSize(line);
-    m_tblDegrees->resizeColumnsToContents();
+    fitColumns(m_tblDegrees);
 }
 
 int TfrmComparison::scale() const
@@ -375,8 +412,8 @@ void TfrmComparison::fillSamples()
     const int hs = scale();
     m_tblSamples->setHorizontalHeaderLabels(
             {tr("No."), tr("Group"), tr("Readings"), tr("Mean HL"), tr("s HL"),
-             hs > 0 ? tr("Reference, %1").arg(scaleName(hs)) : tr("Reference"),
-             tr("Reference note"), tr("Residual")});
+             hs > 0 ? tr("Reference, %1").arg(scaleName(hs)) : tr("Reference"), tr("Residual"),
+             tr("Reference note")});
     m_tblSamples->setRowCount(int(m_samples.size()));
     for (int row = 0; row < int(m_samples.size()); ++row) {
         const TComparisonSample &s = m_samples[std::size_t(row)];
@@ -411,8 +448,7 @@ void TfrmComparison::fillSamples()
         for (int column : {ColNumber, ColReadings, ColMeanHL, ColStdDev, ColReference, ColResidual})
             m_tblSamples->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_tblSamples->resizeColumnsToContents();
-    m_tblSamples->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(m_tblSamples);
     m_btnRemove->setEnabled(!m_samples.empty());
     if (m_samples.empty()) {
         m_lblCurve->setText(
@@ -459,8 +495,7 @@ void TfrmComparison::fillDegrees()
             m_tblDegrees->setItem(row, column, item);
         }
     }
-    m_tblDegrees->resizeColumnsToContents();
-    m_tblDegrees->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(m_tblDegrees);
 }
 
 void TfrmComparison::showFit()
@@ -472,7 +507,10 @@ void TfrmComparison::showFit()
     if (any) {
         const TComparisonFit &fit = m_comparison.Fit(d);
         if (fit.Fitted)
-            lines << tr("Degree %1: %2").arg(d).arg(ComparisonCoefficients(fit));
+            lines << tr("Degree %1: %2")
+                             .arg(d)
+                             .arg(ComparisonCoefficients(fit).replace(
+                                     QStringLiteral(" = "), QStringLiteral("\u00a0=\u00a0")));
         for (const TText &t : m_comparison.Refusals)
             lines << Translated(t);
         for (const TText &t : fit.Refusals)

@@ -87,8 +87,8 @@ public:
         ColMeanHL,
         ColStdDev,
         ColReference,
-        ColNote,
         ColResidual,
+        ColNote,
         SampleColumns
     };
     enum DegreeColumn {

@@ -3,6 +3,7 @@
 
 #include "CurveFile.h"
 #include "DialogHost.h"
+#include "DialogLayout.h"
 
 #include <CurveFileUpdate.h>
 #include <CurveSet.h>
@@ -86,6 +87,9 @@ TfrmCurves::TfrmCurves(const CurveSet &curves, QWidget *parent)
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setDefault(true);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // Each button's text with the room the dialogs give it.
+    for (QPushButton *button : {m_btnComparison, m_btnRecord, m_btnClose})
+        button->setMinimumWidth(ClassicLayout::neededWidth(button, button->text()));
     connect(m_btnComparison, &QPushButton::clicked, this, &TfrmCurves::btnComparisonClick);
     connect(m_btnRecord, &QPushButton::clicked, this, &TfrmCurves::btnRecordClick);
     connect(m_tblCurves, &QTableWidget::itemSelectionChanged, this, &TfrmCurves::enableRecord);
