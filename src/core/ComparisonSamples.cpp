@@ -51,8 +51,7 @@ TComparisonSample ComparisonSampleOf(const TDataGroup &record)
 TText ComparisonSubject(const TComparisonSample &sample)
 {
     if (sample.Mode != 0)
-        return text(QT_TRANSLATE_NOOP("Comparison", "%1"),
-                    {{TNameTable::StrengthMaterial, sample.Mat}});
+        return text(QT_TRANSLATE_NOOP("Comparison", "%1"), {CurveMaterialArg(1, sample.Mat)});
     return text(QT_TRANSLATE_NOOP("Comparison", "probe %1, %2"),
                 {{TNameTable::Probe, sample.Dev}, CurveMaterialArg(0, sample.Mat)});
 }
