@@ -116,7 +116,7 @@ QString fitHelp()
                "                      allowed)\n"
                "  --sample GID:VALUE  a group stored in the database and its sample's\n"
                "                      reference value; may be given many times\n"
-               "  --db LOCATION      the database the groups of --sample are stored in: a\n"
+               "  --db LOCATION       the database the groups of --sample are stored in: a\n"
                "                      file (default: QV.mdb in the current directory) or a\n"
                "                      server's postgresql:// URL\n"
                "  --degree N          fit degree N (1 to 4) instead of the one suggested\n"
@@ -215,11 +215,6 @@ bool readStoredSamples(CliIo &io, MeasurementStore &store, const QList<SampleOpt
     return true;
 }
 
-QString withUnit(double value, const QString &unit)
-{
-    return QStringLiteral("%1 %2").arg(ComparisonFigure(value, 2), unit);
-}
-
 // The fit of every degree, a line each.
 QString degreeTable(const TComparison &c, const QString &unit)
 {
@@ -235,8 +230,8 @@ QString degreeTable(const TComparison &c, const QString &unit)
                                                            : CliText::tr("can be installed");
         const QString none = QStringLiteral("-");
         rows.push_back({QString::number(fit.Degree),
-                        fit.Fitted ? withUnit(fit.MaxResidual, unit) : none,
-                        fit.Fitted ? withUnit(fit.ResidualSE, unit) : none,
+                        fit.Fitted ? ComparisonValue(fit.MaxResidual, unit) : none,
+                        fit.Fitted ? ComparisonValue(fit.ResidualSE, unit) : none,
                         fit.Fitted ? ComparisonRSquared(fit.RSquared) : none, judged});
     }
     return alignedRows(rows);
@@ -260,7 +255,7 @@ QString chosenFit(const std::vector<TComparisonSample> &samples, const TComparis
         rows.push_back({QString::number(i + 1), ComparisonSampleOrigin(s),
                         ComparisonFigure(s.MeanHL, 2), FromUtf8(ShortestNumber(s.Reference)),
                         ComparisonFigure(EvaluatePolynomial(fit.Coef, s.MeanHL), 2),
-                        withUnit(fit.Residuals[i], unit)});
+                        ComparisonValue(fit.Residuals[i], unit)});
     }
     return text + alignedRows(rows);
 }

@@ -106,6 +106,12 @@ QString ComparisonFigure(double value, int places)
     return FromUtf8(ComparisonNumber(value, places));
 }
 
+QString ComparisonValue(double value, const QString &unit)
+{
+    return ComparisonRecord::tr("%1 %2", "a value and its unit")
+            .arg(ComparisonFigure(value, 2), unit);
+}
+
 QString ComparisonRSquared(double value)
 {
     return std::isfinite(value) ? ComparisonFigure(value, 4) : QStringLiteral("-");
@@ -124,7 +130,9 @@ QString ComparisonCoefficients(const TComparisonFit &fit)
 {
     QStringList terms;
     for (int k = 0; k <= fit.Degree; ++k)
-        terms << QStringLiteral("c%1 = %2").arg(k).arg(sig10(fit.Coef[std::size_t(k)]));
+        terms << ComparisonRecord::tr("c%1 = %2", "a coefficient of the curve's polynomial")
+                         .arg(k)
+                         .arg(sig10(fit.Coef[std::size_t(k)]));
     return terms.join(QStringLiteral(", "));
 }
 
@@ -336,13 +344,8 @@ std::vector<ReportPage> LayoutComparisonRecord(const ComparisonRecordInput &in)
         const QString tail = fit.Refusals.empty() ? ComparisonCoefficients(fit)
                                                   : reasons.join(QStringLiteral("; "));
         tableRow(QStringLiteral("Degrees.Row"),
-                 {degree,
-                  fit.Fitted
-                          ? QStringLiteral("%1 %2").arg(ComparisonFigure(fit.MaxResidual, 2), unit)
-                          : QStringLiteral("-"),
-                  fit.Fitted
-                          ? QStringLiteral("%1 %2").arg(ComparisonFigure(fit.ResidualSE, 2), unit)
-                          : QStringLiteral("-"),
+                 {degree, fit.Fitted ? ComparisonValue(fit.MaxResidual, unit) : QStringLiteral("-"),
+                  fit.Fitted ? ComparisonValue(fit.ResidualSE, unit) : QStringLiteral("-"),
                   fit.Fitted ? ComparisonRSquared(fit.RSquared) : QStringLiteral("-"), tail},
                  degreeColumns, cell);
     }

@@ -52,5 +52,7 @@ QString ComparisonCoefficients(const TComparisonFit &fit);
 QString ComparisonCurveTitle(const TComparisonSample &first, const TComparison &comparison);
 // A value as the comparison's tables show it: to `places` decimals, never "-0.00".
 QString ComparisonFigure(double value, int places);
+// A value with its unit, to two decimals: "1.80 HB".
+QString ComparisonValue(double value, const QString &unit);
 // R² to four decimals, or "-" where the reference values do not vary.
 QString ComparisonRSquared(double value);

@@ -478,13 +478,10 @@ void TfrmComparison::fillDegrees()
                                : !reasons.isEmpty()                ? tr("refused")
                                : row + 1 == m_comparison.Suggested ? tr("suggested")
                                                                    : tr("can be installed");
-        const QString texts[]
-                = {QString::number(row + 1),
-                   shown ? QStringLiteral("%1 %2").arg(ComparisonFigure(fit.MaxResidual, 2), unit)
-                         : QString(),
-                   shown ? QStringLiteral("%1 %2").arg(ComparisonFigure(fit.ResidualSE, 2), unit)
-                         : QString(),
-                   shown ? ComparisonRSquared(fit.RSquared) : QString(), judged};
+        const QString texts[] = {QString::number(row + 1),
+                                 shown ? ComparisonValue(fit.MaxResidual, unit) : QString(),
+                                 shown ? ComparisonValue(fit.ResidualSE, unit) : QString(),
+                                 shown ? ComparisonRSquared(fit.RSquared) : QString(), judged};
         for (int column = 0; column < DegreeColumns; ++column) {
             QTableWidgetItem *item = cell(texts[column]);
             if (column != ColJudged)
