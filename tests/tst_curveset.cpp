@@ -791,8 +791,8 @@ void TestCurveSet::pointsRowTakesADegreeAndAProvenance_data()
     QTest::newRow("degree 2") << "G, GC. Iron, HB, points, degree 2, " + points << 2 << QString()
                               << 340 << 600;
     QTest::newRow("a line through three points")
-            << "G, GC. Iron, HB, points, Degree 1, 352.5 118, 401 151, 449.75 178" << 1
-            << QString() << 353 << 449;
+            << "G, GC. Iron, HB, points, Degree 1, 352.5 118, 401 151, 449.75 178" << 1 << QString()
+            << 353 << 449;
     QTest::newRow("a provenance")
             << "G, GC. Iron, HB, points, degree 2, " + points
                        + ", \"comparison of 6 samples, lab B, 2026-12-13, residual s.e. 1.8 HB\""
@@ -871,21 +871,21 @@ void TestCurveSet::rowIsPutInItsPlaceAndEveryOtherByteKept_data()
     QTest::addColumn<int>("rowLine");
     const QByteArray row = "G, GC. Iron, HB, points, degree 1, 350 120, 450 178, 590 270";
     QTest::newRow("an empty file") << QByteArray() << 0 << row + "\n" << 1;
-    QTest::newRow("after the last line end")
-            << QByteArray("# ours\ncurve 3, offset, 0.5\n") << 0
-            << "# ours\ncurve 3, offset, 0.5\n" + row + "\n" << 3;
+    QTest::newRow("after the last line end") << QByteArray("# ours\ncurve 3, offset, 0.5\n") << 0
+                                             << "# ours\ncurve 3, offset, 0.5\n" + row + "\n"
+                                             << 3;
     QTest::newRow("after a last line without its end, in CR LF")
             << QByteArray("# ours\r\ncurve 3, offset, 0.5") << 0
-            << "# ours\r\ncurve 3, offset, 0.5\r\n" + row + "\r\n" << 3;
-    QTest::newRow("in lines ended by CR") << QByteArray("# a\r# b\r") << 0
-                                          << "# a\r# b\r" + row + "\r" << 3;
+            << "# ours\r\ncurve 3, offset, 0.5\r\n" + row + "\r\n"
+            << 3;
+    QTest::newRow("in lines ended by CR")
+            << QByteArray("# a\r# b\r") << 0 << "# a\r# b\r" + row + "\r" << 3;
     QTest::newRow("in place of line 2, the rest as it was")
             << QByteArray("\xEF\xBB\xBF# ours  \r\nG, GC. Iron, HB, points, 340 118, 400 150, "
                           "450 178, 500 205, 550 236, 600 270\r\n\r\n  curve 3 , offset,0.5 # x\n"
                           "\t\n# last")
             << 2
-            << "\xEF\xBB\xBF# ours  \r\n" + row
-                       + "\r\n\r\n  curve 3 , offset,0.5 # x\n\t\n# last"
+            << "\xEF\xBB\xBF# ours  \r\n" + row + "\r\n\r\n  curve 3 , offset,0.5 # x\n\t\n# last"
             << 2;
 }
 
