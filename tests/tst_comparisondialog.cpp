@@ -15,6 +15,7 @@
 #include <ReportPainter.h>
 
 #include <fakes/FakeDialogHost.h>
+#include <fakes/FileContents.h>
 #include <fakes/ScopedChinese.h>
 
 #include <QApplication>
@@ -78,26 +79,6 @@ TComparisonSample sampleAt(int i)
     s.Reference = kHBs[i];
     s.Note = "HB 10/3000, lab B, cert. " + std::to_string(123 + i);
     return s;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, "-"});
-    pdftotext.waitForFinished(30000);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The colour drawn around a point of a grab: the pixel nearest to `colour` within two pixels.
@@ -417,7 +398,7 @@ void TestComparisonDialog::installWritesTheRowAndItsRecordAndConvertsAtOnce()
     const QString file = dir.filePath("config/curves.csv");
     if (!before.isEmpty()) {
         QVERIFY(QDir().mkpath(dir.filePath("config")));
-        QVERIFY(writeAll(file, before));
+        QVERIFY(WriteFileBytes(file, before));
     }
     // The run's curves as it read them at its start.
     CurveSet curves;
@@ -448,7 +429,7 @@ void TestComparisonDialog::installWritesTheRowAndItsRecordAndConvertsAtOnce()
                 QStringLiteral("curve 42 is given by line 2 of %1 now.\nPut the new curve in place "
                                "of that row?")
                         .arg(QDir::toNativeSeparators(file)));
-        QCOMPARE(readAll(file), before);
+        QCOMPARE(ReadFileBytes(file), before);
         QCOMPARE(installed, 0);
         QCOMPARE(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 500.0f), beforeValue);
         QVERIFY(!QFile::exists(dir.filePath("config/curves-curve42.pdf")));
@@ -456,7 +437,7 @@ void TestComparisonDialog::installWritesTheRowAndItsRecordAndConvertsAtOnce()
     }
 
     // The file: every other line as it was, the row in place of the old one or after them.
-    const QByteArray after = readAll(file);
+    const QByteArray after = ReadFileBytes(file);
     const int line = replaced > 0 ? replaced
                                   : before.count('\n') + (before.isEmpty() ? 1 : 2)
                                             - (before.endsWith('\n') ? 1 : 0);
@@ -506,7 +487,7 @@ void TestComparisonDialog::installWritesTheRowAndItsRecordAndConvertsAtOnce()
                      .arg(QDir::toNativeSeparators(file))
                      .arg(line)
                      .arg(QDir::toNativeSeparators(record)));
-    const QString text = pdfText(record);
+    const QString text = PdfText(record);
     for (int i = 0; i < 6; ++i) {
         QVERIFY2(text.contains(QStringLiteral("group %1").arg(20 + i)), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("HB 10/3000, lab B, cert. %1").arg(123 + i)));

@@ -7,6 +7,7 @@
 #include <CurveSet.h>
 #include <Text.h>
 
+#include <fakes/FileContents.h>
 #include <fakes/SimulatedInstrument.h>
 
 #include <QDate>
@@ -49,26 +50,6 @@ CliRun runCli(const QStringList &arguments, const QString &config)
     r.out = QString::fromUtf8(cli.readAllStandardOutput());
     r.err = QString::fromUtf8(cli.readAllStandardError());
     return r;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, "-"});
-    pdftotext.waitForFinished(30000);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 // The (HL, value) pairs of a curve file's points row.
@@ -127,7 +108,7 @@ void TestCurvesFit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_pairs = m_dir.filePath("pairs.csv");
-    QVERIFY(writeAll(m_pairs, kPairs));
+    QVERIFY(WriteFileBytes(m_pairs, kPairs));
 }
 
 void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
@@ -135,7 +116,7 @@ void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
     QTemporaryDir dir;
     const QString curves = dir.filePath("lab-curves.csv");
     const QByteArray before = "# the lab's curves\r\ncurve 3, offset, 0.5  # block 7\r\n";
-    QVERIFY(writeAll(curves, before));
+    QVERIFY(WriteFileBytes(curves, before));
     const QString config = dir.filePath("config");
 
     // Without --install: the table and the fit chosen, nothing written.
@@ -179,7 +160,7 @@ void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
              QStringLiteral("1 - 352.20 118 %1 %2 HB")
                      .arg(EvaluatePolynomial(c.Fit(degree).Coef, 352.2), 0, 'f', 2)
                      .arg(c.Fit(degree).Residuals[0], 0, 'f', 2));
-    QCOMPARE(readAll(curves), before);
+    QCOMPARE(ReadFileBytes(curves), before);
 
     // --install, of degree 2 whatever is suggested: the row after the lab's lines, which stay
     // as they were, and the record beside the file.
@@ -194,7 +175,7 @@ void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
             installed.out.endsWith(
                     QStringLiteral("\nInstalled into %1 line 3\nRecord: %2\n").arg(curves, record)),
             qPrintable(installed.out));
-    const QByteArray after = readAll(curves);
+    const QByteArray after = ReadFileBytes(curves);
     QVERIFY(after.startsWith(before));
     const QByteArray row = after.mid(before.size());
     QVERIFY(row.endsWith("\r\n"));
@@ -213,7 +194,7 @@ void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
     for (int k = 0; k <= 2; ++k)
         QVERIFY(std::fabs(again[std::size_t(k)] - c.Fit(2).Coef[std::size_t(k)])
                 <= 1e-9 * std::fabs(c.Fit(2).Coef[std::size_t(k)]));
-    const QString text = pdfText(record);
+    const QString text = PdfText(record);
     QVERIFY2(text.contains("Conversion curve from a comparison"), qPrintable(text));
     QVERIFY(text.contains("2 (installed)"));
     QVERIFY(text.contains(QStringLiteral("Installed into %1, line 3").arg(curves)));
@@ -245,7 +226,7 @@ void TestCurvesFit::fitsAFileOfPairsAndInstallsTheRowWithItsRecord()
                                                 "that gave the curve before")
                                          .arg(curves)),
              qPrintable(again2.out));
-    const QByteArray third = readAll(curves);
+    const QByteArray third = ReadFileBytes(curves);
     QVERIFY(third.startsWith(before + "G, GC. Iron, HB, points, degree 1, "));
     QCOMPARE(third.count('\n'), after.count('\n'));
 }
@@ -260,7 +241,8 @@ void TestCurvesFit::installsIntoThePerUserFileMadeWithItsFolder()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     const QString file = config + "/Quorval/curves.csv";
-    QVERIFY2(readAll(file).startsWith("G, GC. Iron, HB, points, degree "), readAll(file).data());
+    QVERIFY2(ReadFileBytes(file).startsWith("G, GC. Iron, HB, points, degree "),
+             ReadFileBytes(file).data());
     QVERIFY(QFile::exists(config + "/Quorval/curves-curve42.pdf"));
     // The window and the command line read it at their next start.
     const CliRun listed = runCli({"curves"}, config);
@@ -318,7 +300,7 @@ void TestCurvesFit::fitsStoredGroupsADownloadSaved()
                                                            .arg(means[std::size_t(i)], 0, 'f', 2))),
                  qPrintable(r.out));
     // The row holds each group's mean HL and its reference value.
-    const QString row = QString::fromUtf8(readAll(config + "/Quorval/curves.csv")).trimmed();
+    const QString row = QString::fromUtf8(ReadFileBytes(config + "/Quorval/curves.csv")).trimmed();
     QVERIFY2(row.startsWith("D, Steel, HB, points, degree "), qPrintable(row));
     const std::vector<TCurvePoint> pairs = pairsOf(row);
     QCOMPARE(int(pairs.size()), gids.size());
@@ -326,7 +308,7 @@ void TestCurvesFit::fitsStoredGroupsADownloadSaved()
         QVERIFY(std::fabs(pairs[i].HL - means[i]) < 1e-4);
         QCOMPARE(pairs[i].Value, references[i]);
     }
-    const QString record = pdfText(config + "/Quorval/curves-curve2.pdf");
+    const QString record = PdfText(config + "/Quorval/curves-curve2.pdf");
     for (int gid : gids)
         QVERIFY2(record.contains(QStringLiteral("group %1").arg(gid)), qPrintable(record));
 
@@ -378,7 +360,7 @@ void TestCurvesFit::refusalsExitWithOneAndWriteNothing()
     QFETCH(QString, told);
     QTemporaryDir dir;
     const QString file = dir.filePath("pairs.csv");
-    QVERIFY(writeAll(file, pairs));
+    QVERIFY(WriteFileBytes(file, pairs));
     const QString curves = dir.filePath("curves.csv");
     const CliRun r
             = runCli(QStringList {"--curves", curves, "curves", "fit", "--probe", "G", "--material",

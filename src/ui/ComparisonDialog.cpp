@@ -12,7 +12,6 @@
 #include <MeasurementStore.h>
 #include <NameTables.h>
 #include <OutputFile.h>
-#include <ReportPainter.h>
 #include <Texts.h>
 
 #include <QComboBox>
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -108,50 +106,26 @@ void fitColumns(QTableWidget *table)
 } // namespace
 
 ComparisonPlotWidget::ComparisonPlotWidget(QWidget *parent)
-    : QWidget(parent)
+    : ReportPageWidget(parent)
 {
     setObjectName(QStringLiteral("plotComparison"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ComparisonPlotWidget::setComparison(const TComparison *comparison, int degree)
 {
     m_comparison = comparison;
     m_degree = degree;
-    m_laidOut = false;
-    update();
+    showAnew();
 }
 
-const ReportPage &ComparisonPlotWidget::page()
+void ComparisonPlotWidget::layOutPage(ReportPage &page)
 {
-    if (m_laidOut)
-        return m_page;
-    // A page the size of the widget, one unit a pixel.
-    m_page = ReportPage();
-    m_page.Width = width();
-    m_page.Height = height();
-    m_page.Margins = {};
     if (m_comparison) {
-        AddComparisonPlot(m_page, *m_comparison, m_degree,
+        AddComparisonPlot(page, *m_comparison, m_degree,
                           QRectF(kPlotMargin, kPlotMargin, width() - 2.0 * kPlotMargin,
                                  height() - 2.0 * kPlotMargin),
                           QStringLiteral("Plot"));
     }
-    m_laidOut = true;
-    return m_page;
-}
-
-void ComparisonPlotWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    PaintReportPage(painter, page(), QRectF(rect()));
-}
-
-void ComparisonPlotWidget::resizeEvent(QResizeEvent *event)
-{
-    m_laidOut = false;
-    QWidget::resizeEvent(event);
 }
 
 TfrmComparison::TfrmComparison(DialogHost &host, ComparisonSources sources, QWidget *parent)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ReportPageWidget.h"
+
 #include <ComparisonSamples.h>
 #include <CurveComparison.h>
 #include <ReportLayout.h>
@@ -41,7 +43,7 @@ struct ComparisonSources
 
 // The samples against the fitted curve, with the residuals under it: the comparison's plot
 // (AddComparisonPlot) laid out anew for the widget's size and painted with QPainter.
-class ComparisonPlotWidget : public QWidget
+class ComparisonPlotWidget : public ReportPageWidget
 {
     Q_OBJECT
 
@@ -51,18 +53,13 @@ public:
     // Shows the comparison (which must outlive the widget's use of it) with the curve of
     // `degree`; 0 shows the samples alone.
     void setComparison(const TComparison *comparison, int degree);
-    // The plot as laid out for the widget's present size.
-    const ReportPage &page();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutPage(ReportPage &page) override;
 
 private:
     const TComparison *m_comparison = nullptr;
     int m_degree = 0;
-    ReportPage m_page;
-    bool m_laidOut = false;
 };
 
 // View > Curves... > New from comparison...: a curve of the lab's own by the comparative test.
