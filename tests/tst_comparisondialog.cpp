@@ -7,6 +7,7 @@
 #include <ComparisonDialog.h>
 #include <CurvesDialog.h>
 #include <DatabaseBrowser.h>
+#include <MainWindow.h>
 
 #include <ChartParts.h>
 #include <Conversion.h>
@@ -15,9 +16,12 @@
 #include <ReportPainter.h>
 
 #include <fakes/FakeDialogHost.h>
+#include <fakes/FakeLink.h>
 #include <fakes/FileContents.h>
 #include <fakes/ScopedChinese.h>
+#include <fakes/ScratchSettings.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -120,6 +124,7 @@ private slots:
     void plotShowsTheSamplesAndTheCurveOfTheDegreeChosen();
     void installWritesTheRowAndItsRecordAndConvertsAtOnce_data();
     void installWritesTheRowAndItsRecordAndConvertsAtOnce();
+    void theWindowOffersTheGroupOnShowAndShowsItConvertedOnceInstalled();
 };
 
 void TestComparisonDialog::samplesComeFromTheGroupOnShowAndTheDatabase()
@@ -514,6 +519,68 @@ void TestComparisonDialog::installWritesTheRowAndItsRecordAndConvertsAtOnce()
     QVERIFY(showRecord->isEnabled());
     QTest::mouseClick(showRecord, Qt::LeftButton);
     QCOMPARE(host.opened, QStringList {record});
+}
+
+void TestComparisonDialog::theWindowOffersTheGroupOnShowAndShowsItConvertedOnceInstalled()
+{
+    QTemporaryDir dir;
+    FakePort port;
+    FakeReplyTimer timer;
+    FakeDialogHost host;
+    auto state = std::make_unique<MainState>();
+    InitMainState(*state);
+    CurveSet curves;
+    state->Curves = &curves;
+    MeasurementDb store(dir.filePath("QV.mdb"));
+    ScratchSettings scratch;
+    TfrmMain window(*state, host, port, timer, store, scratch.settings);
+    window.CreateNotices();
+    window.setCurveFile(&curves, dir.filePath("curves.csv"));
+    // Probe G on grey cast iron in HB: this PC has no curve, the group is shown in HL.
+    *AppendGroup(*state) = group(kProbeG, kGreyCastIron, kHB, kHLs[0]);
+    PutOnShow(*state, 1);
+    window.ShowCurGroup();
+    window.ShowSetting();
+    window.EnableCommands();
+    window.UpdateGroupCounters();
+    QVERIFY(state->CurData.ShownInHL());
+    auto *txtHS = window.findChild<QLabel *>("txtHS");
+    QCOMPARE(txtHS->text(), QStringLiteral("HL"));
+
+    // View > Curves... > New from comparison...: the group on show and five samples more,
+    // installed.
+    QStringList opened;
+    host.onExec = [&](QDialog &dialog) {
+        opened << dialog.objectName();
+        if (dialog.objectName() == QLatin1String("frmCurves")) {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btnComparison"), Qt::LeftButton);
+        } else if (auto *comparison = qobject_cast<TfrmComparison *>(&dialog)) {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btnAddShown"), Qt::LeftButton);
+            dialog.findChild<QTableWidget *>("tblSamples")
+                    ->item(0, TfrmComparison::ColReference)
+                    ->setText(QString::number(kHBs[0]));
+            for (int i = 1; i < 6; ++i)
+                comparison->addSample(sampleAt(i));
+            QTest::mouseClick(dialog.findChild<QPushButton *>("btnInstall"), Qt::LeftButton);
+        }
+        return int(QDialog::Accepted);
+    };
+    window.findChild<QAction *>("actCurves")->trigger();
+    QCOMPARE(opened, QStringList({"frmCurves", "frmComparison"}));
+    QCOMPARE(host.messages.size(), 1);
+    QVERIFY2(host.messages[0].text.startsWith("curve 42 is installed into "),
+             qPrintable(host.messages[0].text));
+
+    // The group on show, converted by the new curve at once, and its scale says so.
+    QVERIFY(!state->CurData.ShownInHL());
+    QCOMPARE(state->CurData.Curve, TCurveUse::Operator);
+    for (int k = 1; k <= state->CurData.Count; ++k)
+        QCOMPARE(state->CurData.Values[std::size_t(k)],
+                 curves.Convert(0, kProbeG, kGreyCastIron, kHB,
+                                state->GroupBuffer[1].Values[std::size_t(k)]));
+    QCOMPARE(txtHS->text(), QStringLiteral("HB"));
+    QVERIFY2(txtHS->toolTip().contains("operator curve, curves.csv line 1"),
+             qPrintable(txtHS->toolTip()));
 }
 
 QTEST_MAIN(TestComparisonDialog)

@@ -954,6 +954,7 @@ void TfrmMain::showCurves()
         if (m_btnPrint->isEnabled() && m_state.CurGroup >= 1) {
             PutOnShow(m_state, m_state.CurGroup);
             ShowCurGroup();
+            ShowSetting();
         }
     };
     RunCurvesDialog(m_dialogs, Curves(m_state),
