@@ -401,6 +401,9 @@ void TestCurvesFit::wrongUsageExitsWithTwo_data()
                             "--scale", "HRA", "--pairs",    "x.csv"}
             << "curves fit: the instrument has no HRA curve for probe D, Steel: a curve file "
                "cannot add one";
+    QTest::newRow("a group given twice")
+            << target + QStringList {"--sample", "3:150", "--sample", "4:160", "--sample", "3:151"}
+            << "curves fit: group 3 is given twice by --sample";
     QTest::newRow("an argument of no option") << target + QStringList {"--pairs", "x.csv", "extra"}
                                               << "curves fit: unexpected argument 'extra'";
 }

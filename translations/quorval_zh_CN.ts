@@ -1132,6 +1132,10 @@ each other: the reason is told and the exit status is 1, nothing written.
 彼此矛盾的样品：均说明原因，退出状态为 1，不写入任何内容。
 </translation>
     </message>
+    <message>
+        <source>group %1 is given twice by --sample</source>
+        <translation>测量组 %1 被 --sample 给出了两次</translation>
+    </message>
 </context>
 <context>
     <name>Comparison</name>

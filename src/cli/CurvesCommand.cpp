@@ -300,6 +300,11 @@ int runFit(const QStringList &arguments, CliIo &io)
             return line.usageError(io, CliText::tr("--sample takes a group's number and its "
                                                    "reference value, as 12:183.5, not '%1'")
                                                .arg(text));
+        for (const SampleOption &earlier : stored) {
+            if (earlier.GID == option->GID)
+                return line.usageError(
+                        io, CliText::tr("group %1 is given twice by --sample").arg(option->GID));
+        }
         stored << *option;
     }
     const bool install = p.isSet("install");

@@ -329,7 +329,6 @@ void TfrmComparison::btnAddStoredClick()
         }
         TComparisonSample sample = ComparisonSampleOf(loaded.Record);
         sample.GID = gid;
-        // The group's own note is where a lab writes which sample it was measured on.
         addSample(sample);
     }
 }

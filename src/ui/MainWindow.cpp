@@ -949,7 +949,8 @@ void TfrmMain::showCurves()
 {
     // The group on show is offered as a sample while no link task runs (as PRINT is), and is
     // shown anew once a curve is installed.
-    const bool shown = m_btnPrint->isEnabled() && m_state.CurGroup >= 1;
+    const bool shown = m_btnPrint->isEnabled() && m_state.CurGroup >= 1
+                       && m_state.CurGroup <= m_state.GroupCount;
     const auto showAnew = [this] {
         if (m_btnPrint->isEnabled() && m_state.CurGroup >= 1) {
             PutOnShow(m_state, m_state.CurGroup);
