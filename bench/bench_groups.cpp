@@ -16,6 +16,7 @@
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <WindowRun.h>
 
 #include <QApplication>
 #include <QChartView>
@@ -52,9 +53,10 @@ void fillBuffer(MainState &state, int groups)
 {
     SampleGroups samples;
     for (int n = 1; n <= groups; ++n) {
-        TDataGroup &g = *AppendGroup(state);
+        TDataGroup g;
         g.State = 1;
         samples.fill(g, n);
+        state.Buffer.Append(g, TGroupOrigin::Download);
     }
 }
 
@@ -95,7 +97,8 @@ int main(int argc, char *argv[])
     MeasurementDb store;
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
-    TfrmMain window(*state, dialogs, serial, serial, store, settings);
+    WindowRun run(*state, dialogs, serial, serial, store, settings);
+    TfrmMain &window = run.window();
     window.show();
     settle();
 
@@ -131,8 +134,8 @@ int main(int argc, char *argv[])
     }
     const int chartFrames = chartPaints.paints - paintsBefore;
 
-    if (state->CurGroup != groups) {
-        std::fprintf(stderr, "bench-groups: ended on group %d of %d\n", int(state->CurGroup),
+    if (state->Buffer.Shown() != groups) {
+        std::fprintf(stderr, "bench-groups: ended on group %d of %d\n", int(state->Buffer.Shown()),
                      groups);
         return 1;
     }

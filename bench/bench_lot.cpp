@@ -63,11 +63,13 @@ int main(int argc, char *argv[])
     InitMainState(*state);
     SampleGroups samples;
     for (int n = 1; n <= groups; ++n) {
-        TDataGroup &g = *AppendGroup(*state);
+        TDataGroup g;
         g.State = 1;
         samples.fill(g, n);
-        state->GroupInfo[std::size_t(n)].Part = "4711-B";
-        state->GroupInfo[std::size_t(n)].Lot = "H" + std::to_string(2200 + n / 50);
+        TGroupInfo info;
+        info.Part = "4711-B";
+        info.Lot = "H" + std::to_string(2200 + n / 50);
+        state->Buffer.Append({{g, info}}, TGroupOrigin::Load);
     }
     QTemporaryDir scratch;
     const QString pdf = scratch.filePath(QStringLiteral("lot.pdf"));

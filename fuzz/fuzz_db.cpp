@@ -104,17 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         continue;
                     check(group.Record.Count <= kMaxValues);
                     check(group.StoredValues >= group.Record.Count);
-                    TDataGroup *slot = AppendGroup(state);
-                    if (!slot)
+                    if (state.Buffer.Append({{group.Record, group.Info}}, TGroupOrigin::Load) == 0)
                         break;
-                    *slot = group.Record;
                     // On show: converted into its scale with its stored codes.
-                    state.CurGroup = state.GroupCount;
-                    LoadCurGroup(state);
-                    check(state.CurData.Count <= kMaxValues);
-                    if (state.CurData.Count >= 1) {
+                    state.Buffer.PutOnShow(state.Buffer.Count());
+                    check(state.Buffer.ShownGroup().Count <= kMaxValues);
+                    if (state.Buffer.ShownGroup().Count >= 1) {
                         float average, stdDev, maximum, minimum;
-                        CalcStatistics(state.CurData, average, stdDev, maximum, minimum);
+                        CalcStatistics(state.Buffer.ShownGroup(), average, stdDev, maximum,
+                                       minimum);
                     }
                 }
                 // Writing into the same file: the next number after whatever the file holds,

@@ -60,14 +60,15 @@ void checkInvariants(const LinkRig &rig)
 {
     const MainState &s = *rig.state;
     const TCommState &comm = rig.comm();
-    check(s.GroupCount <= kMaxGroups);
-    for (uint16_t g = 1; g <= s.GroupCount; ++g)
-        check(s.GroupBuffer[g].Count <= kMaxValues);
-    check(s.CurData.Count <= kMaxValues);
+    check(s.Buffer.Count() <= kMaxGroups);
+    for (uint16_t g = 1; g <= s.Buffer.Count(); ++g)
+        check(s.Buffer.Group(g).Count <= kMaxValues);
+    check(s.Buffer.ShownGroup().Count <= kMaxValues);
+    check(s.Buffer.Shown() <= s.Buffer.Count());
     if (comm.Task == TCommTask::ctDownload)
-        check(s.CurGroup <= kMaxGroups + 1);
+        check(rig.link.DownloadRecord() <= kMaxGroups + 1);
     else
-        check(s.CurGroup <= s.GroupCount);
+        check(rig.link.DownloadRecord() == 0);
     check(comm.RetryCount <= kMaxResends);
     check(comm.LastFrameLen <= kMaxRequestFrame);
     // One reply timer, armed exactly while a request waits for its reply: armed in any other
@@ -113,7 +114,7 @@ std::string wellFormedReply(Input &in, const LinkRig &rig)
     case 7: {
         wire::FileRecord r;
         // Mostly the record asked for, so that downloads get far.
-        r.number = (in.byte() & 3) != 0 ? rig.state->CurGroup : in.word();
+        r.number = (in.byte() & 3) != 0 ? rig.link.DownloadRecord() : in.word();
         r.tenths.clear();
         const unsigned n = in.byte() % 41;
         for (unsigned i = 0; i < n; ++i)

@@ -18,6 +18,7 @@
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <WindowRun.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
 
-    TfrmMain window(*state, dialogs, serial, serial, store, settings);
+    WindowRun run(*state, dialogs, serial, serial, store, settings, &journal);
+    TfrmMain &window = run.window();
     connectLink(serial, window.link(), &window);
     window.CreateNotices();
     window.setPortLister([portPath] {

@@ -408,9 +408,11 @@ void TestCliE2e::unansweredDisconnectFailsLiveAndOnlyWarnsAfterADownload()
             + QStringList {"--port", sim.portPath, "--out", sim.outPath(), kReplyInterval});
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.endsWith(told), qPrintable(r.err));
-    // Sent three times, never answered.
-    QCOMPARE(sim.log().mid(sim.log().size() - 3),
-             QStringList({kDisconnectRequest, kDisconnectRequest, kDisconnectRequest}));
+    // Sent three times, never answered: the simulated instrument logs the last of them as it
+    // reads it, which may be after the program has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(
+            sim.log().mid(sim.log().size() - 3),
+            QStringList({kDisconnectRequest, kDisconnectRequest, kDisconnectRequest}), kWaitMs);
     QFile out(sim.outPath());
     QVERIFY(out.open(QIODevice::ReadOnly));
     QVERIFY(!groupNumbers(rows(out.readAll())).isEmpty());

@@ -8,6 +8,7 @@
 #include <CurvesDialog.h>
 #include <DatabaseBrowser.h>
 #include <MainWindow.h>
+#include <WindowRun.h>
 
 #include <ChartParts.h>
 #include <Conversion.h>
@@ -530,20 +531,17 @@ void TestComparisonDialog::theWindowOffersTheGroupOnShowAndShowsItConvertedOnceI
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
     CurveSet curves;
-    state->Curves = &curves;
+    state->Buffer.SetCurves(curves);
     MeasurementDb store(dir.filePath("QV.mdb"));
     ScratchSettings scratch;
-    TfrmMain window(*state, host, port, timer, store, scratch.settings);
+    WindowRun run(*state, host, port, timer, store, scratch.settings);
+    TfrmMain &window = run.window();
     window.CreateNotices();
     window.setCurveFile(&curves, dir.filePath("curves.csv"));
     // Probe G on grey cast iron in HB: this PC has no curve, the group is shown in HL.
-    *AppendGroup(*state) = group(kProbeG, kGreyCastIron, kHB, kHLs[0]);
-    PutOnShow(*state, 1);
-    window.ShowCurGroup();
-    window.ShowSetting();
-    window.EnableCommands();
-    window.UpdateGroupCounters();
-    QVERIFY(state->CurData.ShownInHL());
+    state->Buffer.Append(group(kProbeG, kGreyCastIron, kHB, kHLs[0]), TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
+    QVERIFY(state->Buffer.ShownGroup().ShownInHL());
     auto *txtHS = window.findChild<QLabel *>("txtHS");
     QCOMPARE(txtHS->text(), QStringLiteral("HL"));
 
@@ -572,12 +570,13 @@ void TestComparisonDialog::theWindowOffersTheGroupOnShowAndShowsItConvertedOnceI
              qPrintable(host.messages[0].text));
 
     // The group on show, converted by the new curve at once, and its scale says so.
-    QVERIFY(!state->CurData.ShownInHL());
-    QCOMPARE(state->CurData.Curve, TCurveUse::Operator);
-    for (int k = 1; k <= state->CurData.Count; ++k)
-        QCOMPARE(state->CurData.Values[std::size_t(k)],
+    const TDataGroup &shown = state->Buffer.ShownGroup();
+    QVERIFY(!shown.ShownInHL());
+    QCOMPARE(shown.Curve, TCurveUse::Operator);
+    for (int k = 1; k <= shown.Count; ++k)
+        QCOMPARE(shown.Values[std::size_t(k)],
                  curves.Convert(0, kProbeG, kGreyCastIron, kHB,
-                                state->GroupBuffer[1].Values[std::size_t(k)]));
+                                state->Buffer.Group(1).Values[std::size_t(k)]));
     QCOMPARE(txtHS->text(), QStringLiteral("HB"));
     QVERIFY2(txtHS->toolTip().contains("operator curve, curves.csv line 1"),
              qPrintable(txtHS->toolTip()));

@@ -37,20 +37,58 @@ void operator delete(void *p, std::size_t) noexcept
 
 namespace {
 
-// Puts a group of HL readings into the next buffer slot.
-TDataGroup &addGroup(MainState &state, std::initializer_list<float> values, uint8_t hs = 0,
-                     uint8_t state_ = 1)
+// A group of HL readings in scale hs.
+TDataGroup groupOf(std::initializer_list<float> values, uint8_t hs = 0, uint8_t state_ = 1)
 {
-    TDataGroup *group = AppendGroup(state);
-    Q_ASSERT(group);
-    group->State = state_;
-    group->Count = uint8_t(values.size());
-    group->Setting.HS = hs;
+    TDataGroup group;
+    group.State = state_;
+    group.Count = uint8_t(values.size());
+    group.Setting.HS = hs;
     int k = 1;
     for (float v : values)
-        group->Values[std::size_t(k++)] = v;
-    return *group;
+        group.Values[std::size_t(k++)] = v;
+    return group;
 }
+
+// Puts a group of HL readings into the buffer as a live group would enter it.
+void addGroup(MainState &state, std::initializer_list<float> values, uint8_t hs = 0,
+              uint8_t state_ = 1)
+{
+    QVERIFY(state.Buffer.Append(groupOf(values, hs, state_), TGroupOrigin::Live));
+}
+
+// The buffer's groups as they are now, to compare with later.
+std::vector<TDataGroup> recordsOf(const MainState &state)
+{
+    std::vector<TDataGroup> records;
+    for (uint16_t n = 1; n <= state.Buffer.Count(); ++n)
+        records.push_back(state.Buffer.Group(n));
+    return records;
+}
+
+// What a buffer told, one line per event.
+class HeardEvents : public BufferEvents
+{
+public:
+    QStringList heard;
+
+    void GroupsEntered(uint16_t first, uint16_t last, TGroupOrigin origin) override
+    {
+        static const char *const origins[] = {"live", "download", "load", "restore"};
+        heard << QStringLiteral("entered %1-%2 %3").arg(first).arg(last).arg(origins[int(origin)]);
+    }
+    void DownloadAnnounced() override { heard << "announced"; }
+    void DownloadEnded() override { heard << "download ended"; }
+    void SavedStatesChanged() override { heard << "saved"; }
+    void Cleared() override { heard << "cleared"; }
+    void GroupTakenOut(uint16_t group) override
+    {
+        heard << QStringLiteral("taken out %1").arg(group);
+    }
+    void ShownGroupChanged() override { heard << "shown"; }
+};
+
+using BufferSteps = std::function<void(GroupBuffer &)>;
 
 std::unique_ptr<MainState> freshState()
 {
@@ -61,6 +99,8 @@ std::unique_ptr<MainState> freshState()
 
 } // namespace
 
+Q_DECLARE_METATYPE(BufferSteps)
+
 class TestCore : public QObject
 {
     Q_OBJECT
@@ -68,6 +108,8 @@ class TestCore : public QObject
 private slots:
     void startsWithEmptyBufferAndDefaultLimits();
     void acceptsThe1500thGroupAndRefusesTheNext();
+    void eachChangeOfTheBufferIsToldOnce_data();
+    void eachChangeOfTheBufferIsToldOnce();
     void countsOnlyUnsavedGroupsUpToGroupCount();
     void clearKeepsTheRecordsButForgetsThem();
     void aGroupEntersTheBufferWithNothingRecordedBesideItButItsRecordNumber();
@@ -95,10 +137,10 @@ private slots:
 void TestCore::startsWithEmptyBufferAndDefaultLimits()
 {
     auto state = freshState();
-    QCOMPARE(state->GroupCount, uint16_t(0));
-    QCOMPARE(state->CurGroup, uint16_t(0));
-    QCOMPARE(state->CurData.Count, uint8_t(0));
-    QCOMPARE(CountUnsaved(*state), uint16_t(0));
+    QCOMPARE(state->Buffer.Count(), uint16_t(0));
+    QCOMPARE(state->Buffer.Shown(), uint16_t(0));
+    QCOMPARE(state->Buffer.ShownGroup().Count, uint8_t(0));
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(0));
     QCOMPARE(state->LimitOn, false);
     QCOMPARE(state->UpperLimit, 3000.0f);
     QCOMPARE(state->LowerLimit, 0.0f);
@@ -119,19 +161,123 @@ void TestCore::acceptsThe1500thGroupAndRefusesTheNext()
 {
     auto state = freshState();
     for (int i = 1; i < 1500; ++i)
-        QVERIFY(AppendGroup(*state));
-    TDataGroup *last = AppendGroup(*state);
-    QVERIFY(last);
-    QCOMPARE(last, &state->GroupBuffer[1500]);
-    last->State = 1;
-    last->Count = 2;
-    state->CurGroup = 1500;
-    const TDataGroup before = *last;
+        QVERIFY(state->Buffer.Append(TDataGroup {}, TGroupOrigin::Live));
+    const TDataGroup last = groupOf({400.0f, 410.0f});
+    QVERIFY(state->Buffer.Append(last, TGroupOrigin::Live));
+    QVERIFY(state->Buffer.Full());
+    state->Buffer.PutOnShow(1500);
 
-    QCOMPARE(AppendGroup(*state), nullptr);
-    QCOMPARE(state->GroupCount, uint16_t(1500));
-    QCOMPARE(state->CurGroup, uint16_t(1500));
-    QVERIFY(state->GroupBuffer[1500] == before);
+    QVERIFY(!state->Buffer.Append(groupOf({500.0f}), TGroupOrigin::Live));
+    QCOMPARE(state->Buffer.Append({{groupOf({500.0f}), TGroupInfo {}}}, TGroupOrigin::Load),
+             uint16_t(0));
+    QCOMPARE(state->Buffer.Count(), uint16_t(1500));
+    QCOMPARE(state->Buffer.Room(), uint16_t(0));
+    QCOMPARE(state->Buffer.Shown(), uint16_t(1500));
+    QVERIFY(state->Buffer.Group(1500) == last);
+}
+
+void TestCore::eachChangeOfTheBufferIsToldOnce_data()
+{
+    // Each row starts from a buffer of two live groups, the second on show, nothing heard yet.
+    QTest::addColumn<BufferSteps>("steps");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shown");
+
+    const TDataGroup g = groupOf({400.0f});
+    QTest::newRow("a live group") << BufferSteps([g](GroupBuffer &b) {
+        b.Append(g, TGroupOrigin::Live);
+        b.PutOnShow(b.Count());
+    }) << QStringList {"entered 3-3 live", "shown"}
+                                  << 3 << 3;
+    QTest::newRow("a load of two") << BufferSteps([g](GroupBuffer &b) {
+        b.Append({{g, {}}, {g, {}}}, TGroupOrigin::Load);
+    }) << QStringList {"entered 3-4 load"}
+                                   << 4 << 2;
+    QTest::newRow("a restore") << BufferSteps([g](GroupBuffer &b) {
+        b.Append({{g, {}}}, TGroupOrigin::Restore);
+    }) << QStringList {"entered 3-3 restore"}
+                               << 3 << 2;
+    QTest::newRow("nothing to load") << BufferSteps([](GroupBuffer &b) {
+        b.Append(std::vector<std::pair<TDataGroup, TGroupInfo>> {}, TGroupOrigin::Load);
+    }) << QStringList {} << 2 << 2;
+    QTest::newRow("a save") << BufferSteps([](GroupBuffer &b) { b.MarkSaved(1, {}); })
+                            << QStringList {"saved"} << 2 << 2;
+    QTest::newRow("a save of no group")
+            << BufferSteps([](GroupBuffer &b) { b.MarkSaved(3, {}); }) << QStringList {} << 2 << 2;
+    QTest::newRow("clear") << BufferSteps([](GroupBuffer &b) { b.Clear(); })
+                           << QStringList {"cleared"} << 0 << 0;
+    QTest::newRow("a download") << BufferSteps([g](GroupBuffer &b) {
+        b.Clear();
+        b.AnnounceDownload(2);
+        b.FillDownloadSlot(1, g);
+        b.FillDownloadSlot(2, g);
+        b.EndDownload(2);
+        b.PutOnShow(1);
+    }) << QStringList {"cleared",
+                       "announced",
+                       "entered 1-1 download",
+                       "entered 2-2 download",
+                       "download ended",
+                       "shown"} << 2
+                                << 1;
+    QTest::newRow("a download cut short") << BufferSteps([g](GroupBuffer &b) {
+        b.Clear();
+        b.AnnounceDownload(3);
+        b.FillDownloadSlot(1, g);
+        QVERIFY(!b.FillDownloadSlot(4, g));
+        b.EndDownload(1);
+        b.PutOnShow(1);
+    }) << QStringList {"cleared", "announced", "entered 1-1 download", "download ended", "shown"}
+                                          << 1 << 1;
+    QTest::newRow("a group before the one on show taken out")
+            << BufferSteps([](GroupBuffer &b) { b.TakeOut(1); }) << QStringList {"taken out 1"} << 1
+            << 1;
+    QTest::newRow("the group on show taken out")
+            << BufferSteps([](GroupBuffer &b) { b.TakeOut(2); })
+            << QStringList {"taken out 2", "shown"} << 1 << 0;
+    QTest::newRow("another group on show") << BufferSteps([](GroupBuffer &b) { b.PutOnShow(1); })
+                                           << QStringList {"shown"} << 2 << 1;
+    QTest::newRow("other curves") << BufferSteps(
+            [](GroupBuffer &b) { b.SetCurves(BuiltInCurves()); })
+                                  << QStringList {"shown"} << 2 << 2;
+    QTest::newRow("readouts scrolled")
+            << BufferSteps([](GroupBuffer &b) { b.SetShownLast(1); }) << QStringList {} << 2 << 2;
+}
+
+void TestCore::eachChangeOfTheBufferIsToldOnce()
+{
+    QFETCH(BufferSteps, steps);
+    QFETCH(QStringList, heard);
+    auto state = freshState();
+    addGroup(*state, {400.0f, 500.0f});
+    addGroup(*state, {450.0f});
+    state->Buffer.PutOnShow(2);
+    HeardEvents first;
+    HeardEvents second;
+    state->Buffer.AddListener(first);
+    state->Buffer.AddListener(second);
+
+    steps(state->Buffer);
+    QCOMPARE(first.heard, heard);
+    QCOMPARE(second.heard, heard);
+    QTEST(int(state->Buffer.Count()), "count");
+    QTEST(int(state->Buffer.Shown()), "shown");
+    // The group on show is always the one its number names, as MakeShownGroup builds it.
+    if (state->Buffer.Shown() > 0) {
+        TDataGroup shown = state->Buffer.ShownGroup();
+        shown.ShownLast = 0;
+        QVERIFY(shown
+                == MakeShownGroup(state->Buffer.Group(state->Buffer.Shown()), BuiltInCurves()));
+    } else {
+        QCOMPARE(state->Buffer.ShownGroup().Count, uint8_t(0));
+    }
+
+    // A listener removed hears nothing more.
+    state->Buffer.RemoveListener(first);
+    state->Buffer.Clear();
+    QCOMPARE(first.heard, heard);
+    QCOMPARE(second.heard.last(), QString("cleared"));
 }
 
 void TestCore::countsOnlyUnsavedGroupsUpToGroupCount()
@@ -139,41 +285,55 @@ void TestCore::countsOnlyUnsavedGroupsUpToGroupCount()
     auto state = freshState();
     for (int i = 1; i <= 300; ++i)
         addGroup(*state, {400.0f}, 0, i == 260 ? 1 : 2);
-    QCOMPARE(CountUnsaved(*state), uint16_t(1));
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(1));
 
-    // Slots above GroupCount are ignored whatever they hold.
-    state->GroupBuffer[301].State = 1;
-    QCOMPARE(CountUnsaved(*state), uint16_t(1));
+    state->Buffer.MarkSaved(260, {});
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(0));
+    addGroup(*state, {400.0f});
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(1));
+    state->Buffer.TakeOut(301);
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(0));
 }
 
 void TestCore::aGroupEntersTheBufferWithNothingRecordedBesideItButItsRecordNumber()
 {
     auto state = freshState();
     // What earlier groups left in the slots.
-    for (std::size_t n = 1; n <= 3; ++n) {
-        state->GroupInfo[n].Part = "4711-B";
-        state->GroupInfo[n].SavedAt = "2024-03-01T10:00:00Z";
-        state->GroupInfo[n].Record = 9;
-    }
-    // A live group, or one a loader fills in: nothing recorded.
-    QVERIFY(AppendGroup(*state));
-    QVERIFY(state->GroupInfo[1] == TGroupInfo {});
+    TGroupInfo saved;
+    saved.Part = "4711-B";
+    saved.SavedAt = "2024-03-01T10:00:00Z";
+    saved.Record = 9;
+    QCOMPARE(state->Buffer.Append({{groupOf({400.0f}), saved},
+                                   {groupOf({400.0f}), saved},
+                                   {groupOf({400.0f}), saved}},
+                                  TGroupOrigin::Load),
+             uint16_t(3));
+    QVERIFY(state->Buffer.Info(2) == saved);
+    state->Buffer.Clear();
+    // A live group: nothing recorded.
+    addGroup(*state, {400.0f});
+    QVERIFY(state->Buffer.Info(1) == TGroupInfo {});
     // A download's record n knows its number in the instrument's file, and nothing else.
-    ClearBuffer(*state);
-    QCOMPARE(SetDownloadCount(*state, 3), uint16_t(0));
+    state->Buffer.Clear();
+    QCOMPARE(state->Buffer.AnnounceDownload(3), uint16_t(0));
     for (uint16_t n = 1; n <= 3; ++n)
-        QCOMPARE(DownloadSlot(*state, n), &state->GroupBuffer[n]);
-    for (std::size_t n = 1; n <= 3; ++n) {
+        QVERIFY(state->Buffer.FillDownloadSlot(n, groupOf({500.0f})));
+    for (uint16_t n = 1; n <= 3; ++n) {
         TGroupInfo expected;
-        expected.Record = uint16_t(n);
-        QVERIFY(state->GroupInfo[n] == expected);
+        expected.Record = n;
+        QVERIFY(state->Buffer.Info(n) == expected);
     }
     // The group on show's.
-    QVERIFY(ShownGroupInfo(*state) == TGroupInfo {});
-    state->CurGroup = 2;
-    QCOMPARE(ShownGroupInfo(*state).Record, uint16_t(2));
-    state->CurGroup = 4;
-    QVERIFY(ShownGroupInfo(*state) == TGroupInfo {});
+    QVERIFY(state->Buffer.ShownInfo() == TGroupInfo {});
+    state->Buffer.PutOnShow(2);
+    QCOMPARE(state->Buffer.ShownInfo().Record, uint16_t(2));
+    state->Buffer.PutOnShow(4);
+    QCOMPARE(state->Buffer.Shown(), uint16_t(0));
+    QVERIFY(state->Buffer.ShownInfo() == TGroupInfo {});
+    // A header announcing more than the buffer holds: the rest is told back.
+    state->Buffer.Clear();
+    QCOMPARE(state->Buffer.AnnounceDownload(1600), uint16_t(100));
+    QCOMPARE(state->Buffer.Count(), uint16_t(kMaxGroups));
 }
 
 void TestCore::appendingALiveGroupAllocatesNothing()
@@ -181,20 +341,22 @@ void TestCore::appendingALiveGroupAllocatesNothing()
     auto state = freshState();
     // A slot that held a saved group's identification, long enough to live on the heap.
     const std::string text(200, 'x');
-    for (std::string *field :
-         {&state->GroupInfo[1].Part, &state->GroupInfo[1].Lot, &state->GroupInfo[1].Location,
-          &state->GroupInfo[1].Operator, &state->GroupInfo[1].Note, &state->GroupInfo[1].SavedAt})
-        *field = text;
+    const TGroupInfo saved {text, text, text, text, text, text, 1};
+    state->Buffer.Append({{groupOf({400.0f}), saved}}, TGroupOrigin::Load);
+    state->Buffer.Clear();
+    // Told to a listener, as in a run.
+    HeardEvents listener;
+    listener.heard.reserve(4);
+    state->Buffer.AddListener(listener);
+    const TDataGroup group = groupOf({400.0f});
     const long before = g_allocations.load();
-    TDataGroup *slot = AppendGroup(*state);
-    QVERIFY(slot);
-    slot->State = 1;
-    slot->Count = 1;
-    slot->Values[1] = 400.0f;
-    PutOnShow(*state, state->GroupCount);
-    QCOMPARE(g_allocations.load() - before, 0L);
-    QVERIFY(state->GroupInfo[1].Empty());
-    QVERIFY(state->GroupInfo[1].SavedAt.empty());
+    state->Buffer.Append(group, TGroupOrigin::Live);
+    const long allocated = g_allocations.load() - before;
+    state->Buffer.RemoveListener(listener);
+    QCOMPARE(allocated, 0L);
+    state->Buffer.PutOnShow(state->Buffer.Count());
+    QVERIFY(state->Buffer.Info(1).Empty());
+    QVERIFY(state->Buffer.Info(1).SavedAt.empty());
 }
 
 void TestCore::clearKeepsTheRecordsButForgetsThem()
@@ -202,16 +364,14 @@ void TestCore::clearKeepsTheRecordsButForgetsThem()
     auto state = freshState();
     addGroup(*state, {400.0f, 500.0f});
     addGroup(*state, {450.0f});
-    state->CurGroup = 2;
-    LoadCurGroup(*state);
+    state->Buffer.PutOnShow(2);
 
-    ClearBuffer(*state);
-    QCOMPARE(state->GroupCount, uint16_t(0));
-    QCOMPARE(state->CurGroup, uint16_t(0));
-    QCOMPARE(state->CurData.Count, uint8_t(0));
-    QCOMPARE(state->GroupBuffer[1].State, uint8_t(1));
-    QCOMPARE(state->GroupBuffer[1].Values[2], 500.0f);
-    QCOMPARE(CountUnsaved(*state), uint16_t(0));
+    state->Buffer.Clear();
+    QCOMPARE(state->Buffer.Count(), uint16_t(0));
+    QCOMPARE(state->Buffer.Shown(), uint16_t(0));
+    QCOMPARE(state->Buffer.ShownGroup().Count, uint8_t(0));
+    QCOMPARE(state->Buffer.Group(1).Count, uint8_t(0));
+    QCOMPARE(state->Buffer.Unsaved(), uint16_t(0));
 }
 
 void TestCore::computesStatisticsInSinglePrecision_data()
@@ -269,12 +429,12 @@ void TestCore::loadDerivesModeFromTheScale()
     QFETCH(int, storedMode);
     QFETCH(int, mode);
     auto state = freshState();
-    TDataGroup &group = addGroup(*state, {400.0f, 500.0f}, uint8_t(hs));
+    TDataGroup group = groupOf({400.0f, 500.0f}, uint8_t(hs));
     group.Setting.Mode = uint8_t(storedMode);
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    QCOMPARE(int(state->CurData.Setting.Mode), mode);
-    QCOMPARE(int(state->GroupBuffer[1].Setting.Mode), storedMode);
+    state->Buffer.Append(group, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
+    QCOMPARE(int(state->Buffer.ShownGroup().Setting.Mode), mode);
+    QCOMPARE(int(state->Buffer.Group(1).Setting.Mode), storedMode);
 }
 
 void TestCore::loadConvertsIntoTheScaleAndLeavesTheBufferAlone()
@@ -283,38 +443,34 @@ void TestCore::loadConvertsIntoTheScaleAndLeavesTheBufferAlone()
     addGroup(*state, {400.0f, 500.0f});            // HL
     addGroup(*state, {509.9f, 510.0f, 600.0f}, 3); // probe D, Steel, HRC
     addGroup(*state, {400.0f, 522.0f, 349.9f}, 7); // strength, Mild Steel
-    const auto buffer = state->GroupBuffer;
+    const std::vector<TDataGroup> buffer = recordsOf(*state);
 
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    QCOMPARE(state->CurData.Values[1], 400.0f);
-    QCOMPARE(state->CurData.Values[2], 500.0f);
+    state->Buffer.PutOnShow(1);
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], 400.0f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[2], 500.0f);
 
-    state->CurGroup = 2;
-    LoadCurGroup(*state);
-    QCOMPARE(state->CurData.Count, uint8_t(3));
-    QVERIFY(!state->CurData.HasResult[1]); // 509.9 HL: below the curve's range
-    QCOMPARE(state->CurData.Values[2], 20.00229f);
-    QCOMPARE(state->CurData.Values[3], 34.5029f);
+    state->Buffer.PutOnShow(2);
+    QCOMPARE(state->Buffer.ShownGroup().Count, uint8_t(3));
+    QVERIFY(!state->Buffer.ShownGroup().HasResult[1]); // 509.9 HL: below the curve's range
+    QCOMPARE(state->Buffer.ShownGroup().Values[2], 20.00229f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[3], 34.5029f);
 
-    state->CurGroup = 3;
-    LoadCurGroup(*state);
-    QCOMPARE(state->CurData.Values[1], 455.17816f);
-    QCOMPARE(state->CurData.Values[2], 780.0672f);
-    QVERIFY(!state->CurData.HasResult[3]); // 349.9 HL: below the curve's range
+    state->Buffer.PutOnShow(3);
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], 455.17816f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[2], 780.0672f);
+    QVERIFY(!state->Buffer.ShownGroup().HasResult[3]); // 349.9 HL: below the curve's range
 
-    QVERIFY(state->GroupBuffer == buffer);
+    QVERIFY(recordsOf(*state) == buffer);
 }
 
 void TestCore::showingTwiceGivesIdenticalWorkingCopies()
 {
     auto state = freshState();
     addGroup(*state, {300.0f, 500.0f, 890.0f}, 1);
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    const TDataGroup first = state->CurData;
-    LoadCurGroup(*state);
-    QVERIFY(state->CurData == first);
+    state->Buffer.PutOnShow(1);
+    const TDataGroup first = state->Buffer.ShownGroup();
+    state->Buffer.PutOnShow(1);
+    QVERIFY(state->Buffer.ShownGroup() == first);
     QCOMPARE(first.Values[3], 954.9527f);
 }
 
@@ -482,43 +638,44 @@ void TestCore::groupWithoutCurveOnThisPcStaysInHL()
     // Probe G (4), GC. Iron (3), HB (2): the tables list curve 42, but this PC has no
     // coefficients for it. Strength material 1 (High-Carbon) has none either.
     auto state = freshState();
-    TDataGroup &iron = addGroup(*state, {350.5f, 420.0f, 480.25f}, 2);
+    TDataGroup iron = groupOf({350.5f, 420.0f, 480.25f}, 2);
     iron.Setting.Dev = 4;
     iron.Setting.Mat = 3;
-    TDataGroup &strength = addGroup(*state, {560.0f, 600.0f}, 7);
+    state->Buffer.Append(iron, TGroupOrigin::Live);
+    TDataGroup strength = groupOf({560.0f, 600.0f}, 7);
     strength.Setting.Mat = 1;
+    state->Buffer.Append(strength, TGroupOrigin::Live);
     addGroup(*state, {400.0f, 500.0f}, 2); // probe D, Steel, HB: curve 2
-    const auto buffer = state->GroupBuffer;
+    const std::vector<TDataGroup> buffer = recordsOf(*state);
 
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL());
-    QCOMPARE(state->CurData.Setting.HS, uint8_t(2));
-    QCOMPARE(state->CurData.Count, uint8_t(3));
-    QCOMPARE(state->CurData.Values[1], 350.5f);
-    QCOMPARE(state->CurData.Values[2], 420.0f);
-    QCOMPARE(state->CurData.Values[3], 480.25f);
-    QCOMPARE(state->CurData.Minimum, 350.5f);
-    QCOMPARE(state->CurData.Maximum, 480.25f);
+    state->Buffer.PutOnShow(1);
+    QVERIFY(state->Buffer.ShownGroup().ShownInHL());
+    QCOMPARE(state->Buffer.ShownGroup().Setting.HS, uint8_t(2));
+    QCOMPARE(state->Buffer.ShownGroup().Count, uint8_t(3));
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], 350.5f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[2], 420.0f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[3], 480.25f);
+    QCOMPARE(state->Buffer.ShownGroup().Minimum, 350.5f);
+    QCOMPARE(state->Buffer.ShownGroup().Maximum, 480.25f);
 
-    state->CurGroup = 2;
-    LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL());
-    QCOMPARE(state->CurData.Setting.Mode, uint8_t(1));
-    QCOMPARE(state->CurData.Values[1], 560.0f);
-    QCOMPARE(state->CurData.Values[2], 600.0f);
+    state->Buffer.PutOnShow(2);
+    QVERIFY(state->Buffer.ShownGroup().ShownInHL());
+    QCOMPARE(state->Buffer.ShownGroup().Setting.Mode, uint8_t(1));
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], 560.0f);
+    QCOMPARE(state->Buffer.ShownGroup().Values[2], 600.0f);
 
     // A group whose curve this PC has is converted, and the marker is cleared again.
-    state->CurGroup = 3;
-    LoadCurGroup(*state);
-    QVERIFY(!state->CurData.ShownInHL());
-    QVERIFY(state->CurData.Values[1] > 120.0f && state->CurData.Values[1] < 140.0f);
-    QVERIFY(state->CurData.Values[2] > 205.0f && state->CurData.Values[2] < 220.0f);
+    state->Buffer.PutOnShow(3);
+    QVERIFY(!state->Buffer.ShownGroup().ShownInHL());
+    QVERIFY(state->Buffer.ShownGroup().Values[1] > 120.0f
+            && state->Buffer.ShownGroup().Values[1] < 140.0f);
+    QVERIFY(state->Buffer.ShownGroup().Values[2] > 205.0f
+            && state->Buffer.ShownGroup().Values[2] < 220.0f);
 
     // The buffer records are untouched and never carry the marker.
-    QVERIFY(state->GroupBuffer == buffer);
+    QVERIFY(recordsOf(*state) == buffer);
     for (int g = 1; g <= 3; ++g)
-        QVERIFY(!state->GroupBuffer[std::size_t(g)].ShownInHL());
+        QVERIFY(!state->Buffer.Group(std::size_t(g)).ShownInHL());
 }
 
 void TestCore::valuesArePrintedAndJudgedRoundedHalfAwayFromZero_data()

@@ -24,15 +24,16 @@ std::unique_ptr<MainState> bufferOf(int groups)
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
     for (int g = 1; g <= groups; ++g) {
-        TDataGroup &group = *AppendGroup(*state);
+        TDataGroup group;
         group.State = 1;
         group.Count = 2;
         group.Setting.HS = 3; // HRC, probe D, Steel
         group.Setting.Time = DateToDays(2026, 1, g);
         group.Values[1] = 500.0f + float(g);
         group.Values[2] = 600.0f;
+        state->Buffer.Append(group, TGroupOrigin::Live);
     }
-    state->CurGroup = 1;
+    state->Buffer.PutOnShow(1);
     return state;
 }
 
@@ -81,7 +82,7 @@ void TestCsvExportCommand::writesEveryGroupOfTheBuffer()
 
     std::string expected = CsvHeaderRow();
     for (int k = 1; k <= 3; ++k)
-        expected += CsvGroupRows(k, state->GroupBuffer[std::size_t(k)]);
+        expected += CsvGroupRows(k, state->Buffer.Group(std::size_t(k)));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(expected));
@@ -148,7 +149,7 @@ void TestCsvExportCommand::writesByWhatThePathNames()
     const auto state = bufferOf(2);
     std::string expected = CsvHeaderRow();
     for (int k = 1; k <= 2; ++k)
-        expected += CsvGroupRows(k, state->GroupBuffer[std::size_t(k)]);
+        expected += CsvGroupRows(k, state->Buffer.Group(std::size_t(k)));
 
     QTemporaryDir dir;
     QString path = target;
@@ -226,7 +227,7 @@ void TestCsvExportCommand::exportThroughTheDialogFeedsAFifo()
     QCOMPARE(host.messages.size(), 0);
     QCOMPARE(FileKind(fifo.path()), unsigned(S_IFIFO));
     QCOMPARE(fifo.read(),
-             QByteArray::fromStdString(CsvHeaderRow() + CsvGroupRows(1, state->GroupBuffer[1])));
+             QByteArray::fromStdString(CsvHeaderRow() + CsvGroupRows(1, state->Buffer.Group(1))));
 }
 
 QTEST_MAIN(TestCsvExportCommand)

@@ -218,11 +218,10 @@ void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
 {
     // Before: the tables list curve 42, but this PC has no coefficients; groups stay in HL.
     auto state = std::make_unique<MainState>();
-    state->GroupBuffer[1] = group(kProbeG, kGreyCastIron, kHB, {340.0f, 450.0f, 600.0f});
-    state->GroupCount = 1;
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    QVERIFY(state->CurData.ShownInHL());
+    state->Buffer.Append(group(kProbeG, kGreyCastIron, kHB, {340.0f, 450.0f, 600.0f}),
+                         TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
+    QVERIFY(state->Buffer.ShownGroup().ShownInHL());
 
     CurveSet curves;
     QCOMPARE(faultTexts(install(curves, "# lab blocks\n" + pointsRow42() + "\n")), QString());
@@ -235,24 +234,23 @@ void TestCurveSet::pointsRowAddsCurve42AndGroupsConvertWithIt()
     QCOMPARE(entry.Usable.Lower, 340);
     QCOMPARE(entry.Usable.Upper, 600);
 
-    state->Curves = &curves;
-    LoadCurGroup(*state);
-    const TDataGroup &shown = state->CurData;
+    state->Buffer.SetCurves(curves);
+    const TDataGroup &shown = state->Buffer.ShownGroup();
     QVERIFY(!shown.ShownInHL());
     QCOMPARE(shown.OperatorCurve, &entry.Operator);
     for (int i = 1; i <= 3; ++i) {
-        const double expected = sample42(state->GroupBuffer[1].Values[std::size_t(i)]);
+        const double expected = sample42(state->Buffer.Group(1).Values[std::size_t(i)]);
         QVERIFY2(std::fabs(shown.Values[std::size_t(i)] - expected) < 0.01,
                  qPrintable(QString::number(double(shown.Values[std::size_t(i)]))));
         // The fitted polynomial, evaluated term by term like every curve.
         QCOMPARE(shown.Values[std::size_t(i)],
-                 EvaluateCurve(entry.Coef, state->GroupBuffer[1].Values[std::size_t(i)]));
+                 EvaluateCurve(entry.Coef, state->Buffer.Group(1).Values[std::size_t(i)]));
     }
     // Outside the points' range the curve gives 0, like every curve.
     QCOMPARE(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 339.9f), 0.0f);
     QCOMPARE(curves.Convert(0, kProbeG, kGreyCastIron, kHB, 600.1f), 0.0f);
     // The buffer keeps its HL readings.
-    QCOMPARE(state->GroupBuffer[1].Values[1], 340.0f);
+    QCOMPARE(state->Buffer.Group(1).Values[1], 340.0f);
 }
 
 void TestCurveSet::fitGivesBackAKnownCurve()

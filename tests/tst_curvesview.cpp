@@ -87,7 +87,7 @@ void TestCurvesView::curvesButtonOpensTheViewOfTheInstalledCurves()
     QCOMPARE(LoadCurveFile(path, false, curves), QStringList());
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    state->Curves = &curves;
+    state->Buffer.SetCurves(curves);
 
     FakeDialogHost host;
     QStringList shown;
@@ -129,7 +129,7 @@ void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
     QVERIFY(curves.Install("curves.csv", kCurve42).empty());
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    state->Curves = &curves;
+    state->Buffer.SetCurves(curves);
     state->CurSetting.Dev = 4; // probe G
 
     TfrmMeaSet dialog(state->CurSetting);
@@ -144,16 +144,17 @@ void TestCurvesView::scaleChosenForAnInstalledCurveConvertsTheGroup()
     state->CurSetting = dialog.setting();
 
     // A group taken under these conditions is converted with the installed curve, not in HL.
-    TDataGroup *group = AppendGroup(*state);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = 1;
     group->Values[1] = 450.0f;
     group->Setting = state->CurSetting;
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
-    QVERIFY(!state->CurData.ShownInHL());
-    QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
-    QVERIFY(qAbs(state->CurData.Values[1] - 178.0f) < 2.0f);
+    state->Buffer.Append(groupData, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
+    QVERIFY(!state->Buffer.ShownGroup().ShownInHL());
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
+    QVERIFY(qAbs(state->Buffer.ShownGroup().Values[1] - 178.0f) < 2.0f);
 }
 
 void TestCurvesView::viewWithoutCurveFileSaysWhereItGoes()
@@ -240,13 +241,14 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     QVERIFY(curves.Install("/lab/curves.csv", kCurve42).empty());
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    state->Curves = &curves;
+    state->Buffer.SetCurves(curves);
     QWidget area;
     area.resize(713, 399);
     auto *display = new GroupDisplay(*state, &area);
     display->ResetReadouts();
 
-    TDataGroup *group = AppendGroup(*state);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = 2;
     group->Values[1] = 450.0f;
@@ -254,12 +256,13 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     group->Setting.Dev = 4;
     group->Setting.Mat = 3;
     group->Setting.HS = 2;
-    PutOnShow(*state, 1);
+    state->Buffer.Append(groupData, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
     display->ShowCurGroup();
-    display->ShowSetting(state->CurData.Setting);
+    display->ShowSetting(state->Buffer.ShownGroup().Setting);
 
-    QVERIFY(!state->CurData.ShownInHL());
-    QCOMPARE(state->CurData.Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
+    QVERIFY(!state->Buffer.ShownGroup().ShownInHL());
+    QCOMPARE(state->Buffer.ShownGroup().Values[1], curves.Convert(0, 4, 3, 2, 450.0f));
     const QString note = QStringLiteral("HB curve for probe G, GC. Iron: operator curve, "
                                         "curves.csv line 2");
     QCOMPARE(display->curveNote(), note);
@@ -271,9 +274,10 @@ void TestCurvesView::scaleHintAndNoteNameTheOperatorCurve()
     // A group on a built-in curve has neither.
     group->Setting.Dev = 0;
     group->Setting.Mat = 0;
-    PutOnShow(*state, 1);
+    state->Buffer.Append(groupData, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(2);
     display->ShowCurGroup();
-    display->ShowSetting(state->CurData.Setting);
+    display->ShowSetting(state->Buffer.ShownGroup().Setting);
     QCOMPARE(display->curveNote(), QString());
     QCOMPARE(txtHS->toolTip(), QStringLiteral("Display system"));
 }

@@ -12,6 +12,7 @@
 #include <MeasurementDb.h>
 #include <StoreMessages.h>
 #include <StoreSwitch.h>
+#include <WindowRun.h>
 
 #include "fakes/FakeDialogHost.h"
 #include "fakes/FakeLink.h"
@@ -114,7 +115,8 @@ void TestDatabaseDialog::fileDatabaseSwitchesTheStoreAndRemembersTheChoice()
     ScratchSettings scratch;
     const QString first = m_dir->filePath("QV.mdb");
     StoreSwitch store(std::make_unique<MeasurementDb>(first));
-    TfrmMain window(*state, dialogs, port, timer, store, scratch.settings);
+    WindowRun run(*state, dialogs, port, timer, store, scratch.settings);
+    TfrmMain &window = run.window();
     auto *action = window.findChild<QAction *>(QStringLiteral("actDatabase"));
     QVERIFY(action);
     // Off until the window has a store it may change.
@@ -196,7 +198,8 @@ void TestDatabaseDialog::browsePicksTheFileThroughTheFileDialog()
     QString error;
     StoreSwitch store(serverInUse ? CreateStoreAt(url, error)
                                   : std::make_unique<MeasurementDb>(inUse));
-    TfrmMain window(*state, dialogs, port, timer, store, scratch.settings);
+    WindowRun run(*state, dialogs, port, timer, store, scratch.settings);
+    TfrmMain &window = run.window();
     window.setStoreSwitch(&store);
     QDir(m_dir->path()).mkpath("new");
 

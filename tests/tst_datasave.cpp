@@ -7,6 +7,7 @@
 #include <MeasurementDb.h>
 #include <SettingsStore.h>
 #include <StoreSwitch.h>
+#include <WindowRun.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
 #include <fakes/FakeLink.h>
@@ -36,11 +37,10 @@ const QString kSaved = QStringLiteral("Data saving succeeded");
 
 // Puts an unsaved group of HL readings into the buffer and on show, converted into its scale.
 void showGroup(MainState &state, std::initializer_list<float> values, uint8_t hs = 3,
-               uint8_t mode = 0, uint8_t mat = 0)
+               uint8_t mode = 0, uint8_t mat = 0, uint8_t dev = 0)
 {
-    TDataGroup *group = AppendGroup(state);
-    Q_ASSERT(group);
-    *group = TDataGroup {};
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = uint8_t(values.size());
     group->Setting.Dir = 2;
@@ -48,13 +48,13 @@ void showGroup(MainState &state, std::initializer_list<float> values, uint8_t hs
     group->Setting.Mode = mode;
     group->Setting.Mat = mat;
     group->Setting.HS = hs;
-    group->Setting.Dev = 0;
+    group->Setting.Dev = dev;
     group->Setting.Time = DateToDays(2004, 2, 16) + 0.6;
     int k = 1;
     for (float v : values)
         group->Values[std::size_t(k++)] = v;
-    state.CurGroup = state.GroupCount;
-    LoadCurGroup(state);
+    state.Buffer.Append(groupData, TGroupOrigin::Live);
+    state.Buffer.PutOnShow(state.Buffer.Count());
 }
 
 QString labelText(QDialog &dialog, const char *name)
@@ -186,8 +186,7 @@ void TestDataSave::labelsShowTheConditionsOfTheGroupOnShow()
     QFETCH(int, mat);
     QFETCH(QString, material);
     QFETCH(QString, scale);
-    showGroup(*m_state, {600.0f, 650.0f}, uint8_t(hs), uint8_t(mode), uint8_t(mat));
-    m_state->CurData.Setting.Dev = 2;
+    showGroup(*m_state, {600.0f, 650.0f}, uint8_t(hs), uint8_t(mode), uint8_t(mat), 2);
     FakeDialogHost host;
     TfrmDataSave dialog(host, *m_state, *m_store);
     // The caption names the database the group goes into.
@@ -209,7 +208,7 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
 {
     // HRC on show, HL in the buffer.
     showGroup(*m_state, {600.0f, 650.0f}, 3);
-    QVERIFY(m_state->CurData.Values[1] != 600.0f);
+    QVERIFY(m_state->Buffer.ShownGroup().Values[1] != 600.0f);
     FakeDialogHost host;
     int execs = 0;
     host.onExec = [&](QDialog &dialog) {
@@ -219,7 +218,7 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     uint8_t stateWhileOpen = 0;
     host.whileOpen = [&](const FakeDialogHost::Shown &shown) {
         if (shown.text == kSaved)
-            stateWhileOpen = m_state->GroupBuffer[1].State;
+            stateWhileOpen = m_state->Buffer.Group(1).State;
     };
     QVERIFY(!QFile::exists("QV.mdb"));
 
@@ -237,7 +236,7 @@ void TestDataSave::theFirstSaveCreatesTheFileTellsItsPathAndStoresHlReadings()
     QCOMPARE(host.messages[1].text, kSaved);
     // The group counts as stored only once the success box is closed.
     QCOMPARE(stateWhileOpen, uint8_t(1));
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(2));
 
     DatabaseProbe probe("QV.mdb");
     QCOMPARE(probe.rows("select GID, Dir, Num, Mat, HS, Dev, Time from [Group]"),
@@ -284,7 +283,7 @@ void TestDataSave::savingWithoutReadingsOnShowSaysWhy()
 void TestDataSave::aStoredGroupIsRefusedWithoutADialog()
 {
     showGroup(*m_state, {500.0f});
-    m_state->GroupBuffer[1].State = 2;
+    m_state->Buffer.MarkSaved(1, m_state->Buffer.Info(1));
     FakeDialogHost host;
     int execs = 0;
     host.onExec = [&](QDialog &) {
@@ -307,7 +306,7 @@ void TestDataSave::cancelWritesNothingAndShowsNothing()
     };
     RunSaveCommand(host, *m_state, *m_store, nullptr);
     QVERIFY(host.messages.isEmpty());
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(1));
     QVERIFY(!QFile::exists("QV.mdb"));
 }
 
@@ -326,7 +325,7 @@ void TestDataSave::enterPressesOkAndEscCancels()
     };
     RunSaveCommand(host, *m_state, *m_store, nullptr);
     QVERIFY(host.messages.isEmpty());
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(1));
 
     host.onExec = [&](QDialog &dialog) {
         dialog.show();
@@ -336,7 +335,7 @@ void TestDataSave::enterPressesOkAndEscCancels()
     RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].text, kSaved);
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(2));
 }
 
 void TestDataSave::aStatementWritingNoRowGivesAbortAndLeavesNothing()
@@ -358,7 +357,7 @@ void TestDataSave::aStatementWritingNoRowGivesAbortAndLeavesNothing()
     QCOMPARE(host.messages[0].icon, Icon::Error);
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
     QCOMPARE(host.messages[0].text, kSaveFailed);
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(1));
     QCOMPARE(probe.count("select count(*) from [Group]"), 0);
     QCOMPARE(probe.count("select count(*) from Data"), 0);
 }
@@ -398,7 +397,7 @@ void TestDataSave::aDatabaseErrorIsShownAndOkMayBePressedAgain()
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
     QVERIFY2(host.messages[0].text.contains("locked"), qPrintable(host.messages[0].text));
     QCOMPARE(host.messages[1].text, kSaved);
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(2));
     DatabaseProbe probe("QV.mdb");
     QCOMPARE(probe.rows("select GID from [Group]"), QStringList({"1"}));
     QCOMPARE(probe.count("select count(*) from Data where GID=1"), 2);
@@ -443,7 +442,7 @@ void TestDataSave::aServerThatDidNotAnswerIsToldAndTriedAgainWhenTheOperatorSays
                  QStringLiteral("The server did not answer within 30 s.\nNothing is left "
                                 "half-saved. Try again?"));
     }
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(stored ? 2 : 1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(stored ? 2 : 1));
     if (stored)
         QCOMPARE(host.messages.value(questions).text, kSaved);
     QCOMPARE(host.messages.size(), questions + stored);
@@ -471,7 +470,7 @@ void TestDataSave::anAccessFileIsReportedAndLeftUnchanged()
     QCOMPARE(host.messages[0].icon, Icon::Error);
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
     QVERIFY2(host.messages[0].text.contains("Access"), qPrintable(host.messages[0].text));
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(1));
     QFile file("QV.mdb");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
@@ -488,8 +487,8 @@ void TestDataSave::savesTheGroupOnShowWhenTheDialogOpenedEvenIfALiveGroupArrives
     };
     RunSaveCommand(host, *m_state, *m_store, nullptr);
     QCOMPARE(host.messages.last().text, kSaved);
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
-    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(2).State, uint8_t(1));
     DatabaseProbe probe("QV.mdb");
     QCOMPARE(probe.rows("select HS, Num from [Group]"), QStringList({"0|2"}));
     QCOMPARE(probe.rows("select Data from Data order by DID"), QStringList({"500", "510"}));
@@ -590,9 +589,10 @@ void TestDataSave::aGroupWithItsOwnIdentificationStartsWithIt()
         QCOMPARE(fieldText(dialog, "edtOperator"), QStringLiteral("A. Berg"));
         QCOMPARE(fieldText(dialog, "edtLot"), QString());
     }
-    TGroupInfo &own = m_state->GroupInfo[1];
+    TGroupInfo own;
     own.Lot = "H2231";
     own.Note = "two\nlines";
+    m_state->Buffer.MarkSaved(1, own);
     TfrmDataSave dialog(host, *m_state, *m_store, nullptr, defaults);
     QCOMPARE(fieldText(dialog, "edtPart"), QString());
     QCOMPARE(fieldText(dialog, "edtLot"), QStringLiteral("H2231"));
@@ -606,14 +606,13 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
     FakeReplyTimer timer;
     FakeDialogHost host;
     ScratchSettings scratch;
-    auto window
-            = std::make_unique<TfrmMain>(*m_state, host, port, timer, *m_store, scratch.settings);
+    auto run = std::make_unique<WindowRun>(*m_state, host, port, timer, *m_store, scratch.settings);
+    TfrmMain *window = &run->window();
     window->CreateNotices();
     // The instrument's file as a download leaves it: records 1 and 2 hold the same group.
-    QCOMPARE(SetDownloadCount(*m_state, 2), uint16_t(0));
+    QCOMPARE(m_state->Buffer.AnnounceDownload(2), uint16_t(0));
     for (uint16_t n = 1; n <= 2; ++n) {
-        TDataGroup &g = *DownloadSlot(*m_state, n);
-        g = TDataGroup {};
+        TDataGroup g;
         g.State = 1;
         g.Count = 2;
         g.Setting.Num = 2;
@@ -621,8 +620,10 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
         g.Setting.Time = DateToDays(2024, 3, 1);
         g.Values[1] = 512.3f;
         g.Values[2] = 498.0f;
+        QVERIFY(m_state->Buffer.FillDownloadSlot(n, g));
     }
-    PutOnShow(*m_state, 1);
+    m_state->Buffer.EndDownload(2);
+    m_state->Buffer.PutOnShow(1);
     window->ShowCurGroup();
     window->EnableCommands();
     window->UpdateGroupCounters();
@@ -645,7 +646,7 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
     save->click();
     QCOMPARE(host.messages.size(), 2);
     QCOMPARE(host.messages.last().text, kSaved);
-    const TGroupInfo &first = m_state->GroupInfo[1];
+    const TGroupInfo &first = m_state->Buffer.Info(1);
     QCOMPARE(first.Part, std::string("4711-B"));
     QCOMPARE(first.Operator, std::string("K. Müller"));
     QCOMPARE(first.Note, std::string("ground\nbefore testing"));
@@ -671,8 +672,8 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
     QCOMPARE(host.messages[0].icon, Icon::Question);
     QCOMPARE(host.messages[0].caption, QStringLiteral("Save again?"));
     QCOMPARE(host.messages[0].text, QStringLiteral("This group is already stored as group 1."));
-    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(1));
-    QVERIFY(m_state->GroupInfo[2].SavedAt.empty());
+    QCOMPARE(m_state->Buffer.Group(2).State, uint8_t(1));
+    QVERIFY(m_state->Buffer.Info(2).SavedAt.empty());
     QCOMPARE(probe.count("select count(*) from [Group]"), 1);
 
     // Yes stores it again, as the next group.
@@ -682,7 +683,7 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
     QCOMPARE(host.messages.size(), 2);
     QCOMPARE(host.messages[0].text, QStringLiteral("This group is already stored as group 1."));
     QCOMPARE(host.messages[1].text, kSaved);
-    QCOMPARE(m_state->GroupBuffer[2].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(2).State, uint8_t(2));
     QCOMPARE(probe.rows("select GID, Part, Record from GroupInfo order by GID"),
              QStringList({"1|4711-B|1", "2|4711-B|2"}));
     // Within the run each save started with the fields of the last.
@@ -690,10 +691,11 @@ void TestDataSave::theWindowSavesTheIdentificationAndAsksBeforeStoringAGroupAgai
                                        QString::fromUtf8("4711-B|H2231|K. Müller")}));
 
     // The next run starts with the Operator only.
-    window.reset();
+    run.reset();
     QCOMPARE(scratch.settings.text(QStringLiteral("Records/Operator")),
              QString::fromUtf8("K. Müller"));
-    TfrmMain next(*m_state, host, port, timer, *m_store, scratch.settings);
+    WindowRun nextRun(*m_state, host, port, timer, *m_store, scratch.settings);
+    TfrmMain &next = nextRun.window();
     showGroup(*m_state, {600.0f});
     next.ShowCurGroup();
     next.EnableCommands();
@@ -712,8 +714,7 @@ void TestDataSave::theNextSaveKeepsTheIdentificationAndStartsWithoutANote()
 {
     showGroup(*m_state, {600.0f});
     showGroup(*m_state, {610.0f});
-    m_state->CurGroup = 1;
-    LoadCurGroup(*m_state);
+    m_state->Buffer.PutOnShow(1);
     TGroupInfo defaults;
     FakeDialogHost host;
     QStringList startedWith;
@@ -733,14 +734,13 @@ void TestDataSave::theNextSaveKeepsTheIdentificationAndStartsWithoutANote()
         return click(dialog, "btnOK");
     };
     QVERIFY(RunSaveCommand(host, *m_state, *m_store, nullptr, &defaults));
-    m_state->CurGroup = 2;
-    LoadCurGroup(*m_state);
+    m_state->Buffer.PutOnShow(2);
     QVERIFY(RunSaveCommand(host, *m_state, *m_store, nullptr, &defaults));
     // The note went with the group it was written for.
     QCOMPARE(startedWith, QStringList({"||||", "4711-B|H2231|bay 3|A. Berg|"}));
-    QCOMPARE(m_state->GroupInfo[1].Note, std::string("scale on the surface"));
-    QCOMPARE(m_state->GroupInfo[2].Note, std::string());
-    QCOMPARE(m_state->GroupInfo[2].Location, std::string("bay 3"));
+    QCOMPARE(m_state->Buffer.Info(1).Note, std::string("scale on the surface"));
+    QCOMPARE(m_state->Buffer.Info(2).Note, std::string());
+    QCOMPARE(m_state->Buffer.Info(2).Location, std::string("bay 3"));
 }
 
 QTEST_MAIN(TestDataSave)

@@ -7,6 +7,7 @@
 #include <MeasurementDb.h>
 #include <fakes/DatabaseProbe.h>
 #include <fakes/FakeDialogHost.h>
+#include <fakes/FillBuffer.h>
 #include <fakes/ScopedWorkingDir.h>
 
 #include <QAbstractItemModel>
@@ -198,8 +199,8 @@ bool TestDbBrowser::runBrowser(FakeDialogHost &host, const std::function<int(QDi
 
 void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
 {
-    TDataGroup *group = AppendGroup(*m_state);
-    QVERIFY(group);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     *group = TDataGroup {};
     group->State = 1;
     group->Count = uint8_t(values.size());
@@ -209,15 +210,15 @@ void TestDbBrowser::saveGroup(std::initializer_list<float> values, uint8_t hs)
     int k = 1;
     for (float v : values)
         group->Values[std::size_t(k++)] = v;
-    m_state->CurGroup = m_state->GroupCount;
-    LoadCurGroup(*m_state);
+    m_state->Buffer.Append(groupData, TGroupOrigin::Live);
+    m_state->Buffer.PutOnShow(m_state->Buffer.Count());
     FakeDialogHost host;
     host.onExec = [](QDialog &dialog) {
         button(dialog, "btnOK")->click();
         return dialog.result();
     };
     RunSaveCommand(host, *m_state, *m_store, nullptr);
-    QCOMPARE(m_state->GroupBuffer[m_state->GroupCount].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Group(m_state->Buffer.Count()).State, uint8_t(2));
 }
 
 void TestDbBrowser::anEmptyTableKeepsLoadAndDeleteDisabled()
@@ -254,7 +255,7 @@ void TestDbBrowser::aDoubleClickOnTheEmptyGridClosesWithNothingLoaded()
     });
     QVERIFY(closed);
     QVERIFY(!appended);
-    QCOMPARE(m_state->GroupCount, uint16_t(0));
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(0));
     QVERIFY(host.messages.isEmpty());
 }
 
@@ -312,7 +313,7 @@ void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
              "insert into [Group] values (2, 1, 3, 12, 7, 2, '2010-11-30')",
              "insert into Data values (1, 1, 400)", "insert into Data values (2, 3, 430.5)",
              "insert into Data values (2, 1, 410.5)", "insert into Data values (2, 2, 420.5)"});
-    AppendGroup(*m_state)->State = 1;
+    AddGroups(*m_state, 1);
     FakeDialogHost host;
     const bool appended = runBrowser(host, [](QDialog &dialog) {
         grid(dialog)->selectRow(1);
@@ -321,8 +322,8 @@ void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
     });
     QVERIFY(appended);
     QVERIFY(host.messages.isEmpty());
-    QCOMPARE(m_state->GroupCount, uint16_t(2));
-    const TDataGroup &g = m_state->GroupBuffer[2];
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(2));
+    const TDataGroup &g = m_state->Buffer.Group(2);
     QCOMPARE(g.State, uint8_t(2));
     QCOMPARE(g.Count, uint8_t(3));
     QCOMPARE(g.Values[1], 410.5f);
@@ -337,8 +338,7 @@ void TestDbBrowser::loadAppendsTheSelectedGroupWithItsValuesInDidOrder()
     QCOMPARE(g.Setting.Time, DateToDays(2010, 11, 30));
 
     // The main window puts it on show; saving it again is refused.
-    m_state->CurGroup = m_state->GroupCount;
-    LoadCurGroup(*m_state);
+    m_state->Buffer.PutOnShow(m_state->Buffer.Count());
     host.messages.clear();
     int execs = 0;
     host.onExec = [&](QDialog &) {
@@ -362,23 +362,25 @@ void TestDbBrowser::aDoubleClickOnARowLoadsIt()
         return dialog.result();
     });
     QVERIFY(appended);
-    QCOMPARE(m_state->GroupCount, uint16_t(1));
-    QCOMPARE(m_state->GroupBuffer[1].Values[1], 402.0f);
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).Values[1], 402.0f);
 }
 
 void TestDbBrowser::aGroupWithoutValuesLoadsWithCountZero()
 {
     prepare({"insert into [Group] values (1, 0, 3, 0, 0, 0, '2004-02-16')"});
-    m_state->GroupBuffer[1].Count = 9; // what an earlier use of the slot left
+    // What an earlier use of the slot left.
+    AddGroups(*m_state, 1);
+    m_state->Buffer.Clear();
     FakeDialogHost host;
     const bool appended = runBrowser(host, [](QDialog &dialog) {
         button(dialog, "btnLoad")->click();
         return dialog.result();
     });
     QVERIFY(appended);
-    QCOMPARE(m_state->GroupCount, uint16_t(1));
-    QCOMPARE(m_state->GroupBuffer[1].Count, uint8_t(0));
-    QCOMPARE(m_state->GroupBuffer[1].State, uint8_t(2));
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).Count, uint8_t(0));
+    QCOMPARE(m_state->Buffer.Group(1).State, uint8_t(2));
 }
 
 void TestDbBrowser::moreThan32StoredValuesLoadTheFirst32AndTellTheOperator()
@@ -396,17 +398,16 @@ void TestDbBrowser::moreThan32StoredValuesLoadTheFirst32AndTellTheOperator()
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Information);
     QVERIFY2(host.messages[0].text.contains("33"), qPrintable(host.messages[0].text));
-    QCOMPARE(m_state->GroupBuffer[1].Count, uint8_t(32));
-    QCOMPARE(m_state->GroupBuffer[1].Values[32], 432.0f);
+    QCOMPARE(m_state->Buffer.Group(1).Count, uint8_t(32));
+    QCOMPARE(m_state->Buffer.Group(1).Values[32], 432.0f);
 }
 
 void TestDbBrowser::aFullBufferClosesTheBrowserWithNothingAppended()
 {
     prepare({"insert into [Group] values (1, 0, 1, 0, 0, 0, '2004-02-16')",
              "insert into Data values (1, 1, 401)"});
-    while (AppendGroup(*m_state))
-        ;
-    m_state->CurGroup = 1500;
+    AddGroups(*m_state, kMaxGroups);
+    m_state->Buffer.PutOnShow(1500);
     FakeDialogHost host;
     int result = -1;
     bool closed = false;
@@ -420,8 +421,8 @@ void TestDbBrowser::aFullBufferClosesTheBrowserWithNothingAppended()
     QVERIFY(closed);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(host.messages.isEmpty());
-    QCOMPARE(m_state->GroupCount, uint16_t(1500));
-    QCOMPARE(m_state->CurGroup, uint16_t(1500));
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(1500));
+    QCOMPARE(m_state->Buffer.Shown(), uint16_t(1500));
 }
 
 void TestDbBrowser::deleteAsksFirstAndRemovesTheGroupWithItsValues()
@@ -462,7 +463,7 @@ void TestDbBrowser::deleteAsksFirstAndRemovesTheGroupWithItsValues()
 void TestDbBrowser::anHrcGroupComesBackWithTheSameHrcValues()
 {
     saveGroup({600.0f, 650.3f, 702.7f}, 3);
-    const TDataGroup shown = m_state->CurData;
+    const TDataGroup shown = m_state->Buffer.ShownGroup();
     QVERIFY(shown.Values[1] != 600.0f);
 
     FakeDialogHost host;
@@ -470,13 +471,12 @@ void TestDbBrowser::anHrcGroupComesBackWithTheSameHrcValues()
         button(dialog, "btnLoad")->click();
         return dialog.result();
     }));
-    QCOMPARE(m_state->GroupCount, uint16_t(2));
-    m_state->CurGroup = m_state->GroupCount;
-    LoadCurGroup(*m_state);
-    QCOMPARE(m_state->CurData.Setting.HS, uint8_t(3));
-    QCOMPARE(m_state->CurData.Count, uint8_t(3));
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(2));
+    m_state->Buffer.PutOnShow(m_state->Buffer.Count());
+    QCOMPARE(m_state->Buffer.ShownGroup().Setting.HS, uint8_t(3));
+    QCOMPARE(m_state->Buffer.ShownGroup().Count, uint8_t(3));
     for (int k = 1; k <= 3; ++k)
-        QCOMPARE(m_state->CurData.Values[std::size_t(k)], shown.Values[std::size_t(k)]);
+        QCOMPARE(m_state->Buffer.ShownGroup().Values[std::size_t(k)], shown.Values[std::size_t(k)]);
 }
 
 void TestDbBrowser::aDeletedHighestGidIsReusedWithOnlyItsOwnValues()
@@ -503,7 +503,7 @@ void TestDbBrowser::aDeletedHighestGidIsReusedWithOnlyItsOwnValues()
         button(dialog, "btnLoad")->click();
         return dialog.result();
     }));
-    const TDataGroup &loaded = m_state->GroupBuffer[m_state->GroupCount];
+    const TDataGroup &loaded = m_state->Buffer.Group(m_state->Buffer.Count());
     QCOMPARE(loaded.Count, uint8_t(1));
     QCOMPARE(loaded.Values[1], 700.0f);
 }
@@ -581,8 +581,8 @@ void TestDbBrowser::aLoadErrorIsShownAndTheBrowserStaysOpen()
     QCOMPARE(host.messages[0].caption, QStringLiteral("ERROR"));
     QVERIFY2(host.messages[0].text.contains("locked"), qPrintable(host.messages[0].text));
     QVERIFY(appended);
-    QCOMPARE(m_state->GroupCount, uint16_t(1));
-    QCOMPARE(m_state->GroupBuffer[1].Values[1], 401.0f);
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(1));
+    QCOMPARE(m_state->Buffer.Group(1).Values[1], 401.0f);
 }
 
 void TestDbBrowser::aLongListShowsItsFirstRowsAtOnceAndTheRestAsTheEventLoopTurns()
@@ -1018,7 +1018,7 @@ void TestDbBrowser::theFiltersNarrowTheGrid()
 void TestDbBrowser::severalRowsLoadAtOnceWithTheirIdentification()
 {
     saveIdentifiedGroups();
-    AppendGroup(*m_state)->State = 1;
+    AddGroups(*m_state, 1);
     FakeDialogHost host;
     const bool appended = runBrowser(host, [](QDialog &dialog) {
         dialog.show();
@@ -1033,24 +1033,23 @@ void TestDbBrowser::severalRowsLoadAtOnceWithTheirIdentification()
     QVERIFY(appended);
     QVERIFY(host.messages.isEmpty());
     // In the grid's order, after the group that was there.
-    QCOMPARE(m_state->GroupCount, uint16_t(3));
-    QCOMPARE(m_state->GroupBuffer[2].Values[1], 402.0f);
-    QCOMPARE(m_state->GroupBuffer[3].Values[1], 406.0f);
-    QCOMPARE(m_state->GroupBuffer[3].State, uint8_t(2));
-    const TGroupInfo &info = m_state->GroupInfo[3];
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(3));
+    QCOMPARE(m_state->Buffer.Group(2).Values[1], 402.0f);
+    QCOMPARE(m_state->Buffer.Group(3).Values[1], 406.0f);
+    QCOMPARE(m_state->Buffer.Group(3).State, uint8_t(2));
+    const TGroupInfo &info = m_state->Buffer.Info(3);
     QCOMPARE(info.Part, std::string("0815"));
     QCOMPARE(info.Operator, std::string("K. Müller"));
     QCOMPARE(info.Record, uint16_t(7));
     QVERIFY(!info.SavedAt.empty());
-    QCOMPARE(m_state->GroupInfo[2].Lot, std::string("H2232"));
-    QVERIFY(m_state->GroupInfo[1] == TGroupInfo {});
+    QCOMPARE(m_state->Buffer.Info(2).Lot, std::string("H2232"));
+    QVERIFY(m_state->Buffer.Info(1) == TGroupInfo {});
 }
 
 void TestDbBrowser::theRowsTheBufferHasNoRoomForAreNamedInOneMessage()
 {
     saveIdentifiedGroups();
-    while (m_state->GroupCount < 1497)
-        AppendGroup(*m_state)->State = 1;
+    AddGroups(*m_state, 1497);
     FakeDialogHost host;
     const bool appended = runBrowser(host, [](QDialog &dialog) {
         grid(dialog)->selectAll();
@@ -1058,8 +1057,8 @@ void TestDbBrowser::theRowsTheBufferHasNoRoomForAreNamedInOneMessage()
         return dialog.result();
     });
     QVERIFY(appended);
-    QCOMPARE(m_state->GroupCount, uint16_t(1500));
-    QCOMPARE(m_state->GroupBuffer[1500].Values[1], 402.0f);
+    QCOMPARE(m_state->Buffer.Count(), uint16_t(1500));
+    QCOMPARE(m_state->Buffer.Group(1500).Values[1], 402.0f);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].icon, Icon::Information);
     QCOMPARE(host.messages[0].caption, QStringLiteral("Measurement database"));

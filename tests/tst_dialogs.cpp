@@ -22,6 +22,7 @@
 
 #include <CurrentGroup.h>
 #include <MainWindow.h>
+#include <WindowRun.h>
 
 #include <fakes/FakeDialogHost.h>
 #include <fakes/LinkRig.h>
@@ -309,8 +310,11 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
         for (int mode = 0; mode <= 1; ++mode) {
             for (int k = 0; k < 10; ++k) {
                 makers << [&, mode, k] {
-                    state->CurData.Setting = settingNo(k, mode);
-                    state->CurData.Count = 3;
+                    TDataGroup group;
+                    group.Setting = settingNo(k, mode);
+                    group.Count = 3;
+                    state->Buffer.Append(group, TGroupOrigin::Live);
+                    state->Buffer.PutOnShow(state->Buffer.Count());
                     return std::make_unique<TfrmDataSave>(host, *state, store);
                 };
             }
@@ -365,12 +369,14 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
     } else if (dialog == QLatin1String("statistics")) {
         makers << [&] {
             for (int k = 0; k < 3; ++k) {
-                TDataGroup *group = AppendGroup(*state);
+                TDataGroup groupData;
+                TDataGroup *group = &groupData;
                 group->State = 1;
                 group->Count = 3;
                 group->Setting = settingNo(k, 0);
                 for (int v = 1; v <= 3; ++v)
                     group->Values[std::size_t(v)] = 480.0f + float(10 * k + v);
+                state->Buffer.Append(groupData, TGroupOrigin::Live);
             }
             return std::make_unique<TfrmStatistics>(MakeBufferLot(*state));
         };
@@ -409,7 +415,10 @@ void TestDialogs::aDialogWhoseTextsFitKeepsItsClassicSize()
     QCOMPARE(TfrmDownNotice().size(), QSize(488, 153));
     QCOMPARE(TfrmLimit(host, CurrentLimits(*state)).size(), QSize(182, 157));
     QCOMPARE(TfrmMeaSet(state->CurSetting).size(), QSize(357, 179));
-    state->CurData.Count = 1;
+    TDataGroup group;
+    group.Count = 1;
+    state->Buffer.Append(group, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     // The save dialog is taller by its five identification fields; the browser wider for the
     // identification columns and taller for its filters and its status bar.
@@ -488,14 +497,17 @@ void TestDialogs::theMainWindowShowsEachOfItsTextsWhole()
     auto state = std::make_unique<MainState>();
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     ScratchSettings scratch;
-    TfrmMain window(*state, host, port, timer, store, scratch.settings);
-    TDataGroup *group = AppendGroup(*state);
+    WindowRun run(*state, host, port, timer, store, scratch.settings);
+    TfrmMain &window = run.window();
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = 3;
     group->Setting = settingNo(3, 0);
     for (int k = 1; k <= 3; ++k)
         group->Values[std::size_t(k)] = 500.0f + float(k);
-    PutOnShow(*state, 1);
+    state->Buffer.Append(groupData, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
     window.ShowCurGroup();
     window.ShowSetting();
     window.EnableCommands();

@@ -19,12 +19,15 @@ std::unique_ptr<LinkRig> downloading()
     auto r = std::make_unique<LinkRig>();
     r->connect();
     for (int i = 0; i < 4; ++i) {
-        TDataGroup *g = AppendGroup(*r->state);
+        TDataGroup gData;
+        TDataGroup *g = &gData;
         g->State = 2;
         g->Count = 1;
         g->Values[1] = 111.0f;
+        r->state->Buffer.Append(gData, TGroupOrigin::Live);
     }
-    r->state->CurGroup = 3;
+    r->state->Buffer.PutOnShow(3);
+    r->forget();
     [&] {
         QVERIFY(r->link.CommandDownload());
     }();
@@ -80,12 +83,12 @@ void TestDownload::startsFromAClearedBuffer()
     auto r = downloading();
     QCOMPARE(qt(r->port.written), requests({0}));
     QCOMPARE(r->port.written[0], kHeaderRequest);
-    QCOMPARE(int(r->state->GroupCount), 0);
-    QCOMPARE(int(r->state->CurGroup), 0);
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
+    QCOMPARE(int(r->state->Buffer.Shown()), 0);
     QCOMPARE(r->comm().Task, TCommTask::ctDownload);
     QCOMPARE(r->view.activityText, kDownloading);
-    QCOMPARE(r->view.calls.front(), std::string("DisableCommands"));
-    QVERIFY(r->view.called("UpdateGroupCounters"));
+    // The commands go off, and the buffer tells it was emptied.
+    QCOMPARE(qt(r->view.calls).mid(0, 2), QStringList({"DisableCommands", "Cleared"}));
     QVERIFY(r->timer.armed);
 }
 
@@ -96,9 +99,9 @@ void TestDownload::tellsOfAnEmptyFile()
     QCOMPARE(qt(r->port.written), requests({0}));
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::NoDataFile);
-    QCOMPARE(int(r->state->GroupCount), 0);
-    QCOMPARE(int(r->state->CurGroup), 0);
-    QVERIFY(!r->view.called("ShowCurGroup"));
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
+    QCOMPARE(int(r->state->Buffer.Shown()), 0);
+    QVERIFY(r->view.shownGroups.empty());
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
     QCOMPARE(r->view.activityText, std::string());
     QVERIFY(!r->timer.armed);
@@ -110,20 +113,23 @@ void TestDownload::fetchesEveryRecordInTurn()
     auto r = downloading();
     r->view.clear();
     r->feed(wire::fileHeader(3));
-    QCOMPARE(int(r->state->GroupCount), 3);
-    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(int(r->state->Buffer.Count()), 3);
+    QCOMPARE(int(r->link.DownloadRecord()), 1);
     QCOMPARE(r->port.written[1], kRecord1Request);
     for (unsigned k = 1; k <= 3; ++k)
         r->feed(wire::fileRecord(k));
     QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3}));
-    QCOMPARE(r->view.count("UpdateGroupCounters"), 4);
-    QCOMPARE(int(r->state->GroupCount), 3);
-    QCOMPARE(int(r->state->CurGroup), 1);
+    // The counters follow the link's progress after the header and each record but the last;
+    // the buffer tells each record as it enters.
+    QCOMPARE(r->view.count("UpdateGroupCounters"), 3);
+    QCOMPARE(r->view.count("GroupsEntered"), 3);
+    QCOMPARE(int(r->state->Buffer.Count()), 3);
+    QCOMPARE(int(r->state->Buffer.Shown()), 1);
     QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
     for (unsigned k = 1; k <= 3; ++k) {
-        const TDataGroup &g = r->state->GroupBuffer[k];
+        const TDataGroup &g = r->state->Buffer.Group(k);
         QCOMPARE(int(g.State), 1);
         QCOMPARE(int(g.Count), 2);
         QCOMPARE(g.Values[1], float(4000 + k) / 10.0f);
@@ -133,11 +139,10 @@ void TestDownload::fetchesEveryRecordInTurn()
     QCOMPARE(int(r->comm().RetryCount), 0);
     QCOMPARE(r->view.activityText, std::string());
     QVERIFY(!r->timer.armed);
-    QVERIFY(r->view.shownSettings.back() == r->state->CurData.Setting);
-    const std::vector<std::string> tail(r->view.calls.end() - 7, r->view.calls.end());
-    QCOMPARE(qt(tail),
-             QStringList({"UpdateGroupCounters", "ShowCurGroup", "ShowSetting", "SetActivityText",
-                          "EnableCommands", "UpdateGroupCounters", "ShowNotice"}));
+    QVERIFY(r->view.shownSettings.back() == r->state->Buffer.ShownGroup().Setting);
+    const std::vector<std::string> tail(r->view.calls.end() - 6, r->view.calls.end());
+    QCOMPARE(qt(tail), QStringList({"GroupsEntered", "DownloadEnded", "ShownGroupChanged",
+                                    "SetActivityText", "EnableCommands", "ShowNotice"}));
 }
 
 void TestDownload::keepsTheRecordsBeforeOneThatNeverComes()
@@ -153,10 +158,10 @@ void TestDownload::keepsTheRecordsBeforeOneThatNeverComes()
     QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 3, 3}));
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
-    QCOMPARE(int(r->state->GroupCount), 2);
-    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(int(r->state->Buffer.Count()), 2);
+    QCOMPARE(int(r->state->Buffer.Shown()), 1);
     QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
-    QCOMPARE(CountUnsaved(*r->state), uint16_t(2));
+    QCOMPARE(r->state->Buffer.Unsaved(), uint16_t(2));
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
     QCOMPARE(int(r->comm().RetryCount), 0);
     QCOMPARE(r->view.activityText, std::string());
@@ -174,9 +179,9 @@ void TestDownload::keepsNothingWhenTheHeaderNeverComes()
     QCOMPARE(qt(r->port.written), requests({0, 0, 0}));
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
-    QCOMPARE(int(r->state->GroupCount), 0);
-    QCOMPARE(int(r->state->CurGroup), 0);
-    QVERIFY(!r->view.called("ShowCurGroup"));
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
+    QCOMPARE(int(r->state->Buffer.Shown()), 0);
+    QVERIFY(r->view.shownGroups.empty());
     QCOMPARE(r->comm().Task, TCommTask::ctIdle);
 }
 
@@ -227,7 +232,7 @@ void TestDownload::refusesBadHeadersAndRecords()
     auto r = downloading();
     r->feed(header.toStdString());
     if (!record.isEmpty()) {
-        QCOMPARE(int(r->state->CurGroup), 1);
+        QCOMPARE(int(r->link.DownloadRecord()), 1);
         r->feed(record.toStdString());
         QCOMPARE(qt(r->port.written), requests({0, 1, 1}));
     } else {
@@ -249,21 +254,21 @@ void TestDownload::spendsItsTwoResendsOnceForTheWholeFile()
     r->expire();
     QCOMPARE(qt(r->port.written), requests({0, 1, 1, 1, 2, 3}));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
-    QCOMPARE(int(r->state->GroupCount), 2);
+    QCOMPARE(int(r->state->Buffer.Count()), 2);
 }
 
 void TestDownload::stopsAtTheBuffersLimitAndTellsWhatWasLeft()
 {
     auto r = downloading();
     r->feed(wire::fileHeader(1600));
-    QCOMPARE(int(r->state->GroupCount), 1500);
+    QCOMPARE(int(r->state->Buffer.Count()), 1500);
     for (unsigned k = 1; k <= 1500; ++k)
         r->feed(wire::fileRecord(k));
     QCOMPARE(r->port.written.size(), std::size_t(1501));
     QCOMPARE(r->port.lastWritten(), wire::recordRequest(1500));
-    QCOMPARE(int(r->state->GroupCount), 1500);
-    QCOMPARE(int(r->state->CurGroup), 1);
-    QCOMPARE(r->state->GroupBuffer[1500].Values[1], 550.0f);
+    QCOMPARE(int(r->state->Buffer.Count()), 1500);
+    QCOMPARE(int(r->state->Buffer.Shown()), 1);
+    QCOMPARE(r->state->Buffer.Group(1500).Values[1], 550.0f);
     QCOMPARE(r->view.notices.size(), std::size_t(2));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
     QCOMPARE(r->view.notices[1].Id, Notice::GroupsLeftInInstrument);
@@ -295,7 +300,7 @@ void TestDownload::endsTheTaskBeforeItsClosingNotice()
     r->feed(wire::fileRecord(1));
     QVERIFY(checked);
     QCOMPARE(qt(r->port.written), requests({0, 1}));
-    QCOMPARE(int(r->state->GroupCount), 1);
+    QCOMPARE(int(r->state->Buffer.Count()), 1);
     QCOMPARE(r->view.notices.size(), std::size_t(1));
 }
 
@@ -306,8 +311,8 @@ void TestDownload::keepsTheRecordsReceivedWhenThePortIsLost()
     r->feed(wire::fileRecord(1));
     r->feed(wire::fileRecord(2));
     r->link.PortLost();
-    QCOMPARE(int(r->state->GroupCount), 2);
-    QCOMPARE(int(r->state->CurGroup), 1);
+    QCOMPARE(int(r->state->Buffer.Count()), 2);
+    QCOMPARE(int(r->state->Buffer.Shown()), 1);
     QCOMPARE(r->view.shownGroups, std::vector<uint16_t> {1});
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::ConnectionLost);
@@ -354,15 +359,15 @@ void TestDownload::ignoresALateSecondAnswerAndLeavesTheTimerAsItWas()
     QCOMPARE(r->timer.disarms, disarms);
     QCOMPARE(int(r->comm().RetryCount), 0);
     QCOMPARE(r->comm().Task, TCommTask::ctDownload);
-    QCOMPARE(int(r->state->CurGroup), 3);
-    QCOMPARE(int(r->state->GroupCount), 5);
-    QCOMPARE(r->state->GroupBuffer[1].Values[1], 400.1f);
+    QCOMPARE(int(r->link.DownloadRecord()), 3);
+    QCOMPARE(int(r->state->Buffer.Count()), 5);
+    QCOMPARE(r->state->Buffer.Group(1).Values[1], 400.1f);
     QVERIFY(r->view.calls.empty());
 
     // The awaited record goes on as if nothing had come between.
     r->feed(wire::fileRecord(3));
     QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 4}));
-    QCOMPARE(int(r->state->CurGroup), 4);
+    QCOMPARE(int(r->link.DownloadRecord()), 4);
 }
 
 void TestDownload::resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween_data()
@@ -400,7 +405,7 @@ void TestDownload::resendsAfterASilenceAtTheSameMomentWithALateAnswerBetween()
     r->timer.Advance(1ms);
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadFailed);
-    QCOMPARE(int(r->state->GroupCount), 1);
+    QCOMPARE(int(r->state->Buffer.Count()), 1);
 }
 
 void TestDownload::resendsAtOnceOnEveryOtherUnexpectedReply_data()
@@ -436,7 +441,7 @@ void TestDownload::resendsAtOnceOnEveryOtherUnexpectedReply()
     QCOMPARE(int(r->comm().RetryCount), 1);
     QVERIFY(r->timer.armed);
     QCOMPARE(r->timer.expiresAt, 3000ms + kReplyTimeout);
-    QCOMPARE(int(r->state->CurGroup), 3);
+    QCOMPARE(int(r->link.DownloadRecord()), 3);
 }
 
 void TestDownload::completesAFileWhoseEveryAnswerCameTwice()
@@ -454,7 +459,7 @@ void TestDownload::completesAFileWhoseEveryAnswerCameTwice()
     QCOMPARE(qt(r->port.written), requests({0, 1, 2, 3, 4}));
     QCOMPARE(r->view.notices.size(), std::size_t(1));
     QCOMPARE(r->view.notices[0].Id, Notice::DownloadSucceeded);
-    QCOMPARE(int(r->state->GroupCount), 4);
+    QCOMPARE(int(r->state->Buffer.Count()), 4);
     QCOMPARE(int(r->comm().RetryCount), 0);
 }
 

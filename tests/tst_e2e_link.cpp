@@ -4,6 +4,7 @@
 // upper bound that ends as soon as its condition holds.
 
 #include <fakes/FakeLink.h>
+#include <fakes/FillBuffer.h>
 #include <fakes/LinkRig.h>
 #include <fakes/PtyLinkRig.h>
 
@@ -135,7 +136,7 @@ void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
     QCOMPARE(setting.Dev, uint8_t(1));
     QCOMPARE(setting.Mode, uint8_t(0));
 
-    QTRY_VERIFY_WITH_TIMEOUT(rig.state->GroupCount >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.state->Buffer.Count() >= 3, kWaitMs);
     QVERIFY(rig.link->CommandStartStop());
     QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
     QVERIFY(rig.view.called("ShowMeasureStopped"));
@@ -143,7 +144,7 @@ void TestE2eLink::readsSettingsReceivesLiveGroupsAndStops()
     QVERIFY(rig.view.notices.empty());
 
     for (int k = 1; k <= 3; ++k) {
-        const TDataGroup &group = rig.state->GroupBuffer[k];
+        const TDataGroup &group = rig.state->Buffer.Group(k);
         QCOMPARE(group.State, uint8_t(1));
         QCOMPARE(group.Count, uint8_t(4));
         QCOMPARE(group.Setting.Dir, uint8_t(2));
@@ -215,12 +216,12 @@ void TestE2eLink::downloadsTheWholeFileWithItsValuesCodesAndDates()
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
     QCOMPARE(rig.view.notices.size(), std::size_t(1));
     QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
-    QCOMPARE(rig.state->GroupCount, uint16_t(20));
-    QCOMPARE(rig.state->CurGroup, uint16_t(1));
+    QCOMPARE(rig.state->Buffer.Count(), uint16_t(20));
+    QCOMPARE(rig.state->Buffer.Shown(), uint16_t(1));
 
     for (int k = 1; k <= 20; ++k) {
         const DumpedGroup &want = expected[k - 1];
-        const TDataGroup &group = rig.state->GroupBuffer[k];
+        const TDataGroup &group = rig.state->Buffer.Group(k);
         QCOMPARE(group.State, uint8_t(1));
         QCOMPARE(int(group.Count), want.Count);
         QCOMPARE(int(group.Setting.Num), want.Count);
@@ -288,7 +289,7 @@ void TestE2eLink::resendsAfterACorruptedChecksumAndGoesOn()
     QVERIFY(rig.link->CommandDownload());
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
 
-    QCOMPARE(rig.state->GroupCount, uint16_t(3));
+    QCOMPARE(rig.state->Buffer.Count(), uint16_t(3));
     QVERIFY(std::find(rig.view.activityTexts.begin(), rig.view.activityTexts.end(),
                       "  communication Error, Re-trying...")
             != rig.view.activityTexts.end());
@@ -304,9 +305,9 @@ void TestE2eLink::asksAgainForARecordAnsweredWithTheWrongNumber()
     QVERIFY(rig.link->CommandDownload());
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
 
-    QCOMPARE(rig.state->GroupCount, uint16_t(5));
-    QCOMPARE(int(rig.state->GroupBuffer[2].Count), expected[1].Count);
-    QCOMPARE(rig.state->GroupBuffer[2].Values[1], float(expected[1].Tenths[0]) / 10.0f);
+    QCOMPARE(rig.state->Buffer.Count(), uint16_t(5));
+    QCOMPARE(int(rig.state->Buffer.Group(2).Count), expected[1].Count);
+    QCOMPARE(rig.state->Buffer.Group(2).Values[1], float(expected[1].Tenths[0]) / 10.0f);
     QCOMPARE(rig.log().count(recordRequestLine(2)), 2);
     QCOMPARE(rig.log().count(recordRequestLine(3)), 1);
 }
@@ -321,9 +322,9 @@ void TestE2eLink::keepsTheRecordsReceivedWhenTheCableIsPulled()
 
     QTRY_VERIFY_WITH_TIMEOUT(!rig.comm().PortOpen, kWaitMs);
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(rig.state->GroupCount, uint16_t(4));
-    QCOMPARE(rig.state->CurGroup, uint16_t(1));
-    QCOMPARE(rig.state->GroupBuffer[4].State, uint8_t(1));
+    QCOMPARE(rig.state->Buffer.Count(), uint16_t(4));
+    QCOMPARE(rig.state->Buffer.Shown(), uint16_t(1));
+    QCOMPARE(rig.state->Buffer.Group(4).State, uint8_t(1));
     QVERIFY(!rig.comm().Connected);
     QCOMPARE(rig.comm().Task, TCommTask::ctIdle);
     QVERIFY(!rig.adapter.isOpen());
@@ -402,10 +403,10 @@ void TestE2eLink::downloadsEveryRecordPastAStrayFrame()
     QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
     QCOMPARE(rig.view.notices.size(), std::size_t(1));
     QCOMPARE(rig.view.notices[0].Id, Notice::DownloadSucceeded);
-    QCOMPARE(rig.state->GroupCount, uint16_t(40));
+    QCOMPARE(rig.state->Buffer.Count(), uint16_t(40));
     for (int k = 1; k <= 40; ++k) {
         const DumpedGroup &want = expected[k - 1];
-        const TDataGroup &group = rig.state->GroupBuffer[k];
+        const TDataGroup &group = rig.state->Buffer.Group(k);
         QCOMPARE(int(group.Count), want.Count);
         QCOMPARE(group.Values[1], float(want.Tenths[0]) / 10.0f);
         QCOMPARE(group.Values[want.Count], float(want.Tenths[want.Count - 1]) / 10.0f);
@@ -449,8 +450,8 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
     QTRY_VERIFY_WITH_TIMEOUT(rig.noticeShown(Notice::DownloadSucceeded), kWaitMs);
     // The first live group fills the buffer: live transmission is switched off at once.
     if (bufferFull)
-        rig.state->GroupCount = uint16_t(kMaxGroups - 1);
-    const int groupsBefore = rig.state->GroupCount;
+        AddGroups(*rig.state, kMaxGroups - 1 - rig.state->Buffer.Count());
+    const int groupsBefore = rig.state->Buffer.Count();
     rig.view.clear();
 
     // The first notice (with the first live group, or with the stray header just after it)
@@ -510,7 +511,7 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
         QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctIdle, kWaitMs);
         QVERIFY(rig.view.called("ShowMeasureStopped"));
         QCOMPARE(rig.view.notices.size(), std::size_t(1));
-        QCOMPARE(int(rig.state->GroupCount), kMaxGroups);
+        QCOMPARE(int(rig.state->Buffer.Count()), kMaxGroups);
         QCOMPARE(rig.view.shownGroups, std::vector<uint16_t> {uint16_t(kMaxGroups)});
         QVERIFY(rig.log().count(":4406050100F4") >= 1);
         QVERIFY(!rig.link->CommandStartStop());
@@ -519,7 +520,8 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
         QCOMPARE(rig.view.notices[1].Id, Notice::BufferFull);
         return;
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->GroupCount), groupsBefore + kLiveGroups, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.state->Buffer.Count()), groupsBefore + kLiveGroups,
+                                  kWaitMs);
         QCOMPARE(rig.view.notices.size(), std::size_t(1));
         QCOMPARE(rig.view.notices[0].Id, Notice::TransmitFailed);
         // The held groups are the last ones, in the order they came.
@@ -531,7 +533,7 @@ void TestE2eLink::handsOverWhatCameWhileANoticeWasOpen()
                      0);
             TDataGroup want;
             StoreLiveGroup(reply, rig.state->CurSetting, want);
-            const TDataGroup &got = rig.state->GroupBuffer[firstHeld + k];
+            const TDataGroup &got = rig.state->Buffer.Group(firstHeld + k);
             QCOMPARE(got.Count, want.Count);
             for (int v = 1; v <= want.Count; ++v)
                 QCOMPARE(got.Values[v], want.Values[v]);
@@ -564,7 +566,7 @@ void TestE2eLink::sendsTheDisconnectOnExitInTheMiddleOfEveryDownload()
         Rig rig({"--pace", "--records", "40", "--exit-delay", "0"});
         QVERIFY(rig.connect());
         QVERIFY(rig.link->CommandDownload());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.state->CurGroup >= 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.link->DownloadRecord() >= 2, kWaitMs);
         rig.link->CommandExit();
         QVERIFY(!rig.adapter.isOpen());
         if (!QTest::qWaitFor([&] { return rig.log().contains(disconnect); }, kLineMs))

@@ -3,6 +3,7 @@
 // the real serial adapter, with the reply timer shortened.
 
 #include <MainWindow.h>
+#include <WindowRun.h>
 
 #include <GroupDisplay.h>
 #include <LedWidget.h>
@@ -73,7 +74,8 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     serial.setReplyInterval(300ms);
     MeasurementDb store;
     ScratchSettings scratch;
-    TfrmMain window(*state, dialogs, serial, serial, store, scratch.settings);
+    WindowRun run(*state, dialogs, serial, serial, store, scratch.settings);
+    TfrmMain &window = run.window();
     connectLink(serial, window.link(), &window);
     window.CreateNotices();
     const QString path = m_portPath;
@@ -106,8 +108,8 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     button("btnReadFile")->click();
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, kWaitMs);
     QCOMPARE(dialogs.messages[0].caption, QStringLiteral("File Download"));
-    QCOMPARE(state->GroupCount, uint16_t(5));
-    QCOMPARE(state->CurGroup, uint16_t(1));
+    QCOMPARE(state->Buffer.Count(), uint16_t(5));
+    QCOMPARE(state->Buffer.Shown(), uint16_t(1));
     QVERIFY(window.display().barCount() > 0);
     QVERIFY(button("btnGrpNext")->isEnabled());
     QVERIFY(button("btnClear")->isEnabled());
@@ -120,11 +122,11 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     // beside the activity until a group measured with them comes on show.
     QVERIFY(window.statusText(1).startsWith(
             QStringLiteral("  receiving measurement data...   Instrument set to: ")));
-    QTRY_VERIFY_WITH_TIMEOUT(state->GroupCount >= 7, kWaitMs);
-    QVERIFY(state->CurGroup >= 6);
+    QTRY_VERIFY_WITH_TIMEOUT(state->Buffer.Count() >= 7, kWaitMs);
+    QVERIFY(state->Buffer.Shown() >= 6);
     QCOMPARE(window.statusText(1), QStringLiteral("  receiving measurement data..."));
     QCOMPARE(window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
-             QStringLiteral("%1").arg(state->GroupCount, 4, 10, QLatin1Char('0')));
+             QStringLiteral("%1").arg(state->Buffer.Count(), 4, 10, QLatin1Char('0')));
 
     // STOP.
     button("btnWaitData")->click();
@@ -132,14 +134,14 @@ void TestE2EWindow::connectsDownloadsMeasuresAndDisconnects()
     QTRY_COMPARE_WITH_TIMEOUT(comm.Task, TCommTask::ctIdle, kWaitMs);
     QCOMPARE(button("btnWaitData")->text(), QStringLiteral("START"));
     QVERIFY(button("btnSave")->isEnabled());
-    const uint16_t groups = state->GroupCount;
+    const uint16_t groups = state->Buffer.Count();
 
     // DISCON.
     button("btnComm")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!led("ledConn"), kWaitMs);
     QCOMPARE(window.statusText(0), QStringLiteral("  not connected"));
     QVERIFY(!serial.isOpen());
-    QCOMPARE(state->GroupCount, groups);
+    QCOMPARE(state->Buffer.Count(), groups);
     QCOMPARE(dialogs.messages.size(), 1);
 
     // Closing asks about the unsaved groups.

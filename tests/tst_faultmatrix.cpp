@@ -303,12 +303,12 @@ void TestFaultMatrix::everyTaskEndsAsTheLinkRulesGiveUnderEveryFault()
     if (task == Task::Stop) {
         QVERIFY(rig.link->CommandStartStop());
         QTRY_COMPARE_WITH_TIMEOUT(rig.comm().Task, TCommTask::ctMeasuring, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.state->GroupCount >= 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state->Buffer.Count() >= 2, kWaitMs);
     }
     rig.view.clear();
     const Request request = requestOf(task);
     const int sentBefore = rig.requests(request.Cmd);
-    const int groupsBefore = rig.state->GroupCount;
+    const int groupsBefore = rig.state->Buffer.Count();
     const Expected expected = expectedOf(task, fault, groupsBefore);
 
     switch (task) {
@@ -364,7 +364,7 @@ void TestFaultMatrix::everyTaskEndsAsTheLinkRulesGiveUnderEveryFault()
     QCOMPARE(rig.notices(), expected.Notices);
     QCOMPARE(int(rig.comm().RetryCount), expectedRetryCount(task, fault, rig));
     if (expected.Groups)
-        QCOMPARE(int(rig.state->GroupCount), *expected.Groups);
+        QCOMPARE(int(rig.state->Buffer.Count()), *expected.Groups);
     if (expected.Sends >= 0)
         QCOMPARE(rig.requests(request.Cmd) - sentBefore, expected.Sends);
     else
@@ -375,7 +375,7 @@ void TestFaultMatrix::everyTaskEndsAsTheLinkRulesGiveUnderEveryFault()
                  stopped);
     }
     if (task == Task::Download && expected.Groups.value_or(0) > 0)
-        QCOMPARE(int(rig.state->CurGroup), 1);
+        QCOMPARE(int(rig.state->Buffer.Shown()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFaultMatrix)

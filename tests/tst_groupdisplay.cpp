@@ -58,7 +58,8 @@ struct Fixture
     // Appends an HL group and puts it on show as the window does.
     void show(const QList<float> &values, TTestSetting setting = {})
     {
-        TDataGroup *group = AppendGroup(*state);
+        TDataGroup groupData;
+        TDataGroup *group = &groupData;
         group->State = 1;
         group->Count = uint8_t(values.size());
         if (setting.Num == 0)
@@ -66,9 +67,10 @@ struct Fixture
         group->Setting = setting;
         for (int k = 0; k < values.size(); ++k)
             group->Values[std::size_t(k + 1)] = values[k];
-        PutOnShow(*state, state->GroupCount);
+        state->Buffer.Append(groupData, TGroupOrigin::Live);
+        state->Buffer.PutOnShow(state->Buffer.Count());
         display->ShowCurGroup();
-        display->ShowSetting(state->CurData.Setting);
+        display->ShowSetting(state->Buffer.ShownGroup().Setting);
     }
 
     QString text(const char *name) const { return area.findChild<QLabel *>(name)->text(); }
@@ -105,7 +107,7 @@ struct Fixture
     {
         QChart *c = display->chartView()->chart();
         QAbstractSeries *series = c->series().constFirst();
-        const float value = state->CurData.Values[std::size_t(k)];
+        const float value = state->Buffer.ShownGroup().Values[std::size_t(k)];
         const QPointF middle = c->mapToPosition(QPointF(k, value / 2.0), series);
         const QPoint pixel = display->chartView()->mapFromScene(middle);
         return chart.pixelColor(pixel);
@@ -115,9 +117,9 @@ struct Fixture
     void verifyDrawnColours(const char *step, bool on, float lower, float upper) const
     {
         const QImage chart = display->chartView()->grab().toImage();
-        const int last = state->CurData.ShownLast;
+        const int last = state->Buffer.ShownGroup().ShownLast;
         for (int k = qMax(1, last - 9); k <= last; ++k) {
-            const float v = state->CurData.Values[std::size_t(k)];
+            const float v = state->Buffer.ShownGroup().Values[std::size_t(k)];
             const bool outside = v > upper || v < lower;
             const QColor expected = on && outside ? red : green;
             const QColor drawn = drawnBar(chart, k);
@@ -234,7 +236,7 @@ void TestGroupDisplay::showsAGroupFromTheTopOfTheReadoutColumn()
         f.press("ArrowDown");
         QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
         QCOMPARE(f.text("lblMax"), lblMax);
-        QCOMPARE(f.state->CurData.ShownLast, uint8_t(top));
+        QCOMPARE(f.state->Buffer.ShownGroup().ShownLast, uint8_t(top));
     }
 }
 
@@ -362,7 +364,7 @@ void TestGroupDisplay::everyViewPrintsAndJudgesAReadingAsOneNumber()
     for (const char *name : {"ledAverage", "ledMax", "ledMin"})
         QCOMPARE(f.text(name), printed);
     QCOMPARE(ReportDataText(1, true, value).mid(3).trimmed(), printed);
-    const QStringList csv = QString::fromStdString(CsvGroupRows(1, f.state->GroupBuffer[1]))
+    const QStringList csv = QString::fromStdString(CsvGroupRows(1, f.state->Buffer.Group(1)))
                                     .trimmed()
                                     .split(QLatin1Char(','));
     QCOMPARE(csv.value(7), printed);
@@ -516,7 +518,7 @@ void TestGroupDisplay::valueAxisDependsOnTheGroupShownOnly()
     f.area.show();
     for (const QList<float> &earlier : before) {
         if (earlier.isEmpty()) {
-            ClearBuffer(*f.state);
+            f.state->Buffer.Clear();
             f.display->ResetReadouts();
             f.display->ResetChart();
         } else {
@@ -555,7 +557,7 @@ void TestGroupDisplay::valueAxisNeverPassesThroughThousandsOfSteps()
     connect(axis, &QValueAxis::rangeChanged, this, watch);
     connect(axis, &QValueAxis::tickIntervalChanged, this, watch);
     f.show({2300, 2000});
-    ClearBuffer(*f.state);
+    f.state->Buffer.Clear();
     f.display->ResetChart();
     f.show({2300});
     f.show({7, 3});
@@ -595,12 +597,12 @@ void TestGroupDisplay::resetLeavesNothingForTheArrowsToMove()
     Fixture f;
     f.show(ramp(32));
     f.press("ArrowUp", 15);
-    QCOMPARE(f.state->CurData.ShownLast, uint8_t(25));
+    QCOMPARE(f.state->Buffer.ShownGroup().ShownLast, uint8_t(25));
 
-    ClearBuffer(*f.state);
+    f.state->Buffer.Clear();
     f.display->ResetReadouts();
     f.display->ResetChart();
-    QCOMPARE(f.state->CurData.ShownLast, uint8_t(0));
+    QCOMPARE(f.state->Buffer.ShownGroup().ShownLast, uint8_t(0));
     QCOMPARE(f.display->barCount(), 0);
     QCOMPARE(f.axis(), qMakePair(0.5, 10.5));
     f.press("ArrowDown");
@@ -666,7 +668,7 @@ void TestGroupDisplay::groupWithoutItsCurveIsShownInHLWithANote()
     setting.Mat = 3;
     setting.HS = 2;
     f.show({500.0f, 510.0f}, setting);
-    QVERIFY(f.state->CurData.ShownInHL());
+    QVERIFY(f.state->Buffer.ShownGroup().ShownInHL());
     const QString note = QString::fromStdString(English(MissingCurveNote(0, 4, 3, 2)));
     QCOMPARE(f.display->curveNote(), note);
     QCOMPARE(f.display->groupNote(), note);

@@ -6,6 +6,7 @@
 
 #include <BufferJournal.h>
 #include <JournalFormat.h>
+#include <MainState.h>
 
 #include <QDate>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -146,13 +148,16 @@ std::unique_ptr<MainState> bufferOf(int n, uint8_t state = 1)
 {
     auto s = std::make_unique<MainState>();
     for (int i = 1; i <= n; ++i)
-        *AppendGroup(*s) = makeGroup(i, state);
+        s->Buffer.Append(makeGroup(i, state), TGroupOrigin::Live);
     return s;
 }
+
+using BufferSteps = std::function<void(GroupBuffer &)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<TJournalEntry>)
+Q_DECLARE_METATYPE(BufferSteps)
 Q_DECLARE_METATYPE(TJournalDownload)
 
 class TestJournal : public QObject
@@ -175,6 +180,8 @@ private slots:
     void theLastDownloadTellsHowFarItCame_data();
     void theLastDownloadTellsHowFarItCame();
 
+    void theListeningJournalHoldsWhatEveryPathLeavesUnsaved_data();
+    void theListeningJournalHoldsWhatEveryPathLeavesUnsaved();
     void liveGroupsSavesAndClearingsReachTheDiskAtOnce();
     void aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterval();
     void theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored();
@@ -460,6 +467,85 @@ void TestJournal::theLastDownloadTellsHowFarItCame()
     QCOMPARE(found.Total, download.Total);
 }
 
+void TestJournal::theListeningJournalHoldsWhatEveryPathLeavesUnsaved_data()
+{
+    // Each row starts from a buffer of three live groups, the second saved, with the journal
+    // listening; the steps change the buffer only through its own commands, as the link, the
+    // window and the dialogs do.
+    QTest::addColumn<BufferSteps>("steps");
+    QTest::addColumn<int>("downloadTotal"); // the download the journal tells, 0 for none
+    using Groups = std::vector<std::pair<TDataGroup, TGroupInfo>>;
+    QTest::newRow("live") << BufferSteps([](GroupBuffer &b) {
+        b.Append(makeGroup(11), TGroupOrigin::Live);
+        b.PutOnShow(b.Count());
+    }) << 0;
+    QTest::newRow("download") << BufferSteps([](GroupBuffer &b) {
+        b.Clear();
+        b.AnnounceDownload(4);
+        for (uint16_t n = 1; n <= 4; ++n)
+            b.FillDownloadSlot(n, makeGroup(20 + n));
+        b.EndDownload(4);
+        b.PutOnShow(1);
+    }) << 4;
+    QTest::newRow("download cut short") << BufferSteps([](GroupBuffer &b) {
+        b.Clear();
+        b.AnnounceDownload(6);
+        b.FillDownloadSlot(1, makeGroup(31));
+        b.FillDownloadSlot(2, makeGroup(32));
+        b.EndDownload(2);
+    }) << 6;
+    QTest::newRow("load") << BufferSteps([](GroupBuffer &b) {
+        b.Append(Groups {{makeGroup(41, 2), makeInfo(41)}, {makeGroup(42, 2), makeInfo(42)}},
+                 TGroupOrigin::Load);
+    }) << 0;
+    QTest::newRow("restore") << BufferSteps([](GroupBuffer &b) {
+        b.Append(Groups {{makeGroup(51), makeInfo(51)}}, TGroupOrigin::Restore);
+    }) << 0;
+    QTest::newRow("save") << BufferSteps([](GroupBuffer &b) { b.MarkSaved(3, makeInfo(3)); }) << 0;
+    QTest::newRow("clear") << BufferSteps([](GroupBuffer &b) { b.Clear(); }) << 0;
+    QTest::newRow("clear, then live") << BufferSteps([](GroupBuffer &b) {
+        b.Clear();
+        b.Append(makeGroup(61), TGroupOrigin::Live);
+    }) << 0;
+    QTest::newRow("a group taken out") << BufferSteps([](GroupBuffer &b) { b.TakeOut(1); }) << 0;
+}
+
+void TestJournal::theListeningJournalHoldsWhatEveryPathLeavesUnsaved()
+{
+    QFETCH(BufferSteps, steps);
+    QFETCH(int, downloadTotal);
+    QTemporaryDir dir;
+    auto state = bufferOf(0);
+    BufferJournal journal(dir.path());
+    QVERIFY(journal.open());
+    QVERIFY(journal.begin(state->Buffer));
+    JournalListener listener(journal, state->Buffer);
+    state->Buffer.AddListener(listener);
+    for (int i = 1; i <= 3; ++i)
+        state->Buffer.Append(makeGroup(i), TGroupOrigin::Live);
+    state->Buffer.MarkSaved(2, makeInfo(2));
+
+    steps(state->Buffer);
+    // What a crash now would leave: the file as it is, read by the next run.
+    const TJournalReading reading = readJournalFile(journal.path());
+    const std::vector<TJournalGroup> unsaved = UnsavedJournalGroups(reading.Entries);
+    std::vector<TJournalGroup> expected;
+    for (uint16_t n = 1; n <= state->Buffer.Count(); ++n) {
+        if (state->Buffer.Group(n).State == 1)
+            expected.push_back({state->Buffer.Group(n), state->Buffer.Info(n)});
+    }
+    QCOMPARE(unsaved.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QVERIFY2(sameRecord(unsaved[i].Data, expected[i].Data), qPrintable(QString::number(i)));
+        QVERIFY(unsaved[i].Info == expected[i].Info);
+    }
+    const TJournalDownload download = LastJournalDownload(reading.Entries);
+    QCOMPARE(int(download.Total), downloadTotal);
+    if (downloadTotal > 0)
+        QCOMPARE(int(download.Received), int(state->Buffer.Count()));
+    state->Buffer.RemoveListener(listener);
+}
+
 void TestJournal::liveGroupsSavesAndClearingsReachTheDiskAtOnce()
 {
     QTemporaryDir dir;
@@ -467,27 +553,27 @@ void TestJournal::liveGroupsSavesAndClearingsReachTheDiskAtOnce()
     BufferJournal journal(dir.path());
     QVERIFY(journal.open());
     QCOMPARE(journal.lastRunFile(), TJournalFile::Empty);
-    QVERIFY(journal.begin(*state));
+    QVERIFY(journal.begin(state->Buffer));
     const QString path = dir.filePath(QStringLiteral("journal.qvj"));
     QCOMPARE(journal.path(), path);
     QCOMPARE(readFile(path), kHeader);
 
     // Each live group is in the file as soon as it entered.
     for (int i = 1; i <= 3; ++i) {
-        *AppendGroup(*state) = makeGroup(i);
-        journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Live);
+        state->Buffer.Append(makeGroup(i), TGroupOrigin::Live);
+        journal.groupsEntered(state->Buffer, state->Buffer.Count(), BufferJournal::Source::Live);
         QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(i));
     }
     // Saved.
-    state->GroupBuffer[2].State = 2;
-    journal.savedStatesChanged(*state);
+    state->Buffer.MarkSaved(2, state->Buffer.Info(2));
+    journal.savedStatesChanged(state->Buffer);
     QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(2));
     // A load is held in the database already.
-    *AppendGroup(*state) = makeGroup(4, 2);
-    journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Load);
+    state->Buffer.Append(makeGroup(4, 2), TGroupOrigin::Live);
+    journal.groupsEntered(state->Buffer, state->Buffer.Count(), BufferJournal::Source::Load);
     QCOMPARE(ReplayJournal(readJournalFile(path).Entries).size(), std::size_t(4));
     // Cleared.
-    ClearBuffer(*state);
+    state->Buffer.Clear();
     journal.cleared();
     const TJournalReading r = readJournalFile(path);
     QCOMPARE(r.Entries.back().Kind, TJournalEntryKind::Cleared);
@@ -504,7 +590,7 @@ void TestJournal::aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterva
     auto state = bufferOf(0);
     BufferJournal journal(dir.path());
     QVERIFY(journal.open());
-    QVERIFY(journal.begin(*state));
+    QVERIFY(journal.begin(state->Buffer));
     QList<uint16_t> syncs;
     journal.onFlushed = [&syncs](uint16_t groups) {
         syncs << groups;
@@ -515,19 +601,19 @@ void TestJournal::aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterva
     QCOMPARE(syncs, QList<uint16_t>({0}));
     // The header announces 120 records; they come one at a time, each in the file at once,
     // safe from a crash of the program.
-    SetDownloadCount(*state, 120);
-    journal.groupsEntered(*state, 0, BufferJournal::Source::Download);
+    state->Buffer.AnnounceDownload(120);
+    journal.groupsEntered(state->Buffer, 0, BufferJournal::Source::Download);
     for (uint16_t n = 1; n <= 7; ++n) {
-        *DownloadSlot(*state, n) = makeGroup(n);
-        journal.groupsEntered(*state, n, BufferJournal::Source::Download);
+        state->Buffer.FillDownloadSlot(n, makeGroup(n));
+        journal.groupsEntered(state->Buffer, n, BufferJournal::Source::Download);
         QCOMPARE(UnsavedJournalGroups(readJournalFile(path).Entries).size(), std::size_t(n));
     }
     // Not a wait for the disk at each record: the sync comes when the interval has passed,
     // without another record (here shortened, and the event loop run once).
     QCOMPARE(syncs, QList<uint16_t>({0}));
     journal.setSyncInterval(0ms);
-    *DownloadSlot(*state, 8) = makeGroup(8);
-    journal.groupsEntered(*state, 8, BufferJournal::Source::Download);
+    state->Buffer.FillDownloadSlot(8, makeGroup(8));
+    journal.groupsEntered(state->Buffer, 8, BufferJournal::Source::Download);
     QCOMPARE(syncs, QList<uint16_t>({0}));
     QTRY_COMPARE(syncs, QList<uint16_t>({0, 8}));
     // The file tells how far the download came.
@@ -535,10 +621,10 @@ void TestJournal::aDownloadedRecordIsWrittenAsItArrivesAndSyncedWithinTheInterva
 
     // The end of the download: every record on the disk.
     for (uint16_t n = 9; n <= 120; ++n) {
-        *DownloadSlot(*state, n) = makeGroup(n);
-        journal.groupsEntered(*state, n, BufferJournal::Source::Download);
+        state->Buffer.FillDownloadSlot(n, makeGroup(n));
+        journal.groupsEntered(state->Buffer, n, BufferJournal::Source::Download);
     }
-    journal.downloadEnded(*state);
+    journal.downloadEnded(state->Buffer);
     QCOMPARE(syncs.last(), uint16_t(120));
     const TJournalReading r = readJournalFile(path);
     QCOMPARE(LastJournalDownload(r.Entries), (TJournalDownload {120, 120}));
@@ -557,14 +643,14 @@ void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
         auto state = bufferOf(0);
         BufferJournal journal(dir.path());
         QVERIFY(journal.open());
-        QVERIFY(journal.begin(*state));
+        QVERIFY(journal.begin(state->Buffer));
         for (int i = 1; i <= 4; ++i) {
-            *AppendGroup(*state) = makeGroup(i);
-            state->GroupInfo[std::size_t(i)] = makeInfo(i);
-            journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Live);
+            state->Buffer.Append({{makeGroup(i), makeInfo(i)}}, TGroupOrigin::Live);
+            journal.groupsEntered(state->Buffer, state->Buffer.Count(),
+                                  BufferJournal::Source::Live);
         }
-        state->GroupBuffer[1].State = 2;
-        journal.savedStatesChanged(*state);
+        state->Buffer.MarkSaved(1, state->Buffer.Info(1));
+        journal.savedStatesChanged(state->Buffer);
         // The run ends without closing the window.
     }
     auto next = bufferOf(0);
@@ -577,10 +663,9 @@ void TestJournal::theNextRunFindsTheUnsavedGroupsAndBeginsWithTheRestored()
     QCOMPARE(journal.lastRunUnsaved()[0].Info, makeInfo(2));
     QCOMPARE(journal.lastRunUnsaved()[2].Info, makeInfo(4));
     for (const TJournalGroup &g : journal.lastRunUnsaved()) {
-        *AppendGroup(*next) = g.Data;
-        next->GroupInfo[next->GroupCount] = g.Info;
+        next->Buffer.Append({{g.Data, g.Info}}, TGroupOrigin::Restore);
     }
-    QVERIFY(journal.begin(*next));
+    QVERIFY(journal.begin(next->Buffer));
     QCOMPARE(journal.journaledGroups(), uint16_t(3));
     // The journal now holds exactly the groups restored.
     const TJournalReading r = readJournalFile(journal.path());
@@ -597,14 +682,14 @@ void TestJournal::aSecondWindowUsesASecondJournal()
     auto state = bufferOf(2);
     BufferJournal first(dir.path());
     QVERIFY(first.open());
-    QVERIFY(first.begin(*state));
+    QVERIFY(first.begin(state->Buffer));
     BufferJournal second(dir.path());
     QVERIFY(second.open());
     QCOMPARE(second.path(), dir.filePath(QStringLiteral("journal-2.qvj")));
     // The second does not see the first one's groups, which are not left behind.
     QCOMPARE(second.lastRunFile(), TJournalFile::Empty);
     auto other = bufferOf(0);
-    QVERIFY(second.begin(*other));
+    QVERIFY(second.begin(other->Buffer));
     QCOMPARE(UnsavedJournalGroups(readJournalFile(first.path()).Entries).size(), std::size_t(2));
     // Once the first window has closed, the next one takes its journal.
     first.close();
@@ -623,7 +708,7 @@ void TestJournal::everyJournalNoWindowHoldsIsFoundTheOldestFirst()
     for (int i = 0; i < 4; ++i) {
         windows.push_back(std::make_unique<BufferJournal>(dir.path()));
         QVERIFY(windows.back()->open());
-        QVERIFY(windows.back()->begin(i == 3 ? *bufferOf(2, 2) : *bufferOf(i + 1)));
+        QVERIFY(windows.back()->begin(i == 3 ? bufferOf(2, 2)->Buffer : bufferOf(i + 1)->Buffer));
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (int i : {0, 1}) {
@@ -657,7 +742,7 @@ void TestJournal::everyJournalNoWindowHoldsIsFoundTheOldestFirst()
     // Restored: the second window's journal goes once its groups are in this one.
     next.restored(second);
     auto both = bufferOf(3);
-    QVERIFY(next.begin(*both));
+    QVERIFY(next.begin(both->Buffer));
     QVERIFY(!QFile::exists(second));
     QCOMPARE(UnsavedJournalGroups(readJournalFile(first).Entries).size(), std::size_t(3));
     QVERIFY(QFile::exists(third));
@@ -706,8 +791,8 @@ void TestJournal::aFolderThatCannotBeWrittenIsTold()
     QVERIFY(!journal.isActive());
     // Nothing it is asked to do fails further or writes anything.
     auto state = bufferOf(1);
-    QVERIFY(!journal.begin(*state));
-    journal.groupsEntered(*state, 1, BufferJournal::Source::Live);
+    QVERIFY(!journal.begin(state->Buffer));
+    journal.groupsEntered(state->Buffer, 1, BufferJournal::Source::Live);
     journal.cleared();
     journal.close();
     QCOMPARE(readFile(blocked), QByteArray("not a folder"));
@@ -734,7 +819,7 @@ void TestJournal::settingAsideKeepsEveryJournalDatedAndNumbered()
         QCOMPARE(journal.lastRunFile(), TJournalFile::NotAJournal);
         QCOMPARE(journal.setAside(), aside(run == 2 ? 4 : run + 1));
         auto state = bufferOf(0);
-        QVERIFY(journal.begin(*state));
+        QVERIFY(journal.begin(state->Buffer));
         QCOMPARE(readFile(path), kHeader);
         journal.close();
     }
@@ -751,7 +836,7 @@ void TestJournal::aNormalCloseRemovesTheJournal()
     auto state = bufferOf(3);
     BufferJournal journal(dir.path());
     QVERIFY(journal.open());
-    QVERIFY(journal.begin(*state));
+    QVERIFY(journal.begin(state->Buffer));
     QVERIFY(QFile::exists(journal.path()));
     journal.close();
     QVERIFY(!QFile::exists(journal.path()));
@@ -769,25 +854,26 @@ void TestJournal::aLargeJournalStartsAnewAtAClearing()
     auto state = bufferOf(0);
     BufferJournal journal(dir.path());
     QVERIFY(journal.open());
-    QVERIFY(journal.begin(*state));
+    QVERIFY(journal.begin(state->Buffer));
     // Downloads of full buffers, one after another, until the file has grown past its bound.
     while (QFileInfo(journal.path()).size() <= BufferJournal::kCompactBytes) {
-        ClearBuffer(*state);
+        state->Buffer.Clear();
         journal.cleared();
-        SetDownloadCount(*state, kMaxGroups);
+        state->Buffer.AnnounceDownload(kMaxGroups);
         for (uint16_t n = 1; n <= kMaxGroups; ++n)
-            *DownloadSlot(*state, n) = makeGroup(n, 1, 32);
-        journal.groupsEntered(*state, state->GroupCount, BufferJournal::Source::Download);
+            state->Buffer.FillDownloadSlot(n, makeGroup(n, 1, 32));
+        journal.groupsEntered(state->Buffer, state->Buffer.Count(),
+                              BufferJournal::Source::Download);
         journal.flush();
         QCOMPARE(UnsavedJournalGroups(readJournalFile(journal.path()).Entries).size(),
                  std::size_t(kMaxGroups));
     }
-    ClearBuffer(*state);
+    state->Buffer.Clear();
     journal.cleared();
     QVERIFY(journal.isActive());
     QCOMPARE(readFile(journal.path()), kHeader);
-    *AppendGroup(*state) = makeGroup(1);
-    journal.groupsEntered(*state, 1, BufferJournal::Source::Live);
+    state->Buffer.Append(makeGroup(1), TGroupOrigin::Live);
+    journal.groupsEntered(state->Buffer, 1, BufferJournal::Source::Live);
     QCOMPARE(UnsavedJournalGroups(readJournalFile(journal.path()).Entries).size(), std::size_t(1));
 }
 

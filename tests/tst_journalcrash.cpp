@@ -8,6 +8,7 @@
 #include <BufferJournal.h>
 #include <MainWindow.h>
 #include <MeasurementDb.h>
+#include <WindowRun.h>
 
 #include "fakes/FakeDialogHost.h"
 #include "fakes/FakeLink.h"
@@ -177,13 +178,14 @@ void TestJournalCrash::restoresEveryGroupWrittenBeforeTheKill()
         MeasurementDb store(QStringLiteral("/nonexistent/QV.mdb"));
         ScratchSettings scratch;
         BufferJournal journal(journalFolder.path());
-        TfrmMain next(*state, dialogs, port, timer, store, scratch.settings);
+        WindowRun nextRun(*state, dialogs, port, timer, store, scratch.settings, &journal);
+        TfrmMain &next = nextRun.window();
         next.StartJournal(journal);
         QVERIFY(journal.isActive());
 
         QStringList restored;
-        for (int n = 1; n <= state->GroupCount; ++n)
-            restored << fingerprint(state->GroupBuffer[std::size_t(n)]);
+        for (int n = 1; n <= state->Buffer.Count(); ++n)
+            restored << fingerprint(state->Buffer.Group(std::size_t(n)));
         const QString context = QStringLiteral("run %1: %2 entered, %3 written, %4 restored")
                                         .arg(run)
                                         .arg(told.entered.size())
@@ -215,8 +217,8 @@ void TestJournalCrash::restoresEveryGroupWrittenBeforeTheKill()
         }
         // A download's groups are the instrument's records, from the first on.
         if (mode == QLatin1String("download")) {
-            for (int n = 1; n <= state->GroupCount; ++n) {
-                const TDataGroup &g = state->GroupBuffer[std::size_t(n)];
+            for (int n = 1; n <= state->Buffer.Count(); ++n) {
+                const TDataGroup &g = state->Buffer.Group(std::size_t(n));
                 const DumpedGroup &d = file[n - 1];
                 QCOMPARE(int(g.Count), d.Count);
                 QCOMPARE(int(g.Setting.HS), d.HS);

@@ -11,6 +11,7 @@
 #include <JournalFormat.h>
 #include <MainWindow.h>
 #include <MeasurementDb.h>
+#include <WindowRun.h>
 
 #include <CurrentGroup.h>
 #include <OdometerCounter.h>
@@ -62,11 +63,13 @@ struct Run
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     MeasurementDb store; // "QV.mdb" in the test's working folder
     BufferJournal journal;
-    TfrmMain window;
+    WindowRun run;
+    TfrmMain &window;
 
     Run(SettingsStore &settings, const QString &journalFolder)
         : journal(journalFolder)
-        , window(*state, dialogs, port, timer, store, settings)
+        , run(*state, dialogs, port, timer, store, settings, &journal)
+        , window(run.window())
     {
         timer.onExpire = [this] {
             window.link().ReplyTimedOut();
@@ -170,8 +173,8 @@ QList<float> firstReadings(const std::vector<TDataGroup> &groups)
 QList<float> firstReadings(const MainState &state)
 {
     QList<float> out;
-    for (int n = 1; n <= state.GroupCount; ++n)
-        out << state.GroupBuffer[std::size_t(n)].Values[1];
+    for (int n = 1; n <= state.Buffer.Count(); ++n)
+        out << state.Buffer.Group(std::size_t(n)).Values[1];
     return out;
 }
 
@@ -238,7 +241,7 @@ void TestJournalWindow::theNextRunRestoresTheUnsavedGroupsInTheirOrder()
         first.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpFirst"))->click();
         first.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpNext"))->click();
         first.save();
-        QCOMPARE(first.state->GroupBuffer[2].State, uint8_t(2));
+        QCOMPARE(first.state->Buffer.Group(2).State, uint8_t(2));
         path = first.journalPath();
         QCOMPARE(unsavedIn(path).size(), std::size_t(3));
         // The run ends here without closing the window: a crash, a power cut.
@@ -252,12 +255,12 @@ void TestJournalWindow::theNextRunRestoresTheUnsavedGroupsInTheirOrder()
     QCOMPARE(next.dialogs.messages[0].icon, DialogHost::Icon::Question);
     QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(3));
     // Groups 1, 3 and 4, unsaved, in their order; the first on show.
-    QCOMPARE(next.state->GroupCount, uint16_t(3));
+    QCOMPARE(next.state->Buffer.Count(), uint16_t(3));
     QCOMPARE(firstReadings(*next.state), QList<float>({400.1f, 400.3f, 400.4f}));
     for (int n = 1; n <= 3; ++n)
-        QCOMPARE(next.state->GroupBuffer[std::size_t(n)].State, uint8_t(1));
-    QCOMPARE(next.state->CurGroup, uint16_t(1));
-    QCOMPARE(next.state->CurData.Count, uint8_t(3));
+        QCOMPARE(next.state->Buffer.Group(std::size_t(n)).State, uint8_t(1));
+    QCOMPARE(next.state->Buffer.Shown(), uint16_t(1));
+    QCOMPARE(next.state->Buffer.ShownGroup().Count, uint8_t(3));
     QCOMPARE(next.window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
              QStringLiteral("0003"));
     QVERIFY(next.window.findChild<QAbstractButton *>(QStringLiteral("btnClear"))->isEnabled());
@@ -278,23 +281,23 @@ void TestJournalWindow::restoredDownloadedGroupsKeepTheirRecordNumbers()
         first.window.StartJournal(first.journal);
         first.connect();
         first.download(3);
-        QCOMPARE(first.state->GroupInfo[3].Record, uint16_t(3));
+        QCOMPARE(first.state->Buffer.Info(3).Record, uint16_t(3));
     }
     Run next(m_settings->settings, m_journalFolder);
     next.dialogs.answers << DialogHost::Answer::Yes;
     next.window.StartJournal(next.journal);
     QCOMPARE(next.dialogs.messages.size(), 1);
-    QCOMPARE(next.state->GroupCount, uint16_t(3));
+    QCOMPARE(next.state->Buffer.Count(), uint16_t(3));
     for (uint16_t n = 1; n <= 3; ++n)
-        QCOMPARE(next.state->GroupInfo[n].Record, n);
-    QVERIFY(next.state->GroupInfo[1].Empty());
+        QCOMPARE(next.state->Buffer.Info(n).Record, n);
+    QVERIFY(next.state->Buffer.Info(1).Empty());
     // Saved, group 2 is stored with its record number.
     next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpFirst"))->click();
     next.window.findChild<QAbstractButton *>(QStringLiteral("btnGrpNext"))->click();
     next.save();
-    QCOMPARE(next.state->GroupBuffer[2].State, uint8_t(2));
-    QCOMPARE(next.state->GroupInfo[2].Record, uint16_t(2));
-    QVERIFY(!next.state->GroupInfo[2].SavedAt.empty());
+    QCOMPARE(next.state->Buffer.Group(2).State, uint8_t(2));
+    QCOMPARE(next.state->Buffer.Info(2).Record, uint16_t(2));
+    QVERIFY(!next.state->Buffer.Info(2).SavedAt.empty());
 }
 
 void TestJournalWindow::enterOnTheRestoreQuestionRestores()
@@ -370,7 +373,7 @@ void TestJournalWindow::noSetsTheJournalAsideSaysWhereAndKeepsEverySetAside()
         next.window.StartJournal(next.journal);
         QCOMPARE(next.dialogs.messages.size(), 2);
         QCOMPARE(next.dialogs.messages[0].text, kRestoreQuestion.arg(crash + 1));
-        QCOMPARE(next.state->GroupCount, uint16_t(0));
+        QCOMPARE(next.state->Buffer.Count(), uint16_t(0));
         // Set aside under today's date and a number; the operator is told where and how to
         // get the groups back.
         const QString aside
@@ -457,7 +460,7 @@ void TestJournalWindow::restoreSetAsideGroupsListsThemAndRestoresOne()
     // The older journal's two groups follow the group the buffer held, the first of them on
     // show; they are in this run's journal and the file set aside is gone.
     QCOMPARE(firstReadings(*run.state), QList<float>({400.1f, 401.0f, 401.1f}));
-    QCOMPARE(run.state->CurGroup, uint16_t(2));
+    QCOMPARE(run.state->Buffer.Shown(), uint16_t(2));
     QCOMPARE(run.window.findChild<OdometerCounter *>(QStringLiteral("cntAll"))->text(),
              QStringLiteral("0003"));
     QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
@@ -477,7 +480,7 @@ void TestJournalWindow::restoreSetAsideGroupsListsThemAndRestoresOne()
     };
     action->trigger();
     QCOMPARE(files, QStringList({QFileInfo(asides[1]).fileName()}));
-    QCOMPARE(run.state->GroupCount, uint16_t(3));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(3));
     QVERIFY(QFile::exists(asides[1]));
 }
 
@@ -557,9 +560,9 @@ void TestJournalWindow::aDownloadCutShortIsJournalledRecordByRecordAndSaidSo()
     next.window.StartJournal(next.journal);
     QCOMPARE(next.dialogs.messages.size(), 1);
     QCOMPARE(next.dialogs.messages[0].text, kCutShortQuestion.arg(7).arg(7).arg(120));
-    QCOMPARE(next.state->GroupCount, uint16_t(7));
+    QCOMPARE(next.state->Buffer.Count(), uint16_t(7));
     for (uint16_t n = 1; n <= 7; ++n)
-        QCOMPARE(next.state->GroupInfo[n].Record, n);
+        QCOMPARE(next.state->Buffer.Info(n).Record, n);
     // Restored, the groups still tell where the download stopped should this run end
     // unexpectedly too.
     QFile file(path);
@@ -581,7 +584,7 @@ void TestJournalWindow::aDownloadAndAClearingReachTheJournal()
     };
     run.connect();
     run.download(120);
-    QCOMPARE(run.state->GroupCount, uint16_t(120));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(120));
     // On the disk when cleared at the start and at the end (within a second in between).
     QCOMPARE(flushes, QList<uint16_t>({0, 120}));
     QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
@@ -602,13 +605,13 @@ void TestJournalWindow::aDownloadAndAClearingReachTheJournal()
     run.feed(wire::fileRecord(1));
     for (int i = 0; i < 3; ++i)
         run.timer.Expire();
-    QCOMPARE(run.state->GroupCount, uint16_t(1));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(1));
     QCOMPARE(firstReadings(unsavedIn(run.journalPath())), firstReadings(*run.state));
 
     // CLEAR.
     run.dialogs.answers << DialogHost::Answer::Yes;
     run.click("btnClear");
-    QCOMPARE(run.state->GroupCount, uint16_t(0));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(0));
     QVERIFY(unsavedIn(run.journalPath()).empty());
 }
 
@@ -629,7 +632,7 @@ void TestJournalWindow::aLoadedGroupIsJournaledAsHeldInTheDatabase()
         return dialog.result();
     };
     run.click("btnDB");
-    QCOMPARE(run.state->GroupCount, uint16_t(2));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(2));
     QFile file(run.journalPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -663,7 +666,7 @@ void TestJournalWindow::aFileThatIsNoJournalIsSetAsideWithAMessage()
                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
     QVERIFY(QFile::exists(aside));
     QVERIFY(run.journal.isActive());
-    QCOMPARE(run.state->GroupCount, uint16_t(0));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(0));
 }
 
 void TestJournalWindow::aFolderThatCannotBeWrittenIsToldOnceAndTheRunGoesOn()
@@ -690,7 +693,7 @@ void TestJournalWindow::aFolderThatCannotBeWrittenIsToldOnceAndTheRunGoesOn()
     run.live(1);
     run.live(2);
     QCoreApplication::processEvents();
-    QCOMPARE(run.state->GroupCount, uint16_t(2));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(2));
     QCOMPARE(run.dialogs.messages.size(), 1);
 }
 
@@ -724,7 +727,7 @@ void TestJournalWindow::aJournalThatFailsDuringTheRunIsToldOnce()
     run.live(13);
     QCoreApplication::processEvents();
     QCOMPARE(run.dialogs.messages.size(), 1);
-    QCOMPARE(run.state->GroupCount, uint16_t(13));
+    QCOMPARE(run.state->Buffer.Count(), uint16_t(13));
     // The journal keeps every entry written whole before the disk was full.
     const std::vector<TDataGroup> kept = unsavedIn(run.journalPath());
     QVERIFY(kept.size() >= 2 && kept.size() < 12);

@@ -2,6 +2,7 @@
 #include "fakes/LinkRig.h"
 
 #include <DateTime.h>
+#include <fakes/FillBuffer.h>
 
 #include <QTest>
 
@@ -250,7 +251,7 @@ void TestLinkController::readsSettingsThenStartsWithoutOperatorAction()
     // show, which was not measured with them.
     QCOMPARE(r->view.instrumentSettings.size(), std::size_t(1));
     QVERIFY(r->view.instrumentSettings[0] == s);
-    QVERIFY(!r->view.called("ShowSetting"));
+    QVERIFY(!r->view.called("ShownGroupChanged"));
     QVERIFY(r->view.shownSettings.empty());
 
     r->feed(kAck);
@@ -294,7 +295,7 @@ void TestLinkController::ignoresStrayRepliesWhileMeasuring()
     QVERIFY(r->comm().PortOpen);
     QCOMPARE(int(r->comm().RetryCount), 0);
     QVERIFY(r->state->CurSetting == before);
-    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
 }
 
 void TestLinkController::appendsAndShowsLiveGroups()
@@ -303,9 +304,9 @@ void TestLinkController::appendsAndShowsLiveGroups()
     r->measure();
     r->feed(wire::liveRecord({4005, 3999}));
     r->feed(wire::liveRecord({5000}));
-    QCOMPARE(int(r->state->GroupCount), 2);
-    QCOMPARE(int(r->state->CurGroup), 2);
-    const TDataGroup &first = r->state->GroupBuffer[1];
+    QCOMPARE(int(r->state->Buffer.Count()), 2);
+    QCOMPARE(int(r->state->Buffer.Shown()), 2);
+    const TDataGroup &first = r->state->Buffer.Group(1);
     QCOMPARE(int(first.State), 1);
     QCOMPARE(int(first.Count), 2);
     QCOMPARE(first.Values[1], 400.5f);
@@ -313,11 +314,11 @@ void TestLinkController::appendsAndShowsLiveGroups()
     TTestSetting expected = r->state->CurSetting;
     expected.Time = TodayDays();
     QVERIFY(first.Setting == expected);
-    QCOMPARE(r->state->GroupBuffer[2].Values[1], 500.0f);
-    QCOMPARE(qt(r->view.calls), qt(calls({"ShowCurGroup", "ShowSetting", "UpdateGroupCounters",
-                                          "ShowCurGroup", "ShowSetting", "UpdateGroupCounters"})));
+    QCOMPARE(r->state->Buffer.Group(2).Values[1], 500.0f);
+    QCOMPARE(qt(r->view.calls), qt(calls({"GroupsEntered", "ShownGroupChanged", "GroupsEntered",
+                                          "ShownGroupChanged"})));
     QCOMPARE(r->view.shownGroups, (std::vector<uint16_t> {1, 2}));
-    QVERIFY(r->view.shownSettings.back() == r->state->CurData.Setting);
+    QVERIFY(r->view.shownSettings.back() == r->state->Buffer.ShownGroup().Setting);
     QVERIFY(r->port.written.empty());
     QCOMPARE(r->comm().Task, TCommTask::ctMeasuring);
 }
@@ -328,15 +329,15 @@ void TestLinkController::refusesALiveRecordItCannotHold()
     r->measure();
     r->feed(wire::liveRecordOf(33));
     r->feed(wire::text('Q', {1, 0, 0, 0x10, 0x10}));
-    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
     QCOMPARE(r->view.notices.size(), std::size_t(2));
     QCOMPARE(r->view.notices[0].Id, Notice::TransmitFailed);
     QCOMPARE(r->view.notices[1].Id, Notice::TransmitFailed);
     QCOMPARE(r->comm().Task, TCommTask::ctMeasuring);
 
     r->feed(wire::liveRecordOf(32));
-    QCOMPARE(int(r->state->GroupCount), 1);
-    QCOMPARE(int(r->state->GroupBuffer[1].Count), 32);
+    QCOMPARE(int(r->state->Buffer.Count()), 1);
+    QCOMPARE(int(r->state->Buffer.Group(1).Count), 32);
 }
 
 void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull_data()
@@ -354,17 +355,17 @@ void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull()
     QFETCH(int, appended);
     auto r = rig();
     r->measure();
-    r->state->GroupCount = uint16_t(held);
-    r->state->CurGroup = 7;
-    const TDataGroup last = r->state->GroupBuffer[1500];
+    AddGroups(*r->state, held);
+    r->state->Buffer.PutOnShow(7);
+    const TDataGroup last = r->state->Buffer.Group(1500);
 
     r->feed(wire::liveRecord({4000}));
-    QCOMPARE(int(r->state->GroupCount), 1500);
-    QCOMPARE(int(r->state->CurGroup), appended ? 1500 : 7);
+    QCOMPARE(int(r->state->Buffer.Count()), 1500);
+    QCOMPARE(int(r->state->Buffer.Shown()), appended ? 1500 : 7);
     if (appended)
-        QCOMPARE(r->state->GroupBuffer[1500].Values[1], 400.0f);
+        QCOMPARE(r->state->Buffer.Group(1500).Values[1], 400.0f);
     else
-        QVERIFY(r->state->GroupBuffer[1500] == last);
+        QVERIFY(r->state->Buffer.Group(1500) == last);
     // Live transmission goes off at the instrument as STOP switches it off, the commands with
     // it, and the operator is told once, after the stop request is under way.
     QCOMPARE(qt(r->port.written), QStringList({QString::fromStdString(kLiveOffFrame)}));
@@ -380,7 +381,7 @@ void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull()
     r->feed(wire::liveRecord({4100}));
     r->feed(wire::liveRecord({4200}));
     QCOMPARE(r->writes(kLiveOffFrame), 3);
-    QCOMPARE(int(r->state->GroupCount), 1500);
+    QCOMPARE(int(r->state->Buffer.Count()), 1500);
     QCOMPARE(r->view.notices.size(), std::size_t(1));
 
     r->feed(kAck);
@@ -392,7 +393,7 @@ void TestLinkController::switchesLiveOffOnceWhenTheBufferIsFull()
     r->feed(wire::liveRecord({4300}));
     QCOMPARE(r->writes(kLiveOffFrame), 3);
     QCOMPARE(r->view.notices.size(), std::size_t(1));
-    QCOMPARE(int(r->state->GroupCount), 1500);
+    QCOMPARE(int(r->state->Buffer.Count()), 1500);
 }
 
 void TestLinkController::refusesStartWhileTheBufferIsFull_data()
@@ -409,7 +410,8 @@ void TestLinkController::refusesStartWhileTheBufferIsFull()
     QFETCH(bool, starts);
     auto r = rig();
     r->connect();
-    r->state->GroupCount = uint16_t(held);
+    AddGroups(*r->state, held);
+    r->forget();
     QCOMPARE(r->link.CommandStartStop(), starts);
     if (starts) {
         QCOMPARE(qt(r->port.written), QStringList({QString::fromStdString(kReadSettingFrame)}));
@@ -436,7 +438,7 @@ void TestLinkController::resendsTheStopWhenALiveRecordComesFirst()
     QCOMPARE(r->writes(kLiveOffFrame), 2);
     QCOMPARE(r->view.activityText, kRetrying);
     QCOMPARE(int(r->comm().RetryCount), 1);
-    QCOMPARE(int(r->state->GroupCount), 0);
+    QCOMPARE(int(r->state->Buffer.Count()), 0);
 
     r->view.calls.clear();
     r->feed(kAck);
@@ -725,7 +727,7 @@ void TestLinkController::endsEverythingWhenThePortIsLost()
         r->feed(wire::liveRecord({4000}));
         r->forget();
     }
-    const uint16_t groups = r->state->GroupCount;
+    const uint16_t groups = r->state->Buffer.Count();
     r->link.PortLost();
     QVERIFY(r->port.written.empty());
     QCOMPARE(r->port.closeCount, 1);
@@ -741,7 +743,7 @@ void TestLinkController::endsEverythingWhenThePortIsLost()
     QCOMPARE(r->view.notices[0].Id, Notice::ConnectionLost);
     QCOMPARE(r->view.notices[0].Arg1, std::string(LinkRig::kPortName));
     QCOMPARE(r->view.count("HideConnectingNotice"), stage == 0 ? 1 : 0);
-    QCOMPARE(r->state->GroupCount, groups);
+    QCOMPARE(r->state->Buffer.Count(), groups);
 
     // Nothing more happens: no resend, a second report of the loss is ignored.
     r->forget();

@@ -437,9 +437,9 @@ void TestLotStatistics::bufferLotTakesTheWindowsLimitsAndCurves()
 {
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    state->Curves = &lotCurves();
+    state->Buffer.SetCurves(lotCurves());
     for (const TLotGroup &g : {greyIronHB(0, {450.0f, 500.0f}), greyIronHB(0, {550.0f})})
-        *AppendGroup(*state) = g.Record;
+        state->Buffer.Append(g.Record, TGroupOrigin::Live);
     SetLimits(*state, {true, 160.0f, 140.0f, kHB});
     const TLot lot = MakeBufferLot(*state);
     QCOMPARE(int(lot.Groups.size()), 2);

@@ -9,6 +9,7 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <StatisticsView.h>
+#include <WindowRun.h>
 
 #include <CurrentGroup.h>
 #include <CurveSet.h>
@@ -52,15 +53,17 @@ struct Fixture
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     ScratchSettings scratch;
-    TfrmMain window {*state, dialogs, port, timer, store, scratch.settings};
+    WindowRun run {*state, dialogs, port, timer, store, scratch.settings};
+    TfrmMain &window = run.window();
 
     // n groups of 10 readings in HV (probe D, Steel), group 1 on show. Every fourth group in
     // HL when `twoScales`.
     void fill(int n, bool twoScales = false)
     {
         for (int i = 0; i < n; ++i) {
-            TDataGroup *group = AppendGroup(*state);
-            const int g = state->GroupCount;
+            TDataGroup groupData;
+            TDataGroup *group = &groupData;
+            const int g = state->Buffer.Count() + 1;
             group->State = 1;
             group->Count = 10;
             group->Setting.Num = 10;
@@ -68,8 +71,9 @@ struct Fixture
             group->Setting.Time = DateToDays(2024, 3, 12) + g / 5;
             for (int k = 1; k <= 10; ++k)
                 group->Values[std::size_t(k)] = 540.0f + float((g * 7 + k * 13) % 41);
+            state->Buffer.Append(groupData, TGroupOrigin::Live);
         }
-        PutOnShow(*state, 1);
+        state->Buffer.PutOnShow(1);
         window.ShowCurGroup();
         window.EnableCommands();
         window.UpdateGroupCounters();
@@ -281,9 +285,11 @@ void TestLotWindow::theBuffersIdentificationIsPrintedOnceWhenSharedElsePerGroup(
         QSKIP("pdftotext is not installed");
     Fixture f;
     f.fill(3);
-    for (int n = 1; n <= 3; ++n) {
-        f.state->GroupInfo[std::size_t(n)].Part = "4711-B";
-        f.state->GroupInfo[std::size_t(n)].Lot = "H223" + std::to_string(n);
+    for (uint16_t n = 1; n <= 3; ++n) {
+        TGroupInfo info;
+        info.Part = "4711-B";
+        info.Lot = "H223" + std::to_string(n);
+        f.state->Buffer.MarkSaved(n, info);
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lot.pdf"));
@@ -347,7 +353,7 @@ void TestLotWindow::theBrowsersSelectedGroupsAreReportedAsALot()
     const bool appended = RunDatabaseBrowser(host, state, store, nullptr, header);
     // The report leaves the buffer alone.
     QVERIFY(!appended);
-    QCOMPARE(state.GroupCount, uint16_t(0));
+    QCOMPARE(state.Buffer.Count(), uint16_t(0));
     QCOMPARE(previews, 1);
     QCOMPARE(host.messages.size(), 0);
     const QString text = pdfText(path);
@@ -534,9 +540,9 @@ void TestLotWindow::statisticsViewJudgesOnlyTheSectionInTheLimitsScale()
 
     // The HV readings outside 270..300 as printed, counted here from what the window shows.
     int outsideHV = 0;
-    for (int g = 1; g <= f.state->GroupCount; ++g) {
+    for (int g = 1; g <= f.state->Buffer.Count(); ++g) {
         const TDataGroup shown
-                = MakeShownGroup(f.state->GroupBuffer[std::size_t(g)], BuiltInCurves());
+                = MakeShownGroup(f.state->Buffer.Group(std::size_t(g)), BuiltInCurves());
         if (shown.Setting.HS != 1)
             continue;
         for (int k = 1; k <= shown.Count; ++k)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <MainWindow.h>
 #include <MeasurementDb.h>
+#include <WindowRun.h>
 
 #include <ConnectingNotice.h>
 #include <Conversion.h>
@@ -57,7 +58,8 @@ struct Fixture
     // Never opened by these tests: SAVE and LOAD have tests of their own.
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     ScratchSettings scratch;
-    TfrmMain window {*state, dialogs, port, timer, store, scratch.settings};
+    WindowRun run {*state, dialogs, port, timer, store, scratch.settings};
+    TfrmMain &window = run.window();
     QList<SerialPortEntry> ports;
 
     Fixture()
@@ -119,15 +121,17 @@ struct Fixture
     void fill(int n, uint8_t groupState = 1)
     {
         for (int i = 0; i < n; ++i) {
-            TDataGroup *group = AppendGroup(*state);
-            const int g = state->GroupCount;
+            TDataGroup groupData;
+            TDataGroup *group = &groupData;
+            const int g = state->Buffer.Count() + 1;
             group->State = groupState;
             group->Count = 3;
             group->Setting.Num = 3;
             for (int k = 1; k <= 3; ++k)
                 group->Values[std::size_t(k)] = 400.0f + float(g) + float(k);
+            state->Buffer.Append(groupData, TGroupOrigin::Live);
         }
-        PutOnShow(*state, 1);
+        state->Buffer.PutOnShow(1);
         window.ShowCurGroup();
         window.ShowSetting();
         window.EnableCommands();
@@ -140,15 +144,17 @@ struct Fixture
 void fillTwoScales(Fixture &f, int first, int second)
 {
     for (const int scale : {first, second}) {
-        TDataGroup *group = AppendGroup(*f.state);
+        TDataGroup groupData;
+        TDataGroup *group = &groupData;
         group->State = 1;
         group->Count = 2;
         group->Setting.Num = 2;
         group->Setting.HS = uint8_t(scale);
         group->Values[1] = 600.0f;
         group->Values[2] = 700.0f;
+        f.state->Buffer.Append(groupData, TGroupOrigin::Live);
     }
-    PutOnShow(*f.state, 1);
+    f.state->Buffer.PutOnShow(1);
     f.window.ShowCurGroup();
     f.window.ShowSetting();
     f.window.EnableCommands();
@@ -182,7 +188,7 @@ QColor drawnBar(Fixture &f, int k)
     QCoreApplication::processEvents();
     const QImage chart = display.chartView()->grab().toImage();
     QChart *c = display.chartView()->chart();
-    const float value = f.state->CurData.Values[std::size_t(k)];
+    const float value = f.state->Buffer.ShownGroup().Values[std::size_t(k)];
     const QPointF middle = c->mapToPosition(QPointF(k, value / 2.0), c->series().constFirst());
     return chart.pixelColor(display.chartView()->mapFromScene(middle));
 }
@@ -389,7 +395,7 @@ void TestMainWindow::enablesCommandsByPhase()
         f.measure();
         f.feed(wire::liveRecord({4000, 4100, 4200}));
         f.feed(wire::liveRecord({4300, 4400, 4500}));
-        QCOMPARE(f.state->GroupCount, uint16_t(2));
+        QCOMPARE(f.state->Buffer.Count(), uint16_t(2));
     }
     QCOMPARE(f.enabled(), expected);
 }
@@ -474,7 +480,7 @@ void TestMainWindow::clearAnsweredNoChangesNothing()
             f.dialogs.messages[0].text,
             QStringLiteral("You will remove all the data in the current buffer!\n\nAre you sure?"));
     QCOMPARE(f.dialogs.messages[0].icon, DialogHost::Icon::Question);
-    QCOMPARE(f.state->GroupCount, uint16_t(3));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(3));
     QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 3);
     QVERIFY(f.button("btnClear")->isEnabled());
     QVERIFY(f.button("btnPrint")->isEnabled());
@@ -486,11 +492,11 @@ void TestMainWindow::clearAnsweredYesEmptiesBufferAndDisplay()
     Fixture f;
     f.fill(3);
     f.click("btnGrpNext");
-    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(2));
     f.dialogs.answers << DialogHost::Answer::Yes;
     f.click("btnClear");
-    QCOMPARE(f.state->GroupCount, uint16_t(0));
-    QCOMPARE(f.state->CurGroup, uint16_t(0));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(0));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(0));
     QCOMPARE(f.get<OdometerCounter>("cntAll")->value(), 0);
     QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 0);
     QCOMPARE(f.enabled(), names({"btnSave", "btnDB", "btnLimit", "btnComm"}));
@@ -513,11 +519,11 @@ void TestMainWindow::closeAsksAboutUnsavedGroups()
              QStringLiteral(
                      "There are 2 unsaved data groups in the buffer\n\nAre you sure to exit?"));
     QVERIFY(f.window.isVisible());
-    QCOMPARE(f.state->GroupCount, uint16_t(2));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(2));
 
     // Saved groups are not counted: nothing is asked.
     for (uint16_t g = 1; g <= 2; ++g)
-        f.state->GroupBuffer[g].State = 2;
+        f.state->Buffer.MarkSaved(g, f.state->Buffer.Info(g));
     QVERIFY(f.window.close());
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
@@ -641,17 +647,17 @@ void TestMainWindow::navigatesBetweenGroups()
     f.fill(4);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpNext", "btnGrpLast"}));
     f.click("btnGrpLast");
-    QCOMPARE(f.state->CurGroup, uint16_t(5));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(5));
     QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 5);
     QCOMPARE(f.enabled().filter(QStringLiteral("btnGrp")), names({"btnGrpFirst", "btnGrpPrev"}));
     QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 408.0);
     f.click("btnGrpPrev");
-    QCOMPARE(f.state->CurGroup, uint16_t(4));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(4));
     QCOMPARE(f.get<QLCDNumber>("seg10")->value(), 407.0);
     f.click("btnGrpFirst");
-    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(1));
     f.click("btnGrpNext");
-    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(2));
 }
 
 void TestMainWindow::portDialogListsOnlyFreePorts()
@@ -775,7 +781,7 @@ void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()
     f.click("btnReadFile");
     QCOMPARE(firstLine, QStringLiteral("There are 10 data groups in buffer memory !"));
     QCOMPARE(f.window.frmDownNotice()->windowTitle(), QStringLiteral("Attention please"));
-    QCOMPARE(f.state->GroupCount, uint16_t(10));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(10));
     QVERIFY(f.port.written.empty());
     QCOMPARE(f.window.display().barCount(), 3);
     QVERIFY(f.button("btnReadFile")->isEnabled());
@@ -787,7 +793,7 @@ void TestMainWindow::downloadNoticeNamesTheGroupsAndCancelStopsTheDownload()
         return dialog.result();
     };
     f.click("btnReadFile");
-    QCOMPARE(f.state->GroupCount, uint16_t(10));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(10));
     QVERIFY(f.port.written.empty());
 }
 
@@ -827,7 +833,7 @@ void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer()
         return pressKeys(dialog, false);
     };
     f.click("btnReadFile");
-    QCOMPARE(f.state->GroupCount, uint16_t(4));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(4));
     QVERIFY(f.port.written.empty());
     QCOMPARE(focused, focus);
     QVERIFY(f.window.frmDownNotice()
@@ -839,7 +845,7 @@ void TestMainWindow::enterInTheDownloadNoticeKeepsTheBuffer()
         return pressKeys(dialog, true);
     };
     f.click("btnReadFile");
-    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(0));
     QCOMPARE(f.port.lastWritten(), wire::recordRequest(0));
 }
 
@@ -852,7 +858,7 @@ void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
         return int(QDialog::Accepted);
     };
     f.click("btnReadFile");
-    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(0));
     QCOMPARE(f.window.display().barCount(), 0);
     QCOMPARE(f.get<QLabel>("txtAvgNum")->text(), QString());
     QCOMPARE(f.window.statusText(1),
@@ -868,7 +874,7 @@ void TestMainWindow::downloadBlanksTheDisplayAndKeepsNavigationOffUntilItEnds()
     f.feed(wire::fileRecord(3));
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("File Download"));
-    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(1));
     QCOMPARE(f.window.statusText(1), QString());
     QCOMPARE(f.enabled(),
              names({"btnSave", "btnDB", "btnPrint", "btnLimit", "btnClear", "btnComm",
@@ -881,7 +887,7 @@ void TestMainWindow::liveGroupsComeOnShow()
     Fixture f;
     f.measure();
     f.feed(wire::liveRecord({4000, 4100, 4200}));
-    QCOMPARE(f.state->GroupCount, uint16_t(1));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(1));
     QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1);
     QCOMPARE(f.window.display().barCount(), 3);
     // The conditions of the 'C' reply stamp the group: direction 1, 5 impacts.
@@ -922,14 +928,16 @@ void TestMainWindow::conditionLabelsDescribeTheGroupOnShow()
     hv.Num = 5;
     hv.Time = DateToDays(2026, 12, 10);
     for (const TTestSetting &setting : {hb, hv}) {
-        TDataGroup *group = AppendGroup(*f.state);
+        TDataGroup groupData;
+        TDataGroup *group = &groupData;
         group->State = 1;
         group->Count = 3;
         group->Setting = setting;
         for (int k = 1; k <= 3; ++k)
             group->Values[std::size_t(k)] = 450.0f + float(k);
+        f.state->Buffer.Append(groupData, TGroupOrigin::Live);
     }
-    PutOnShow(*f.state, 1);
+    f.state->Buffer.PutOnShow(1);
     f.window.ShowCurGroup();
     f.window.ShowSetting();
     f.window.EnableCommands();
@@ -1003,7 +1011,7 @@ void TestMainWindow::bufferFilledDuringLiveStopsItWithOneNotice()
     f.feed(wire::liveRecord({4000, 4100}));
     for (int i = 0; i < 2; ++i)
         f.feed(wire::liveRecord({4200}));
-    QCOMPARE(f.state->GroupCount, uint16_t(1500));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(1500));
     QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), 1500);
     QCOMPARE(f.window.display().barCount(), 2);
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -1036,7 +1044,7 @@ void TestMainWindow::bufferFilledDuringLiveStopsItWithOneNotice()
     // Once the buffer has room again the status bar no longer says it is full.
     f.dialogs.answers << DialogHost::Answer::Yes;
     f.click("btnClear");
-    QCOMPARE(f.state->GroupCount, uint16_t(0));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(0));
     QVERIFY(!f.window.statusText(1).contains(QStringLiteral("buffer is full")));
 }
 
@@ -1160,7 +1168,7 @@ void TestMainWindow::limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn()
     QCOMPARE(enterLimits(f, lower, upper), dialogSays);
     QVERIFY(f.led("ledLimit"));
     f.click("btnGrpNext");
-    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(2));
     f.window.show();
 
     const QColor red(255, 0, 0);
@@ -1175,7 +1183,7 @@ void TestMainWindow::limitsJudgeOnlyGroupsInTheScaleTheyWereSetIn()
     // Back on a group of the limits' own scale, they judge again: 600 and 700 HL are 34.5 and
     // 47.6 HRC (top readout red for HRC limits), and the status bar names only the limits.
     f.click("btnGrpPrev");
-    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(1));
     QVERIFY(f.window.statusText(1).startsWith(status.section(QLatin1Char(';'), 0, 0)));
     QVERIFY2(!f.window.statusText(1).contains(QLatin1String("do not apply")),
              qPrintable(f.window.statusText(1)));
@@ -1210,7 +1218,8 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     if (!BuiltInCurves().MissingOnThisPC(0, 4, 3, 2))
         QSKIP("this PC holds the curve for probe G, GC. Iron, HB");
     Fixture f;
-    TDataGroup *group = AppendGroup(*f.state);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = 2;
     group->Setting.Dev = 4;
@@ -1218,8 +1227,9 @@ void TestMainWindow::groupShownInHLSaysSoInTheStatusBar()
     group->Setting.HS = 2;
     group->Values[1] = 500.0f;
     group->Values[2] = 520.0f;
+    f.state->Buffer.Append(groupData, TGroupOrigin::Live);
     f.fill(1);
-    PutOnShow(*f.state, 1);
+    f.state->Buffer.PutOnShow(1);
     f.click("btnGrpFirst"); // disabled: nothing happens
     f.window.ShowCurGroup();
     f.window.ShowSetting();
@@ -1455,14 +1465,14 @@ void TestMainWindow::keysStepThroughTheGroups()
     QFETCH(int, shown);
     Fixture f;
     f.fill(25);
-    PutOnShow(*f.state, uint16_t(from));
+    f.state->Buffer.PutOnShow(uint16_t(from));
     f.window.ShowCurGroup();
     f.window.UpdateGroupCounters();
     QVERIFY(showActive(f));
     press(f, Qt::Key(key));
     // The counter and the readings of the group the key went to.
     QCOMPARE(f.get<OdometerCounter>("cntCur")->value(), shown);
-    QCOMPARE(int(f.state->CurGroup), shown);
+    QCOMPARE(int(f.state->Buffer.Shown()), shown);
 
     // F1 names the keys.
     f.window.findChild<QAction *>(QStringLiteral("actKeyboardShortcuts"))->trigger();
@@ -1487,18 +1497,18 @@ void TestMainWindow::groupKeysRestWhileADownloadRunsOrAFieldEdits()
     f.feed(wire::fileHeader(3));
     f.feed(wire::fileRecord(1));
     f.feed(wire::fileRecord(2));
-    const uint16_t counted = f.state->CurGroup;
+    const uint16_t counted = f.state->Buffer.Shown();
     const auto request = f.port.lastWritten();
     for (const Qt::Key key : keys)
         press(f, key);
-    QCOMPARE(f.state->CurGroup, counted);
+    QCOMPARE(f.state->Buffer.Shown(), counted);
     QCOMPARE(f.port.lastWritten(), request);
     f.feed(wire::fileRecord(3));
-    QCOMPARE(f.state->GroupCount, uint16_t(3));
-    QCOMPARE(f.state->CurGroup, uint16_t(1));
+    QCOMPARE(f.state->Buffer.Count(), uint16_t(3));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(1));
 
     // A text field keeps the keys it moves its cursor with.
-    PutOnShow(*f.state, 2);
+    f.state->Buffer.PutOnShow(2);
     f.window.UpdateGroupCounters();
     QLineEdit field(QStringLiteral("HRC 45"), f.window.centralWidget());
     field.setGeometry(10, 10, 100, 20);
@@ -1514,11 +1524,11 @@ void TestMainWindow::groupKeysRestWhileADownloadRunsOrAFieldEdits()
     QCOMPARE(field.cursorPosition(), 0);
     press(f, Qt::Key_Right);
     QCOMPARE(field.cursorPosition(), 1);
-    QCOMPARE(f.state->CurGroup, uint16_t(2));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(2));
     // Out of the field they step again.
     f.button("btnSave")->setFocus();
     press(f, Qt::Key_Right);
-    QCOMPARE(f.state->CurGroup, uint16_t(3));
+    QCOMPARE(f.state->Buffer.Shown(), uint16_t(3));
 }
 
 void TestMainWindow::everyTabStopShowsThatItHasTheFocus()
@@ -1526,7 +1536,7 @@ void TestMainWindow::everyTabStopShowsThatItHasTheFocus()
     Fixture f;
     f.connect();
     f.fill(3);
-    PutOnShow(*f.state, 2);
+    f.state->Buffer.PutOnShow(2);
     f.window.ShowCurGroup();
     f.window.UpdateGroupCounters();
     QVERIFY(showActive(f));

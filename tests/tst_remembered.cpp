@@ -8,6 +8,7 @@
 #include <MainWindow.h>
 #include <MeasurementDb.h>
 #include <PortDialog.h>
+#include <WindowRun.h>
 
 #include <CurrentGroup.h>
 #include <LedWidget.h>
@@ -56,11 +57,13 @@ struct Run
     FakeDialogHost dialogs;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
-    TfrmMain window;
+    WindowRun run;
+    TfrmMain &window;
     QList<SerialPortEntry> ports {port("ttyS0"), port("ttyUSB0", 0x0403, 0x6001)};
 
     explicit Run(SettingsStore &settings)
-        : window(*state, dialogs, linkPort, timer, store, settings)
+        : run(*state, dialogs, linkPort, timer, store, settings)
+        , window(run.window())
     {
         timer.onExpire = [this] {
             window.link().ReplyTimedOut();
@@ -104,15 +107,17 @@ struct Run
     void fillScales(std::initializer_list<int> scales)
     {
         for (const int scale : scales) {
-            TDataGroup *group = AppendGroup(*state);
+            TDataGroup groupData;
+            TDataGroup *group = &groupData;
             group->State = 1;
             group->Count = 2;
             group->Setting.Num = 2;
             group->Setting.HS = uint8_t(scale);
             group->Values[1] = 600.0f;
             group->Values[2] = 700.0f;
+            state->Buffer.Append(groupData, TGroupOrigin::Live);
         }
-        PutOnShow(*state, 1);
+        state->Buffer.PutOnShow(1);
         window.ShowCurGroup();
         window.EnableCommands();
         window.UpdateGroupCounters();
@@ -124,14 +129,16 @@ struct Run
     void fill(int n)
     {
         for (int g = 1; g <= n; ++g) {
-            TDataGroup *group = AppendGroup(*state);
+            TDataGroup groupData;
+            TDataGroup *group = &groupData;
             group->State = 1;
             group->Count = 3;
             group->Setting.Num = 3;
             for (int k = 1; k <= 3; ++k)
                 group->Values[std::size_t(k)] = 400.0f + float(g + k);
+            state->Buffer.Append(groupData, TGroupOrigin::Live);
         }
-        PutOnShow(*state, 1);
+        state->Buffer.PutOnShow(1);
         window.ShowCurGroup();
         window.EnableCommands();
         window.UpdateGroupCounters();

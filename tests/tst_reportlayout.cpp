@@ -37,8 +37,8 @@ struct Conditions
 const TDataGroup &showGroup(MainState &state, const QList<float> &values, Conditions c = {})
 {
     InitMainState(state);
-    TDataGroup *group = AppendGroup(state);
-    Q_ASSERT(group);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = uint8_t(values.size());
     group->Setting.Dev = c.dev;
@@ -49,9 +49,9 @@ const TDataGroup &showGroup(MainState &state, const QList<float> &values, Condit
     group->Setting.Time = DateToDays(2024, 3, 12);
     for (int k = 1; k <= values.size(); ++k)
         group->Values[std::size_t(k)] = values[k - 1];
-    state.CurGroup = state.GroupCount;
-    LoadCurGroup(state);
-    return state.CurData;
+    state.Buffer.Append(groupData, TGroupOrigin::Live);
+    state.Buffer.PutOnShow(state.Buffer.Count());
+    return state.Buffer.ShownGroup();
 }
 
 QList<float> ascending(int count)
@@ -413,7 +413,7 @@ void TestReportLayout::hvGroupPrintsHvValuesAndStatistics()
     const TDataGroup &cur = showGroup(*state, {500.0f, 600.0f, 700.0f}, c);
     const ReportPage page = LayoutReport(cur, QString());
 
-    QCOMPARE(state->GroupBuffer[1].Values[1], 500.0f);
+    QCOMPARE(state->Buffer.Group(1).Values[1], 500.0f);
     const QList<const ReportText *> values = textsNamed(page, QStringLiteral("Memo2"));
     QCOMPARE(values.size(), 3);
     // 500, 600 and 700 HL are 224.1082, 334.9418 and 481.8431 HV on the given steel curve.

@@ -42,7 +42,8 @@ std::unique_ptr<MainState> stateWithGroup()
 {
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    TDataGroup *group = AppendGroup(*state);
+    TDataGroup groupData;
+    TDataGroup *group = &groupData;
     group->State = 1;
     group->Count = 3;
     group->Setting.Num = 5;
@@ -50,8 +51,8 @@ std::unique_ptr<MainState> stateWithGroup()
     group->Values[1] = 512.3f;
     group->Values[2] = 498.7f;
     group->Values[3] = 505.1f;
-    state->CurGroup = 1;
-    LoadCurGroup(*state);
+    state->Buffer.Append(groupData, TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
     return state;
 }
 
@@ -152,10 +153,11 @@ void TestReportPdf::savedPdfReadsBackTheIdentificationUnderTheHeader()
         QSKIP("pdftotext is not installed");
     auto state = stateWithGroup();
     // What was recorded beside the group on show when it was saved or loaded.
-    TGroupInfo &info = state->GroupInfo[1];
+    TGroupInfo info;
     info.Part = "4711-B";
     info.Operator = "K. Müller";
     info.Note = "ground\nbefore testing";
+    state->Buffer.MarkSaved(1, info);
     const QString path = m_dir.filePath(QStringLiteral("identified.pdf"));
     QString error;
     QVERIFY2(SaveReportPdf(*state, path, &error), qPrintable(error));
@@ -190,7 +192,9 @@ void TestReportPdf::aChineseReportReadsBackInChineseWithItsFontEmbedded()
     QVERIFY(chinese.load(QStringLiteral(":/i18n/quorval_zh_CN.qm")));
     QCoreApplication::installTranslator(&chinese);
     auto state = stateWithGroup();
-    state->GroupInfo[1].Operator = "王工";
+    TGroupInfo info;
+    info.Operator = "王工";
+    state->Buffer.MarkSaved(1, info);
     const QString path = m_dir.filePath(QStringLiteral("chinese.pdf"));
     QString error;
     const bool saved = SaveReportPdf(*state, path, &error);
@@ -228,7 +232,7 @@ void TestReportPdf::aChineseReportReadsBackInChineseWithItsFontEmbedded()
 void TestReportPdf::savingWithoutAGroupOnShowWritesNothing()
 {
     auto state = stateWithGroup();
-    state->CurData.Count = 0;
+    state->Buffer.PutOnShow(0);
     const QString path = m_dir.filePath(QStringLiteral("empty.pdf"));
     QString error;
     QVERIFY(!SaveReportPdf(*state, path, &error));
@@ -265,7 +269,7 @@ void TestReportPdf::reportFontsAreFoundAndSizedInPoints()
     auto state = stateWithGroup();
     QImage sheet(758, 1072, QImage::Format_RGB32);
     sheet.fill(Qt::white);
-    PaintReportPage(sheet, LayoutReport(state->CurData, QString()));
+    PaintReportPage(sheet, LayoutReport(state->Buffer.ShownGroup(), QString()));
     // The 2-unit rule below the header, at 54 + 138 units down.
     QCOMPARE(QColor(sheet.pixel(400, 192)), QColor(Qt::black));
     QCOMPARE(QColor(sheet.pixel(20, 192)), QColor(Qt::white));
@@ -328,7 +332,7 @@ void TestReportPdf::previewOpensLargeWithThePageAsWideAsTheView()
 void TestReportPdf::previewDoesNothingWithoutAGroupOnShow()
 {
     auto state = stateWithGroup();
-    state->CurData.Count = 0;
+    state->Buffer.PutOnShow(0);
     int runs = 0;
     FakeDialogHost host;
     host.onExec = [&](QDialog &) {
@@ -356,7 +360,10 @@ void TestReportPdf::previewSavesThePageItOpenedWithAsPdf()
             return int(QDialog::Accepted);
         }
         // A live group arrives while the preview is open: the preview keeps its page.
-        state->CurData.Values[1] = 111.1f;
+        TDataGroup live = state->Buffer.Group(1);
+        live.Values[1] = 111.1f;
+        state->Buffer.Append(live, TGroupOrigin::Live);
+        state->Buffer.PutOnShow(state->Buffer.Count());
         if (QAction *save = dialog.findChild<QAction *>(QStringLiteral("actSaveReportPdf")))
             save->trigger();
         return int(QDialog::Rejected);

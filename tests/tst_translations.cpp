@@ -29,6 +29,7 @@
 #include <ReportVariables.h>
 #include <StatisticsView.h>
 #include <Texts.h>
+#include <WindowRun.h>
 
 #include <CurrentGroup.h>
 #include <MainState.h>
@@ -230,13 +231,14 @@ struct WindowFixture
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     MeasurementDb store {QStringLiteral("/nonexistent/QV.mdb")};
     ScratchSettings scratch;
-    TfrmMain window {*state, dialogs, port, timer, store, scratch.settings};
+    WindowRun run {*state, dialogs, port, timer, store, scratch.settings};
+    TfrmMain &window = run.window();
 
     WindowFixture()
     {
         window.CreateNotices();
-        *AppendGroup(*state) = sampleGroup();
-        PutOnShow(*state, 1);
+        state->Buffer.Append(sampleGroup(), TGroupOrigin::Live);
+        state->Buffer.PutOnShow(1);
         window.ShowCurGroup();
         window.ShowSetting();
         window.EnableCommands();
@@ -436,8 +438,8 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
     QVERIFY(dir.isValid());
     auto state = std::make_unique<MainState>();
     InitMainState(*state);
-    *AppendGroup(*state) = sampleGroup();
-    PutOnShow(*state, 1);
+    state->Buffer.Append(sampleGroup(), TGroupOrigin::Live);
+    state->Buffer.PutOnShow(1);
     FakeDialogHost host;
     MeasurementDb store;
     std::unique_ptr<QDialog> shown;
@@ -479,7 +481,7 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
         // Four samples of the group on show, one without its reference value: the fit, the
         // degree table and what is refused all show.
         ComparisonSources sources;
-        sources.Shown = &state->GroupBuffer[1];
+        sources.Shown = &state->Buffer.Group(1);
         sources.ShownNumber = 1;
         auto comparison = std::make_unique<TfrmComparison>(host, sources);
         for (int i = 0; i < 4; ++i) {
@@ -766,7 +768,7 @@ void TestTranslations::csvNamesFollowTheLanguageAndTheHeaderStaysEnglish()
     ScopedWorkingDir dir;
     QVERIFY(dir.isValid());
     auto state = std::make_unique<MainState>();
-    *AppendGroup(*state) = group;
+    state->Buffer.Append(group, TGroupOrigin::Live);
     const QString path = QDir::current().filePath(QStringLiteral("groups.csv"));
     // The window in Chinese writes Chinese names under the English header.
     installChinese();

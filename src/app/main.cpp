@@ -22,6 +22,7 @@
 #include <SettingsStore.h>
 #include <StoreSwitch.h>
 #include <UserFiles.h>
+#include <WindowRun.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -222,7 +223,7 @@ int main(int argc, char *argv[])
     const QStringList curveMessages = LoadCurveFile(
             curvesGiven ? options.curves : DefaultCurveFilePath(), curvesGiven, curves);
     auto state = std::make_unique<MainState>();
-    state->Curves = &curves;
+    state->Buffer.SetCurves(curves);
     DesktopDialogHost dialogs;
     SerialPortAdapter serial;
     // The measurement database of the run: the one --db names, else the one chosen with File >
@@ -245,7 +246,8 @@ int main(int argc, char *argv[])
     StoreSwitch store(chosen ? std::move(chosen) : std::make_unique<MeasurementDb>());
     // The journal of the buffer, in the user's data folder; started once the window shows.
     BufferJournal journal(DataFolder());
-    TfrmMain frmMain(*state, dialogs, serial, serial, store, settings);
+    WindowRun run(*state, dialogs, serial, serial, store, settings, &journal);
+    TfrmMain &frmMain = run.window();
     frmMain.setStoreSwitch(&store);
     frmMain.setCurveFile(&curves, curvesGiven ? options.curves : DefaultCurveFilePath());
     frmMain.setExtraPorts(extraPorts);

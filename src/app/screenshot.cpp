@@ -16,6 +16,7 @@
 #include <MeasurementDb.h>
 #include <SerialPortAdapter.h>
 #include <SettingsStore.h>
+#include <WindowRun.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -196,7 +197,8 @@ int main(int argc, char *argv[])
     // The screenshot shows what a first run shows: nothing remembered.
     QTemporaryDir scratch;
     SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
-    TfrmMain window(*state, dialogs, serial, serial, store, settings);
+    WindowRun run(*state, dialogs, serial, serial, store, settings);
+    TfrmMain &window = run.window();
     window.setExtraPorts({instrument.portPath()});
     window.setPortLister([&instrument] {
         SerialPortEntry entry;
@@ -224,7 +226,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     click("btnReadFile");
-    if (!waitFor([&] { return comm.Task == TCommTask::ctIdle && state->GroupCount > 0; }, 20000)) {
+    if (!waitFor([&] { return comm.Task == TCommTask::ctIdle && state->Buffer.Count() > 0; },
+                 20000)) {
         err << "the download did not finish\n";
         return 1;
     }
@@ -271,9 +274,9 @@ int main(int argc, char *argv[])
         dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         return dialog.result();
     });
-    for (int n = 0; n < 3 && state->CurGroup <= state->GroupCount; ++n) {
+    for (int n = 0; n < 3 && state->Buffer.Shown() <= state->Buffer.Count(); ++n) {
         click("btnSave");
-        if (state->CurGroup < state->GroupCount)
+        if (state->Buffer.Shown() < state->Buffer.Count())
             click("btnGrpNext");
     }
     dialogs.answers.insert(QStringLiteral("frmTHDB"), cancel);
@@ -284,7 +287,7 @@ int main(int argc, char *argv[])
 
     // The main window: a group with more than ten values, its window moved a little along.
     click("btnGrpFirst");
-    while (state->CurData.Count <= 12 && state->CurGroup < state->GroupCount)
+    while (state->Buffer.ShownGroup().Count <= 12 && state->Buffer.Shown() < state->Buffer.Count())
         click("btnGrpNext");
     click("ArrowUp");
     click("ArrowUp");

@@ -144,30 +144,31 @@ public:
     bool wroteGroups() const { return m_wrote; }
     // The instrument's file arrived in full and was written.
     bool complete() const { return m_complete; }
-    // The groups received, GroupBuffer[1..GroupCount], each with what is recorded beside it.
+    // The groups received, 1..Buffer.Count(), each with what is recorded beside it.
     const MainState &buffer() const { return *m_state; }
     TGroupInfo infoOf(int k) const
     {
         if (const auto stored = m_stored.find(k); stored != m_stored.end())
             return stored->second;
         TGroupInfo info = m_identification;
-        info.Record = m_state->GroupInfo[std::size_t(k)].Record;
+        info.Record = m_state->Buffer.Info(std::size_t(k)).Record;
         return info;
     }
     // Group k is stored already with this identification, which its CSV rows then carry.
     void setStoredInfo(int k, const TGroupInfo &info) { m_stored[k] = info; }
     // Writes every group of a file downloaded in full whose CSV waited for the saving.
-    bool writeComplete() { return writeGroups(m_state->GroupCount); }
+    bool writeComplete() { return writeGroups(m_state->Buffer.Count()); }
 
 protected:
     bool beginWork() override { return m_link->CommandDownload(); }
 
     void GroupsChanged(TGroupsChange change) override
     {
-        // Record 0 is the file header: once it is in, CurGroup is the record being fetched and
-        // GroupCount what the buffer keeps of the header's count.
-        if (change == TGroupsChange::Downloaded && m_state->CurGroup >= 1)
-            m_view.showDownloadProgress(m_state->CurGroup - 1, m_state->GroupCount);
+        // Record 0 is the file header: once it is in, the link fetches record DownloadRecord()
+        // and the buffer keeps Count() of the header's count.
+        const uint16_t record = m_link->DownloadRecord();
+        if (change == TGroupsChange::Downloaded && record >= 1)
+            m_view.showDownloadProgress(record - 1, m_state->Buffer.Count());
     }
 
     void workEnded(TCommTask task, TTaskResult result) override
@@ -176,10 +177,10 @@ protected:
             return;
         // The file is complete (its notices are shown by now: a file longer than the buffer
         // says so), or the controller kept the records that came before the failure in
-        // GroupBuffer[1..GroupCount].
+        // the buffer (1..Buffer.Count()).
         const bool complete = result == TTaskResult::Succeeded
                               && !m_view.noticeShown(Notice::GroupsLeftInInstrument);
-        const int received = m_state->GroupCount;
+        const int received = m_state->Buffer.Count();
         if (complete && m_saveFirst) {
             m_complete = true;
             disconnectAndFinish(kExitOk);
@@ -207,9 +208,9 @@ protected:
     {
         // A download cannot be cut short on the link: the records fetched so far are
         // written, and the disconnect request replaces the running request.
-        int received = m_state->GroupCount;
+        int received = m_state->Buffer.Count();
         if (running() == TCommTask::ctDownload)
-            received = m_state->CurGroup >= 1 ? m_state->CurGroup - 1 : 0;
+            received = m_link->DownloadRecord() >= 1 ? m_link->DownloadRecord() - 1 : 0;
         writeGroups(received);
         PrintError(m_io, CliText::tr("Interrupted: %1.").arg(receivedText(received)));
         abandon(kExitFailure);
@@ -238,7 +239,7 @@ private:
         m_wrote = true;
         std::string csv = CsvHeaderRow();
         for (int k = 1; k <= count; ++k)
-            csv += CsvGroupRows(k, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
+            csv += CsvGroupRows(k, m_state->Buffer.Group(std::size_t(k)), m_state->Buffer.Curves(),
                                 infoOf(k), m_io.names);
         return m_out.write(csv);
     }
@@ -264,12 +265,12 @@ bool saveDownloaded(CliIo &io, MeasurementStore &db, DownloadSession &session)
         PrintError(io, reason);
         PrintError(io, CliText::tr("%1 of %2 groups saved, %3 stored already and skipped")
                                .arg(saved)
-                               .arg(state.GroupCount)
+                               .arg(state.Buffer.Count())
                                .arg(skipped));
         return false;
     };
-    for (int k = 1; k <= state.GroupCount; ++k) {
-        const TDataGroup &group = state.GroupBuffer[std::size_t(k)];
+    for (int k = 1; k <= state.Buffer.Count(); ++k) {
+        const TDataGroup &group = state.Buffer.Group(std::size_t(k));
         SaveReceipt receipt;
         const auto result = db.saveGroup(group.Setting, group, group.Count, session.infoOf(k),
                                          DuplicateCheck::SameGroupAndRecord, &receipt);
@@ -383,18 +384,18 @@ private:
     // fills it.
     void writeNewGroups()
     {
-        if (m_state->GroupCount == 0)
+        if (m_state->Buffer.Count() == 0)
             return;
-        for (int k = 1; k <= m_state->GroupCount; ++k) {
+        for (int k = 1; k <= m_state->Buffer.Count(); ++k) {
             if (countReached() || m_out.failed())
                 break;
             std::string csv = m_headerWritten ? std::string() : CsvHeaderRow();
-            csv += CsvGroupRows(++m_written, m_state->GroupBuffer[std::size_t(k)], *m_state->Curves,
-                                TGroupInfo(), m_io.names);
+            csv += CsvGroupRows(++m_written, m_state->Buffer.Group(std::size_t(k)),
+                                m_state->Buffer.Curves(), TGroupInfo(), m_io.names);
             if (m_out.write(csv) && m_out.sync())
                 m_headerWritten = true;
         }
-        ClearBuffer(*m_state);
+        m_state->Buffer.Clear();
     }
 
     Output &m_out;

@@ -17,7 +17,7 @@ LinkSession::LinkSession(CliIo &io, std::optional<std::chrono::milliseconds> rep
     , m_adapter(std::make_unique<SerialPortAdapter>())
 {
     InitMainState(*m_state);
-    m_state->Curves = &Curves(io);
+    m_state->Buffer.SetCurves(Curves(io));
     if (replyInterval)
         m_adapter->setReplyInterval(*replyInterval);
     m_link = std::make_unique<LinkController>(*m_adapter, *m_adapter, *this, *m_state);
@@ -33,7 +33,7 @@ void LinkSession::watchFrame(const QByteArray &text)
     if (DecodeFrame(reply, std::string_view(text.constData(), std::size_t(text.size()))) != 0)
         return;
     // The file header's own count: the controller keeps only what the buffer can hold.
-    if (m_running == TCommTask::ctDownload && m_state->CurGroup == 0 && IsFileHeader(reply))
+    if (m_running == TCommTask::ctDownload && m_link->DownloadRecord() == 0 && IsFileHeader(reply))
         m_announced = FileRecordCount(reply);
 }
 

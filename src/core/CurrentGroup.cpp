@@ -45,21 +45,6 @@ TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves)
     return cur;
 }
 
-void LoadCurGroup(MainState &state)
-{
-    const CurveSet &curves = Curves(state);
-    state.CurData = MakeShownGroup(state.GroupBuffer[state.CurGroup], curves);
-}
-
-void PutOnShow(MainState &state, uint16_t n)
-{
-    state.CurGroup = n;
-    if (n >= 1 && n <= state.GroupCount)
-        LoadCurGroup(state);
-    else
-        state.CurData.Count = 0;
-}
-
 int CalcStatistics(const TDataGroup &group, float &average, float &stdDev, float &maximum,
                    float &minimum)
 {

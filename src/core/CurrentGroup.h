@@ -22,14 +22,6 @@
 // - the statistics over the readings with a result (CalcStatistics).
 TDataGroup MakeShownGroup(const TDataGroup &record, const CurveSet &curves);
 
-// Builds CurData from GroupBuffer[CurGroup] with the curves of state.Curves (MakeShownGroup).
-// The buffer is never changed. Requires 1 <= CurGroup <= GroupCount.
-void LoadCurGroup(MainState &state);
-
-// Puts group n of the buffer on show: CurGroup := n and CurData built from it (LoadCurGroup);
-// with n = 0 nothing is on show. The front end then draws CurData.
-void PutOnShow(MainState &state, uint16_t n);
-
 // Average, sample standard deviation, maximum and minimum of the readings that have a result,
 // with single-precision running sums rounded after every step; returns how many there are.
 // With none all four are 0; with one the standard deviation is 0 (it needs two: see

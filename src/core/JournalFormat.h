@@ -33,7 +33,7 @@ struct TJournalEntry
     uint16_t Group = 0; // the group's position in the buffer, 1..1500 (Group and Saved)
     uint16_t Total = 0; // Download only: the records the buffer takes from the file, 1..1500
     TDataGroup Data;    // Group only: State, Count, Setting and Values[1..Count]
-    TGroupInfo Info;    // Group only: what is recorded beside the group (MainState::GroupInfo)
+    TGroupInfo Info;    // Group only: what is recorded beside the group (GroupBuffer::Info)
 };
 
 // The longest text of a group's record a journal entry holds, in UTF-8 bytes: room for the
@@ -84,7 +84,7 @@ struct TJournalGroup
 };
 
 // The buffer at the end of the entries: its groups in order, each with its State. A Group entry
-// appends at GroupCount + 1 (or replaces a group held) and one beyond is passed over, as is a
+// appends at the count + 1 (or replaces a group held) and one beyond is passed over, as is a
 // Saved entry for a group not held and anything beyond 1500 groups.
 std::vector<TJournalGroup> ReplayJournal(const std::vector<TJournalEntry> &entries);
 

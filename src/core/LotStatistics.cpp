@@ -249,11 +249,11 @@ TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimit
 TLot MakeBufferLot(const MainState &state)
 {
     std::vector<TLotGroup> groups;
-    groups.reserve(state.GroupCount);
-    for (int n = 1; n <= int(state.GroupCount) && n <= kMaxGroups; ++n) {
+    groups.reserve(state.Buffer.Count());
+    for (int n = 1; n <= int(state.Buffer.Count()) && n <= kMaxGroups; ++n) {
         TLotGroup g;
         g.Number = n;
-        g.Record = state.GroupBuffer[std::size_t(n)];
+        g.Record = state.Buffer.Group(std::size_t(n));
         groups.push_back(g);
     }
     return MakeLot(std::move(groups), Curves(state), CurrentLimits(state));

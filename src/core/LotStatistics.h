@@ -121,7 +121,7 @@ struct TLot
 // OutsideLimits.
 TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimits &limits);
 
-// The lot of groups 1..GroupCount of the buffer, with the state's curves and limits.
+// The lot of groups 1..Buffer.Count() of the buffer, with the state's curves and limits.
 TLot MakeBufferLot(const MainState &state);
 
 // The statistics of values (double precision, sample standard deviation).

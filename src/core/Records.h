@@ -94,7 +94,7 @@ struct TDataGroup
 };
 
 // What a lab records beside a group: the identification given when it was saved, when it was
-// saved, and where it came from. It lives beside the group buffer (MainState::GroupInfo), so
+// saved, and where it came from. It lives beside each group of the buffer (GroupBuffer::Info), so
 // that the group records keep their shape; texts are UTF-8. A group from the instrument has
 // none until it is saved; a downloaded group knows its record number in the instrument's file.
 struct TGroupInfo

@@ -347,7 +347,7 @@ std::vector<BufferJournal::LastRun> BufferJournal::SetAsideJournals(const QStrin
     return found;
 }
 
-bool BufferJournal::begin(const MainState &state, const TJournalDownload &download)
+bool BufferJournal::begin(const GroupBuffer &buffer, const TJournalDownload &download)
 {
     if (!m_lock)
         return false;
@@ -359,7 +359,7 @@ bool BufferJournal::begin(const MainState &state, const TJournalDownload &downlo
     m_journaled = 0;
 
     std::string bytes(kJournalHeader);
-    const uint16_t count = std::min<uint16_t>(state.GroupCount, uint16_t(kMaxGroups));
+    const uint16_t count = std::min<uint16_t>(buffer.Count(), uint16_t(kMaxGroups));
     if (download.Total > 0 && download.Received <= count) {
         TJournalEntry entry;
         entry.Kind = TJournalEntryKind::Download;
@@ -370,8 +370,8 @@ bool BufferJournal::begin(const MainState &state, const TJournalDownload &downlo
         TJournalEntry entry;
         entry.Kind = TJournalEntryKind::Group;
         entry.Group = n;
-        entry.Data = state.GroupBuffer[n];
-        entry.Info = state.GroupInfo[n];
+        entry.Data = buffer.Group(n);
+        entry.Info = buffer.Info(n);
         AppendJournalEntry(bytes, entry);
         m_states[n] = entry.Data.State == 2 ? 2 : 1;
         if (onRecorded)
@@ -435,27 +435,26 @@ void BufferJournal::append(const TJournalEntry &entry)
     AppendJournalEntry(m_pending, entry);
 }
 
-void BufferJournal::groupsEntered(const MainState &state, uint16_t upTo, Source source)
+void BufferJournal::groupsEntered(const GroupBuffer &buffer, uint16_t upTo, Source source)
 {
     if (!m_active)
         return;
     // A download begins in an empty buffer announcing its records: noted once, so that the
     // next run can tell a download that was cut short.
-    if (source == Source::Download && !m_downloadMarked && m_journaled == 0
-        && state.GroupCount > 0) {
+    if (source == Source::Download && !m_downloadMarked && m_journaled == 0 && buffer.Count() > 0) {
         TJournalEntry entry;
         entry.Kind = TJournalEntryKind::Download;
-        entry.Total = std::min<uint16_t>(state.GroupCount, uint16_t(kMaxGroups));
+        entry.Total = std::min<uint16_t>(buffer.Count(), uint16_t(kMaxGroups));
         append(entry);
         m_downloadMarked = true;
     }
-    upTo = std::min<uint16_t>(std::min(upTo, state.GroupCount), uint16_t(kMaxGroups));
+    upTo = std::min<uint16_t>(std::min(upTo, buffer.Count()), uint16_t(kMaxGroups));
     for (uint16_t n = m_journaled + 1; n <= upTo; ++n) {
         TJournalEntry entry;
         entry.Kind = TJournalEntryKind::Group;
         entry.Group = n;
-        entry.Data = state.GroupBuffer[n];
-        entry.Info = state.GroupInfo[n];
+        entry.Data = buffer.Group(n);
+        entry.Info = buffer.Info(n);
         if (onRecorded)
             onRecorded(n, entry.Data);
         append(entry);
@@ -473,11 +472,11 @@ void BufferJournal::groupsEntered(const MainState &state, uint16_t upTo, Source 
         m_syncTimer.start();
 }
 
-void BufferJournal::downloadEnded(const MainState &state)
+void BufferJournal::downloadEnded(const GroupBuffer &buffer)
 {
     if (!m_active)
         return;
-    groupsEntered(state, state.GroupCount, Source::Download);
+    groupsEntered(buffer, buffer.Count(), Source::Download);
     m_downloadMarked = false;
     flush();
 }
@@ -498,14 +497,14 @@ void BufferJournal::cleared()
         startFile(std::string(kJournalHeader), false);
 }
 
-void BufferJournal::savedStatesChanged(const MainState &state)
+void BufferJournal::savedStatesChanged(const GroupBuffer &buffer)
 {
     if (!m_active)
         return;
     bool any = false;
-    const uint16_t held = std::min(m_journaled, state.GroupCount);
+    const uint16_t held = std::min(m_journaled, buffer.Count());
     for (uint16_t n = 1; n <= held; ++n) {
-        if (m_states[n] == 1 && state.GroupBuffer[n].State == 2) {
+        if (m_states[n] == 1 && buffer.Group(n).State == 2) {
             TJournalEntry entry;
             entry.Kind = TJournalEntryKind::Saved;
             entry.Group = n;
@@ -567,4 +566,41 @@ void BufferJournal::close()
         QFile::remove(m_path);
         m_lock.reset();
     }
+}
+
+void BufferJournal::rewrite(const GroupBuffer &buffer)
+{
+    if (m_active)
+        begin(buffer);
+}
+
+void JournalListener::GroupsEntered(uint16_t, uint16_t last, TGroupOrigin origin)
+{
+    m_journal.groupsEntered(m_buffer, last, origin);
+}
+
+void JournalListener::DownloadAnnounced()
+{
+    // Noted before the first record, so that a run after a crash can tell a download cut short.
+    m_journal.groupsEntered(m_buffer, 0, TGroupOrigin::Download);
+}
+
+void JournalListener::DownloadEnded()
+{
+    m_journal.downloadEnded(m_buffer);
+}
+
+void JournalListener::SavedStatesChanged()
+{
+    m_journal.savedStatesChanged(m_buffer);
+}
+
+void JournalListener::Cleared()
+{
+    m_journal.cleared();
+}
+
+void JournalListener::GroupTakenOut(uint16_t)
+{
+    m_journal.rewrite(m_buffer);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <GroupBuffer.h>
 #include <JournalFormat.h>
-#include <MainState.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,7 +34,7 @@ public:
     // Where groups come from decides when they reach the disk: a live group, a load and a
     // restore at once; a downloaded record is written as it arrives and reaches the disk
     // within the sync interval, and at the download's end.
-    enum class Source { Live, Download, Load, Restore };
+    using Source = TGroupOrigin;
 
     // The longest a downloaded record waits in the system's cache before it is on the disk.
     static constexpr std::chrono::milliseconds kSyncInterval {1000};
@@ -93,16 +93,19 @@ public:
     // restored) and reach the disk before this returns. False when it cannot be written.
     // download: the download cut short whose records 1..Received the buffer holds first, so
     // that a run after this one still tells it.
-    bool begin(const MainState &state, const TJournalDownload &download = {});
+    bool begin(const GroupBuffer &buffer, const TJournalDownload &download = {});
 
     // Groups journaled+1 .. upTo of the buffer have entered it.
-    void groupsEntered(const MainState &state, uint16_t upTo, Source source);
+    void groupsEntered(const GroupBuffer &buffer, uint16_t upTo, Source source);
     // A download ended, however: the groups the buffer holds are written and on the disk.
-    void downloadEnded(const MainState &state);
+    void downloadEnded(const GroupBuffer &buffer);
     // The buffer was emptied.
     void cleared();
     // Appends an entry for each group journaled as unsaved that the buffer holds as saved now.
-    void savedStatesChanged(const MainState &state);
+    void savedStatesChanged(const GroupBuffer &buffer);
+    // A group left the buffer and those after it moved down: the journal starts anew from the
+    // buffer as it is, on the disk before this returns.
+    void rewrite(const GroupBuffer &buffer);
     // Writes what is pending and waits until it is on the disk.
     void flush();
     // A normal close: the journal is removed and its lock released.
@@ -167,4 +170,27 @@ private:
     QTimer m_syncTimer;
     uint16_t m_journaled = 0; // groups 1..m_journaled of the buffer are journaled
     std::array<uint8_t, kMaxGroups + 1> m_states {}; // their State as journaled
+};
+
+// The journal as a listener of the buffer: every change of the buffer is journalled as it is
+// made, whichever path made it.
+class JournalListener : public BufferEvents
+{
+public:
+    JournalListener(BufferJournal &journal, const GroupBuffer &buffer)
+        : m_journal(journal)
+        , m_buffer(buffer)
+    { }
+
+    void GroupsEntered(uint16_t first, uint16_t last, TGroupOrigin origin) override;
+    void DownloadAnnounced() override;
+    void DownloadEnded() override;
+    void SavedStatesChanged() override;
+    void Cleared() override;
+    void GroupTakenOut(uint16_t group) override;
+    void ShownGroupChanged() override { }
+
+private:
+    BufferJournal &m_journal;
+    const GroupBuffer &m_buffer;
 };

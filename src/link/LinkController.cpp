@@ -169,11 +169,14 @@ bool LinkController::StartTask(TCommTask task)
         msg = LiveRequest(false);
         break;
     case TCommTask::ctDownload:
-        msg = RecordRequest(m_state.CurGroup);
+        msg = RecordRequest(m_record);
         break;
     }
     if (!SendMessage(msg)) {
-        // The task is dropped; the commands come back so that the operator can act.
+        // The task is dropped; the commands come back so that the operator can act. A
+        // download keeps the records it received, as when it fails.
+        if (task == TCommTask::ctDownload)
+            KeepReceivedRecords();
         m_comm.Task = TCommTask::ctIdle;
         m_out.TaskEnded(task, TTaskResult::NotSent);
         return false;
@@ -342,17 +345,18 @@ bool LinkController::AcceptLiveGroup(const TCommReply &reply)
 {
     if (!IsLiveRecord(reply))
         return false;
+    TDataGroup group;
+    StoreLiveGroup(reply, m_state.CurSetting, group);
     // The buffer's own append refuses the 1501st group.
-    TDataGroup *slot = AppendGroup(m_state);
-    if (!slot) {
+    GroupBuffer &buffer = m_state.Buffer;
+    if (!buffer.Append(group, TGroupOrigin::Live)) {
         StopLiveBufferFull();
         return true;
     }
-    StoreLiveGroup(reply, m_state.CurSetting, *slot);
-    PutOnShow(m_state, m_state.GroupCount);
+    buffer.PutOnShow(buffer.Count());
     m_out.GroupsChanged(TGroupsChange::LiveGroup);
     // The instrument would go on sending groups that are lost, each with its notice.
-    if (m_state.GroupCount >= kMaxGroups)
+    if (buffer.Full())
         StopLiveBufferFull();
     return true;
 }
@@ -367,34 +371,37 @@ void LinkController::StopLiveBufferFull()
 
 bool LinkController::AcceptFileRecord(const TCommReply &reply)
 {
-    if (m_state.CurGroup == 0) {
+    GroupBuffer &buffer = m_state.Buffer;
+    if (m_record == 0) {
         if (!IsFileHeader(reply))
             return false;
         // The buffer holds 1500 groups: a longer file is downloaded up to record 1500.
-        m_groupsLeft = SetDownloadCount(m_state, FileRecordCount(reply));
+        m_groupsLeft = buffer.AnnounceDownload(FileRecordCount(reply));
     } else {
-        if (!IsFileRecord(reply, m_state.CurGroup, m_state.GroupCount))
+        if (!IsFileRecord(reply, m_record, buffer.Count()))
             return false;
-        TDataGroup *slot = DownloadSlot(m_state, m_state.CurGroup);
-        if (!slot || StoreFileGroup(reply, *slot) == 0)
+        TDataGroup record;
+        if (StoreFileGroup(reply, record) == 0 || !buffer.FillDownloadSlot(m_record, record))
             return false;
     }
-    ++m_state.CurGroup;
-    if (m_state.CurGroup <= m_state.GroupCount) {
+    ++m_record;
+    if (m_record <= buffer.Count()) {
         m_out.GroupsChanged(TGroupsChange::Downloaded);
         StartTask(TCommTask::ctDownload);
         return true;
     }
-    if (m_state.GroupCount == 0) {
-        PutOnShow(m_state, 0);
+    m_record = 0;
+    EndTaskStatus();
+    buffer.EndDownload(buffer.Count());
+    if (buffer.Count() == 0) {
+        buffer.PutOnShow(0);
         Notify(Notice::NoDataFile);
     } else {
-        PutOnShow(m_state, 1);
+        buffer.PutOnShow(1);
         Notify(Notice::DownloadSucceeded);
         if (m_groupsLeft > 0)
             Notify(Notice::GroupsLeftInInstrument, std::to_string(m_groupsLeft));
     }
-    EndTaskStatus();
     m_out.TaskEnded(TCommTask::ctDownload, TTaskResult::Succeeded);
     return true;
 }
@@ -403,21 +410,24 @@ bool LinkController::IsLateDuplicate(const TCommReply &reply) const
 {
     // Only the download asks the same command again and again: once the header is in, the
     // header and every record before the awaited one have been answered.
-    if (m_comm.Task != TCommTask::ctDownload || m_state.CurGroup == 0 || reply.Cmd != kCmdRecord)
+    if (m_comm.Task != TCommTask::ctDownload || m_record == 0 || reply.Cmd != kCmdRecord)
         return false;
     if (IsFileHeader(reply))
         return true;
     if (reply.Data[0] != kRecordFile || reply.Len <= 3)
         return false;
     const uint16_t number = FileRecordNumber(reply);
-    return number >= 1 && number < m_state.CurGroup;
+    return number >= 1 && number < m_record;
 }
 
 void LinkController::KeepReceivedRecords()
 {
-    KeepDownloaded(m_state, m_state.CurGroup == 0 ? 0 : m_state.CurGroup - 1);
-    PutOnShow(m_state, m_state.GroupCount >= 1 ? 1 : 0);
+    const uint16_t received = m_record == 0 ? 0 : uint16_t(m_record - 1);
+    m_record = 0;
     EndTaskStatus();
+    GroupBuffer &buffer = m_state.Buffer;
+    buffer.EndDownload(received);
+    buffer.PutOnShow(buffer.Count() >= 1 ? 1 : 0);
 }
 
 // ---- Events
@@ -519,7 +529,7 @@ bool LinkController::CommandStartStop()
         if (!m_comm.Connected)
             return false;
         // Every live group would be dropped.
-        if (m_state.GroupCount >= kMaxGroups) {
+        if (m_state.Buffer.Full()) {
             Notify(Notice::BufferFull);
             return false;
         }
@@ -539,7 +549,8 @@ bool LinkController::CommandDownload()
     if (!m_comm.Connected || !IsIdle())
         return false;
     m_out.TaskStarted(TCommTask::ctDownload);
-    ClearBuffer(m_state);
+    m_state.Buffer.Clear();
+    m_record = 0;
     m_groupsLeft = 0;
     m_out.GroupsChanged(TGroupsChange::Cleared);
     m_out.ActivityChanged(kDownloadingText);
@@ -558,4 +569,5 @@ void LinkController::CommandExit()
     ClosePort();
     m_comm.Task = TCommTask::ctIdle;
     m_comm.Connected = false;
+    m_record = 0;
 }

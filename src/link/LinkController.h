@@ -88,6 +88,9 @@ public:
     // Download: clears the buffer, updates the counters and asks for the file header; the
     // window blanks its readouts and chart with the buffer.
     bool CommandDownload(); // after the download notice, if one was shown
+    // The record of the instrument's file a download is fetching (1 = the first record), 0
+    // before the file's header is in and when no download runs.
+    uint16_t DownloadRecord() const { return m_record; }
     // Exit: when connected, the disconnect request gets kExitDrainMs to leave the port; then
     // the port is closed. The view is not called.
     void CommandExit(); // the main window closes
@@ -138,6 +141,9 @@ private:
     TConnectReply m_connectReply {};
     TTestSetting m_writeSetting; // what the write command sends
     uint16_t m_groupsLeft = 0;   // records of the file header beyond the buffer's 1500
+    // The record of the instrument's file the download fetches next; 0 while it waits for the
+    // file's header (and when no download runs).
+    uint16_t m_record = 0;
     std::vector<PendingNotice> m_pending;
     LinkLog *m_log = nullptr;
 };

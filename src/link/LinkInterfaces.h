@@ -117,18 +117,18 @@ enum class TTaskResult : uint8_t {
 
 // What changed in the buffer.
 enum class TGroupsChange : uint8_t {
-    LiveGroup,  // a live group was appended and is on show (CurGroup)
+    LiveGroup,  // a live group was appended and is on show
     Cleared,    // the download emptied the buffer before asking for the file's header
     Downloaded, // the download read the file's header or stored a record: records
-                // 1..CurGroup - 1 are in the buffer, CurGroup is fetched next
+                // 1..DownloadRecord() - 1 are in the buffer, DownloadRecord() is fetched next
     Full,       // live groups filled the buffer: live transmission is being switched off (the
                 // stop task follows, and Notice::BufferFull once)
 };
 
 // What the link reports to its front end (the window, the command line): what happened, never
 // how to show it. The buffer, the group on show and the test conditions are in MainState,
-// changed by core's functions before the outcome is reported. Every notice comes after the
-// outcomes of the same event, once the link's state is settled.
+// changed through the buffer's commands before the outcome is reported. Every notice comes after
+// the outcomes of the same event, once the link's state is settled.
 class LinkOutcomes
 {
 public:
@@ -161,12 +161,9 @@ public:
     virtual void ShowMeasureStopped() = 0;
     virtual void DisableCommands() = 0;
     virtual void EnableCommands() = 0;
+    // The group counters: the group on show (the record fetched while a download runs) and the
+    // groups held.
     virtual void UpdateGroupCounters() = 0;
-    // Draws the group on show (CurData, as core built it): chart, readouts, statistics.
-    virtual void ShowCurGroup() = 0;
-    // Fills the condition labels from the group on show (CurData.Setting), or empties them
-    // when none is on show: they never describe anything else.
-    virtual void ShowSetting() = 0;
     // The instrument's test conditions as just read (CurSetting), told apart from the labels
     // of the group on show.
     virtual void ShowInstrumentSetting(const TTestSetting &setting) = 0;

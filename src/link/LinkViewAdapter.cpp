@@ -1,18 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkViewAdapter.h"
 
-LinkViewAdapter::LinkViewAdapter(LinkView &view, const MainState &state)
+LinkViewAdapter::LinkViewAdapter(LinkView &view)
     : m_view(view)
-    , m_state(state)
 { }
-
-void LinkViewAdapter::showGroup()
-{
-    if (m_state.CurGroup < 1)
-        return;
-    m_view.ShowCurGroup();
-    m_view.ShowSetting();
-}
 
 void LinkViewAdapter::TaskStarted(TCommTask task)
 {
@@ -34,9 +25,9 @@ void LinkViewAdapter::SettingRead(const TTestSetting &setting)
 
 void LinkViewAdapter::GroupsChanged(TGroupsChange change)
 {
-    if (change == TGroupsChange::LiveGroup)
-        showGroup();
-    m_view.UpdateGroupCounters();
+    // The buffer tells its own changes to the window; the link adds how far a download is.
+    if (change == TGroupsChange::Downloaded)
+        m_view.UpdateGroupCounters();
 }
 
 void LinkViewAdapter::TaskEnded(TCommTask task, TTaskResult result)
@@ -47,8 +38,6 @@ void LinkViewAdapter::TaskEnded(TCommTask task, TTaskResult result)
             m_view.HideConnectingNotice();
         } else if (task == TCommTask::ctDownload) {
             m_view.SetActivityText({});
-            showGroup();
-            m_view.UpdateGroupCounters();
         }
         m_view.SetActivityText({});
         m_view.ShowDisconnected();
@@ -96,15 +85,11 @@ void LinkViewAdapter::TaskEnded(TCommTask task, TTaskResult result)
         break;
     case TCommTask::ctDownload:
         if (ok) {
-            showGroup();
             m_view.SetActivityText({});
             m_view.EnableCommands();
-            m_view.UpdateGroupCounters();
             return;
         }
         m_view.SetActivityText({});
-        showGroup();
-        m_view.UpdateGroupCounters();
         break;
     case TCommTask::ctReadSetting:
     case TCommTask::ctIdle:

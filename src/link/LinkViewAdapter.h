@@ -3,16 +3,15 @@
 
 #include "LinkInterfaces.h"
 
-#include <MainState.h>
-
 // Maps the link's outcomes onto the window's state routines (ShowConnected, EnableCommands,
-// ShowCurGroup, ...), in the order the window expects them: the one place that knows which
-// routines each outcome calls. The window drives its LinkView through one of these; the command
+// UpdateGroupCounters, ...), in the order the window expects them: the one place that knows
+// which routines each outcome calls. What the buffer holds and shows the window hears from the
+// buffer itself. The window drives its LinkView through one of these; the command
 // line implements LinkOutcomes itself.
 class LinkViewAdapter : public LinkOutcomes
 {
 public:
-    LinkViewAdapter(LinkView &view, const MainState &state);
+    explicit LinkViewAdapter(LinkView &view);
 
     void TaskStarted(TCommTask task) override;
     void ActivityChanged(std::string_view text) override;
@@ -22,9 +21,5 @@ public:
     void ShowNotice(Notice notice, std::string_view arg1, std::string_view arg2) override;
 
 private:
-    // The group on show (CurData) drawn with its conditions, when there is one.
-    void showGroup();
-
     LinkView &m_view;
-    const MainState &m_state;
 };

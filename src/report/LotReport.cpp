@@ -681,9 +681,9 @@ LotIdentification LotIdentificationOf(const TGroupInfo &info)
 std::vector<LotIdentification> BufferLotIdentification(const MainState &state)
 {
     std::vector<LotIdentification> identification;
-    identification.reserve(std::size_t(std::max(int(state.GroupCount), 0)));
-    for (int n = 1; n <= int(state.GroupCount) && n <= kMaxGroups; ++n)
-        identification.push_back(LotIdentificationOf(state.GroupInfo[std::size_t(n)]));
+    identification.reserve(std::size_t(std::max(int(state.Buffer.Count()), 0)));
+    for (int n = 1; n <= int(state.Buffer.Count()) && n <= kMaxGroups; ++n)
+        identification.push_back(LotIdentificationOf(state.Buffer.Info(std::size_t(n))));
     return identification;
 }
 

@@ -37,7 +37,7 @@ struct LotIdentification
 
 // The identification recorded beside a group (its texts UTF-8).
 LotIdentification LotIdentificationOf(const TGroupInfo &info);
-// The identification of the buffer's groups 1 .. GroupCount, as MakeBufferLot lists them.
+// The identification of the buffer's groups 1 .. Count(), as MakeBufferLot lists them.
 std::vector<LotIdentification> BufferLotIdentification(const MainState &state);
 
 struct LotReportInput

@@ -30,7 +30,7 @@ ReportPage LayoutShownGroup(const TDataGroup &shown, const TGroupInfo &info)
 
 ReportPage LayoutShownGroup(const MainState &state)
 {
-    return LayoutShownGroup(state.CurData, ShownGroupInfo(state));
+    return LayoutShownGroup(state.Buffer.ShownGroup(), state.Buffer.ShownInfo());
 }
 
 void SetUpReportPrinter(QPrinter &printer)
@@ -89,7 +89,7 @@ bool WriteReportPdf(const std::vector<ReportPage> &pages, const QString &path, Q
 
 bool SaveReportPdf(const MainState &state, const QString &path, QString *error)
 {
-    if (state.CurData.Count == 0) {
+    if (state.Buffer.ShownGroup().Count == 0) {
         if (error)
             *error = Report::tr("There is no group on show.");
         return false;

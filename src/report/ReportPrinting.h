@@ -18,7 +18,7 @@ class QPrinter;
 // The one-page report of a group on show (the working copy core made of it), with the
 // identification recorded beside it.
 ReportPage LayoutShownGroup(const TDataGroup &shown, const TGroupInfo &info = {});
-// The report of the group on show of state: CurData with GroupInfo[CurGroup].
+// The report of the group on show of state, with what is recorded beside it.
 ReportPage LayoutShownGroup(const MainState &state);
 
 // A4 portrait under the report's job name; the pages keep their own margins, so the printer
@@ -33,6 +33,6 @@ bool PaintReportPages(QPrinter &printer, const std::vector<ReportPage> &pages);
 // file cannot be written; no empty file is left behind.
 bool WriteReportPdf(const std::vector<ReportPage> &pages, const QString &path, QString *error);
 
-// Writes the report of the group on show (CurData) as a one-page A4 PDF file. False, with the
+// Writes the report of the group on show as a one-page A4 PDF file. False, with the
 // reason in *error, when there is no group on show or the file cannot be written.
 bool SaveReportPdf(const MainState &state, const QString &path, QString *error);

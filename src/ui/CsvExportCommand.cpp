@@ -26,9 +26,9 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
                                         ? TNameLanguage::Chinese
                                         : TNameLanguage::English;
     std::string csv = CsvHeaderRow();
-    for (int k = 1; k <= state.GroupCount && k <= kMaxGroups; ++k)
-        csv += CsvGroupRows(k, state.GroupBuffer[std::size_t(k)], curves,
-                            state.GroupInfo[std::size_t(k)], names);
+    for (int k = 1; k <= state.Buffer.Count() && k <= kMaxGroups; ++k)
+        csv += CsvGroupRows(k, state.Buffer.Group(std::size_t(k)), curves,
+                            state.Buffer.Info(std::size_t(k)), names);
     // A file is replaced only once it is complete; a device or a FIFO is written directly; a
     // folder is refused with the reason.
     OutputFile file(path, OutputFile::Mode::WholeFile);
@@ -43,7 +43,7 @@ bool WriteBufferCsv(const MainState &state, const QString &path, QString *error)
 QString ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent,
                         const QString &folder)
 {
-    if (state.GroupCount == 0) {
+    if (state.Buffer.Count() == 0) {
         host.message(parent, DialogHost::Icon::Information, CsvExportCommand::tr("Export CSV"),
                      CsvExportCommand::tr("There are no groups in the buffer to export."));
         return {};

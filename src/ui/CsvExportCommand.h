@@ -9,7 +9,7 @@
 class QWidget;
 
 // The main window's CSV export (File > Export CSV..., Ctrl+E): every group of the buffer,
-// 1 .. GroupCount, into a file chosen in a file dialog, written by the same CSV writer as the
+// 1 .. Count(), into a file chosen in a file dialog, written by the same CSV writer as the
 // command line. The dialog starts in `folder` when it exists. A failed write is told in an
 // error box; Cancel writes nothing. Returns the file written, empty when none was.
 QString ExportBufferCsv(DialogHost &host, const MainState &state, QWidget *parent,

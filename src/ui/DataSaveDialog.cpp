@@ -150,16 +150,16 @@ TfrmDataSave::TfrmDataSave(DialogHost &host, const MainState &state, Measurement
     // What is saved is taken now: the conditions and count of the group on show and the
     // unconverted HL readings of its buffer record, with its record number in the
     // instrument's file.
-    m_group = state.CurGroup;
-    m_setting = state.CurData.Setting;
-    m_count = std::min<int>(state.CurData.Count, kMaxValues);
+    m_group = state.Buffer.Shown();
+    m_setting = state.Buffer.ShownGroup().Setting;
+    m_count = std::min<int>(state.Buffer.ShownGroup().Count, kMaxValues);
     const bool inBuffer = m_group >= 1 && m_group <= kMaxGroups;
     if (inBuffer) {
-        m_values = state.GroupBuffer[std::size_t(m_group)];
-        m_record = state.GroupInfo[std::size_t(m_group)].Record;
+        m_values = state.Buffer.Group(std::size_t(m_group));
+        m_record = state.Buffer.Info(std::size_t(m_group)).Record;
     }
     // A group that has its own identification (loaded from the database) starts with it.
-    const TGroupInfo &own = inBuffer ? state.GroupInfo[std::size_t(m_group)] : defaults;
+    const TGroupInfo &own = inBuffer ? state.Buffer.Info(std::size_t(m_group)) : defaults;
     const TGroupInfo &start = own.Empty() ? defaults : own;
 
     m_lblPart = makeLabel(this, "lblPart");
@@ -338,13 +338,14 @@ bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store,
 {
     // Nothing to save is told, as a group already stored is: SAVE stays enabled on an empty
     // window, and a button that does nothing leaves the operator guessing.
-    if (state.CurData.Count == 0 || state.CurGroup < 1 || state.CurGroup > state.GroupCount) {
+    if (state.Buffer.ShownGroup().Count == 0 || state.Buffer.Shown() < 1
+        || state.Buffer.Shown() > state.Buffer.Count()) {
         host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
                      TfrmDataSave::tr("No group with readings is on show: there is nothing to "
                                       "save."));
         return false;
     }
-    if (state.GroupBuffer[state.CurGroup].State == 2) {
+    if (state.Buffer.Group(state.Buffer.Shown()).State == 2) {
         host.message(parent, DialogHost::Icon::Information, TfrmDataSave::tr("Save Data"),
                      TfrmDataSave::tr("This data group already exists in database"));
         return false;
@@ -363,10 +364,7 @@ bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store,
                  TfrmDataSave::tr("Data saving succeeded"));
     // The group that was saved, even if a live group has been put on show meanwhile.
     const int group = dialog.group();
-    if (group >= 1 && group <= state.GroupCount) {
-        state.GroupBuffer[std::size_t(group)].State = 2;
-        state.GroupInfo[std::size_t(group)] = dialog.savedInfo();
-    }
+    state.Buffer.MarkSaved(uint16_t(group), dialog.savedInfo());
     if (defaults) {
         *defaults = dialog.savedInfo();
         defaults->SavedAt.clear();

@@ -21,8 +21,8 @@ inline constexpr int kSaveAborted = 3;
 // The save dialog: shows the test conditions of the group on show, takes the identification
 // a lab records with it (Part, Lot, Location, Operator, Note) and writes the group into the
 // measurement database, as one transaction. What it saves is fixed when it is created: the
-// group number, CurData's conditions and count, the buffer's HL readings and the group's record
-// number in the instrument's file, so a live group arriving while it is open changes nothing
+// group number, the conditions and count of the group on show, its HL readings and the group's
+// record number in the instrument's file, so a live group arriving while it is open changes nothing
 // of it. A group stored already (the same conditions, date and readings) is named, and stored
 // again only when the operator says so.
 class TfrmDataSave : public QDialog
@@ -30,7 +30,7 @@ class TfrmDataSave : public QDialog
     Q_OBJECT
 
 public:
-    // Builds the dialog for group state.CurGroup and fills its labels (FormCreate). The
+    // Builds the dialog for group state.Buffer.Shown() and fills its labels (FormCreate). The
     // identification fields start with the group's own identification where it has one, else
     // with `defaults` (the last save's). OK saves into `store`.
     TfrmDataSave(DialogHost &host, const MainState &state, MeasurementStore &store,
@@ -88,11 +88,10 @@ private:
 // save." when no readings are on show; "This data group already exists in database" for a
 // group already held in the database; otherwise the save dialog through host, then "Errors
 // occurred in data saving. Please try again." after Abort, or "Data saving succeeded" after
-// OK, once closed marking the group State 2 and keeping what was stored beside it in the
-// buffer's GroupInfo. `defaults` (may be null) holds the identification the dialog starts with
-// and takes that of a successful save but its Note, so that the next save of the run starts
-// with the same Part, Lot, Location and Operator and an empty Note. True when the group was
-// saved.
+// OK, once closed marking the group saved in the buffer with what was stored beside it. `defaults`
+// (may be null) holds the identification the dialog starts with and takes that of a successful save
+// but its Note, so that the next save of the run starts with the same Part, Lot, Location and
+// Operator and an empty Note. True when the group was saved.
 bool RunSaveCommand(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent,
                     TGroupInfo *defaults = nullptr);
 

@@ -225,7 +225,8 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-TfrmTHDB::TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store, QWidget *parent)
+TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &store,
+                   QWidget *parent)
     : TfrmTHDB(host, &state, store, GroupFilter(), parent)
 { }
 
@@ -234,7 +235,7 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, MeasurementStore &store, const GroupFilter 
     : TfrmTHDB(host, nullptr, store, preset, parent)
 { }
 
-TfrmTHDB::TfrmTHDB(DialogHost &host, MainState *state, MeasurementStore &store,
+TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState *state, MeasurementStore &store,
                    const GroupFilter &preset, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
@@ -666,7 +667,10 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     if (rows.isEmpty())
         return LoadOutcome::NotAppended;
     // A full buffer takes nothing: the browser closes and the window stays as it is.
-    if (!m_state || m_state->GroupCount >= kMaxGroups)
+    if (!m_state)
+        return LoadOutcome::NotAppended;
+    const std::size_t room = m_state->Buffer.Room();
+    if (room == 0)
         return LoadOutcome::NotAppended;
 
     QList<int> notLoaded;
@@ -674,7 +678,7 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     int storedValues = 0;
     bool failed = false;
     for (qsizetype i = 0; i < rows.size() && !failed; ++i) {
-        if (m_state->GroupCount >= kMaxGroups) {
+        if (m_loaded.size() >= room) {
             notLoaded << rows[i];
             continue;
         }
@@ -689,14 +693,7 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
             cutShort << rows[i];
             storedValues = loaded.StoredValues;
         }
-        TDataGroup *slot = AppendGroup(*m_state);
-        if (!slot) {
-            notLoaded << rows[i];
-            continue;
-        }
-        *slot = loaded.Record;
-        m_state->GroupInfo[m_state->GroupCount] = loaded.Info;
-        m_appended = true;
+        m_loaded.emplace_back(loaded.Record, loaded.Info);
     }
     if (cutShort.size() == 1)
         m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
@@ -711,16 +708,16 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
                                .arg(kMaxValues));
     // Nothing loaded: the browser stays open, so Load may be pressed again. Groups loaded
     // before the failure are in the buffer: the browser closes and the window shows them.
-    if (failed && !m_appended)
+    if (failed && m_loaded.empty())
         return LoadOutcome::Failed;
     // What the buffer had no room for, in one message.
-    if (!notLoaded.isEmpty() && m_appended)
+    if (!notLoaded.isEmpty() && !m_loaded.empty())
         m_host.message(this, DialogHost::Icon::Information, tr("Measurement database"),
                        tr("The buffer holds %1 groups: the groups of rows %2 have not been "
                           "loaded.")
                                .arg(kMaxGroups)
                                .arg(rowRanges(notLoaded)));
-    return m_appended ? LoadOutcome::Appended : LoadOutcome::NotAppended;
+    return m_loaded.empty() ? LoadOutcome::NotAppended : LoadOutcome::Appended;
 }
 
 bool TfrmTHDB::chooseSelectedGroups()
@@ -848,9 +845,9 @@ bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &st
     TfrmTHDB browser(host, state, store, parent);
     browser.setLabHeader(header);
     host.exec(browser);
-    // Groups appended before a load failed stay in the buffer, whichever way the browser
+    // Groups loaded before a load failed go into the buffer too, whichever way the browser
     // closed afterwards.
-    return browser.appended();
+    return state.Buffer.Append(browser.loaded(), TGroupOrigin::Load) > 0;
 }
 
 QList<int> RunGroupChooser(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,

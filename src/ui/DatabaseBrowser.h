@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DialogHost;
 class QCheckBox;
@@ -81,7 +83,7 @@ class TfrmTHDB : public QDialog
 public:
     // Opens the store and lists its groups (FormCreate). A store that cannot be opened is
     // reported and leaves the grid empty and Load and Delete disabled.
-    TfrmTHDB(DialogHost &host, MainState &state, MeasurementStore &store,
+    TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &store,
              QWidget *parent = nullptr);
     // The browser choosing groups for a comparison: its filters start at `preset`'s probe and
     // material, Add to Comparison (or a double-click) ends it with the selected groups
@@ -93,8 +95,10 @@ public:
     // The groups chosen for a comparison, their GIDs in the grid's order.
     const QList<int> &chosen() const { return m_chosen; }
 
-    // True once a group has been appended to the buffer.
-    bool appended() const { return m_appended; }
+    // The groups loaded for the buffer, with what is stored beside each, in the grid's order:
+    // as many as the buffer has room for. The browser itself leaves the buffer alone.
+    const std::vector<std::pair<TDataGroup, TGroupInfo>> &loaded() const { return m_loaded; }
+    bool appended() const { return !m_loaded.empty(); }
     // The filter the grid's rows are listed by, as the filter controls set it.
     const GroupFilter &filter() const { return m_filter; }
     // The lab's header on the lot report of the selected groups.
@@ -105,8 +109,8 @@ public:
 private:
     enum class LoadOutcome { Appended, NotAppended, Failed };
 
-    TfrmTHDB(DialogHost &host, MainState *state, MeasurementStore &store, const GroupFilter &preset,
-             QWidget *parent);
+    TfrmTHDB(DialogHost &host, const MainState *state, MeasurementStore &store,
+             const GroupFilter &preset, QWidget *parent);
     // Ends the choosing browser with the selected groups; false when none is selected.
     bool chooseSelectedGroups();
 
@@ -134,7 +138,7 @@ private:
 
     // The selected rows in the grid's order, or the current row when none is selected.
     QList<int> selectedRows() const;
-    // Appends the groups of the selected rows, in the grid's order, as many as the buffer has
+    // Loads the groups of the selected rows, in the grid's order, as many as the buffer has
     // room for; the rest are named in one message.
     LoadOutcome LoadSelectedGroup();
     // Lists the groups again and selects the row at position row, or the last one. The rows
@@ -147,7 +151,7 @@ private:
     int currentRow() const;
 
     DialogHost &m_host;
-    MainState *m_state; // none while choosing groups for a comparison
+    const MainState *m_state; // none while choosing groups for a comparison
     MeasurementStore &m_db;
     bool m_open = false; // the store opened for this browser, which has not closed yet
     GroupListModel *m_model = nullptr;
@@ -172,7 +176,7 @@ private:
     QStatusBar *m_status = nullptr;
     std::array<int, GroupListModel::ColumnCount> m_columnNeed {};
     LabHeader m_labHeader;
-    bool m_appended = false;
+    std::vector<std::pair<TDataGroup, TGroupInfo>> m_loaded;
     QList<int> m_chosen;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
     qint64 m_listPosition = kFirstListPosition; // where the listing goes on
@@ -180,11 +184,10 @@ private:
     bool m_reading = false;                     // rows of the listing are still to be read
 };
 
-// The database command (btnDBClick) up to the browser's end: runs the browser through host
-// and tells whether groups were appended to the buffer. When they were, the caller enables
-// PRINT and CLEAR, sets CurGroup to GroupCount, shows that group and its conditions and
-// updates the group counters. `header` is the lab's header on a lot report of the selected
-// groups.
+// The database command (btnDBClick) up to the browser's end: runs the browser through host,
+// appends the groups it loaded to the buffer and tells whether there were any. When there
+// were, the caller puts the last group on show. `header` is the lab's header on a lot report of the
+// selected groups.
 bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
                         QWidget *parent, const LabHeader &header = {});
 

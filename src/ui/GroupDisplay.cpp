@@ -405,7 +405,7 @@ void GroupDisplay::setStatistic(QLabel *label, bool present, float value)
 
 void GroupDisplay::updateNotes()
 {
-    const TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     const bool onShow = data.ShownLast > 0;
     m_curveNote = onShow ? Translated(CurveNote(data)) : QString();
     QStringList notes;
@@ -515,7 +515,7 @@ void GroupDisplay::ResetChart()
     for (unsigned i = 1; i <= kReadouts; ++i)
         setReadout(i, 0.0f, kLime);
     // No group is on show: the arrows have nothing to move.
-    m_state.CurData.ShownLast = 0;
+    m_state.Buffer.SetShownLast(0);
 }
 
 void GroupDisplay::ClearSetting()
@@ -544,7 +544,7 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
     m_txtDir->setText(TranslatedName(TNameTable::Direction, setting.Dir));
     m_txtMat->setText(TranslatedMaterial(setting.Mode, setting.Mat));
     m_txtDev->setText(fromUtf8(DevName(setting.Dev)));
-    const TDataGroup &shown = m_state.CurData;
+    const TDataGroup &shown = m_state.Buffer.ShownGroup();
     if (shown.ShownInHL() && setting == shown.Setting) {
         // This PC lacks the curve of the group's scale: its values are shown in HL.
         m_txtHS->setText(fromUtf8(HSName(0)));
@@ -565,7 +565,7 @@ void GroupDisplay::ShowSetting(const TTestSetting &setting)
 
 void GroupDisplay::ShowCurGroup()
 {
-    TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     if (data.Count == 0)
         return;
 
@@ -595,7 +595,7 @@ void GroupDisplay::ShowCurGroup()
     fitLeftAxis();
     m_marks->update();
 
-    data.ShownLast = uint8_t(std::min(count, kVisibleBars));
+    m_state.Buffer.SetShownLast(uint8_t(std::min(count, kVisibleBars)));
     ShowReadouts(data.ShownLast);
 
     setStatistic(m_ledAverage, data.HasStatistics(), data.Average);
@@ -607,7 +607,7 @@ void GroupDisplay::ShowCurGroup()
 
 void GroupDisplay::ShowReadouts(unsigned n)
 {
-    const TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     for (unsigned i = 1; i <= kReadouts; ++i) {
         const int k = int(n) + int(i) - kReadouts;
         if (k <= 0 || k > kMaxValues) {
@@ -631,7 +631,7 @@ void GroupDisplay::ColourBar(unsigned i)
 {
     if (i < 1 || i > unsigned(kMaxValues) || int(i) > barCount())
         return;
-    const TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     const bool outside = LimitsJudge(CurrentLimits(m_state), data) && LimitsApply(data, int(i))
                          && OutsideLimits(data.Values[i], m_state.LowerLimit, m_state.UpperLimit);
     setBarRed(i, outside);
@@ -639,29 +639,29 @@ void GroupDisplay::ColourBar(unsigned i)
 
 void GroupDisplay::ScrollUp()
 {
-    TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     if (data.ShownLast == 0 || data.ShownLast >= data.Count)
         return;
     m_axisX->setRange(m_axisX->min() + 1.0, m_axisX->max() + 1.0);
-    ++data.ShownLast;
+    m_state.Buffer.SetShownLast(uint8_t(data.ShownLast + 1));
     ShowReadouts(data.ShownLast);
     m_marks->update();
 }
 
 void GroupDisplay::ScrollDown()
 {
-    TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     if (data.ShownLast <= kVisibleBars)
         return;
     m_axisX->setRange(m_axisX->min() - 1.0, m_axisX->max() - 1.0);
-    --data.ShownLast;
+    m_state.Buffer.SetShownLast(uint8_t(data.ShownLast - 1));
     ShowReadouts(data.ShownLast);
     m_marks->update();
 }
 
 void GroupDisplay::RefreshLimitColours()
 {
-    const TDataGroup &data = m_state.CurData;
+    const TDataGroup &data = m_state.Buffer.ShownGroup();
     // Whether limits apply to the group on show is said while the prompt is on.
     updateNotes();
     if (!m_state.LimitOn || data.Count == 0)

@@ -22,7 +22,7 @@ class QValueAxis;
 class QWidget;
 class BarMarks;
 
-// The upper part of the main window: the group on show (CurData) as a bar chart with ten
+// The upper part of the main window: the group on show as a bar chart with ten
 // visible bars, the column of ten seven-segment readouts for the visible values, the four
 // statistics and the six test-condition labels. Values outside the limits are drawn red.
 // The widgets are created as children of the given area at fixed positions.
@@ -48,7 +48,7 @@ public:
     void ShowSetting(const TTestSetting &setting);
     // Empties the six condition labels.
     void ClearSetting();
-    // Draws the group on show (CurData, as core built it with PutOnShow), starting at its
+    // Draws the group on show (as the buffer built it with PutOnShow), starting at its
     // first ten values: bars, value marks and readouts, "----" for a reading without a result
     // in the group's scale, the statistics it has, and its notes. A group without values
     // leaves chart, readouts and statistics as they were.

@@ -27,7 +27,7 @@ PrepareLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentificatio
 void RunLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentification> identification,
                   const LabHeader &header, const CurveSet &curves, QWidget *parent);
 
-// The report of the groups in the buffer, 1 .. GroupCount, with the window's limits while its
+// The report of the groups in the buffer, 1 .. Count(), with the window's limits while its
 // limit prompt is on.
 void RunBufferLotReport(DialogHost &host, const MainState &state, const LabHeader &header,
                         QWidget *parent);

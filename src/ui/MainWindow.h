@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PortDialog.h"
+#include "WindowMemory.h"
 
 #include <BufferJournal.h>
 #include <DialogHost.h>
@@ -19,6 +20,8 @@
 #include <optional>
 
 class GroupDisplay;
+class JournalKeeper;
+class StatusPanels;
 class MeasurementStore;
 class SettingsStore;
 class LedWidget;
@@ -33,22 +36,28 @@ class TfrmDownNotice;
 
 // The main window: the group on show, the nine commands, the group navigation, the counters,
 // the three LEDs and the status bar, with a menu bar above them for the commands beyond the
-// nine buttons. It owns the link controller and is the link's window. It remembers the last
+// nine buttons. It is the link's window (its outcomes reach it through linkOutcomes()) and a
+// listener of the buffer, redrawing what a change of the buffer changed. It remembers the last
 // port, the limits, its position and the last folder of each file dialog in the settings
-// store, keeps the last frames of the link in memory, and journals the buffer once given a
-// journal (StartJournal).
+// store, keeps the last frames of the link in memory, and offers back what the journals of
+// earlier runs hold (StartJournal). The application makes the link controller and hands it
+// over (attachLink) before the window shows.
 class StoreSwitch;
 
-class TfrmMain : public QMainWindow, public LinkView
+class TfrmMain : public QMainWindow, public LinkView, public BufferEvents
 {
     Q_OBJECT
 
 public:
-    TfrmMain(MainState &state, DialogHost &dialogs, Port &port, ReplyTimer &timer,
-             MeasurementStore &store, SettingsStore &settings, QWidget *parent = nullptr);
+    TfrmMain(MainState &state, DialogHost &dialogs, MeasurementStore &store,
+             SettingsStore &settings, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    LinkController &link() { return m_link; }
+    // Where the link controller of the window reports what happened.
+    LinkOutcomes &linkOutcomes();
+    // The link the window's commands drive; every frame of it is logged in the window's ring.
+    void attachLink(LinkController &link);
+    LinkController &link() { return *m_link; }
     GroupDisplay &display() { return *m_display; }
 
     // The two notices that live from start-up to exit; created hidden on first use at the
@@ -75,14 +84,11 @@ public:
     // else centred on the primary screen.
     void placeOnScreen();
 
-    // Opens the journal of the buffer and journals the buffer from then on. What the last runs
-    // left is dealt with first, through the dialog host: the unsaved groups of every journal no
-    // window holds are offered back, the oldest first ("N groups from the last run were not
-    // saved. Restore them?", Yes the default; No sets the journal aside and says where), a
-    // file that is no journal is set aside with a message, a path that is no regular file is
-    // named and left alone, and a journal that cannot be written is told once, the run going
-    // on without it. Called once, when the window shows.
+    // Opens the journal of the buffer, offering back first what the last runs left
+    // (JournalKeeper::start). Called once, when the window shows.
     void StartJournal(BufferJournal &journal);
+    // What tells the operator of the journal; it listens to the buffer for the journal's faults.
+    JournalKeeper &journalKeeper() { return *m_journalKeeper; }
 
     // The last frames of the link, kept for Help > Save link log.
     const LinkLogRing &linkLogRing() const { return m_linkRing; }
@@ -97,14 +103,26 @@ public:
     void DisableCommands() override;
     void EnableCommands() override;
     void UpdateGroupCounters() override;
-    void ShowCurGroup() override;
-    void ShowSetting() override;
     void ShowInstrumentSetting(const TTestSetting &setting) override;
     void SetActivityText(std::string_view text) override;
     void ShowConnectingNotice() override;
     void HideConnectingNotice() override;
     void ShowNotice(Notice notice, std::string_view arg1 = {}, std::string_view arg2 = {}) override;
 
+    // BufferEvents: what a change of the buffer changes on the screen, drawn once.
+    void GroupsEntered(uint16_t first, uint16_t last, TGroupOrigin origin) override;
+    void DownloadAnnounced() override;
+    void DownloadEnded() override;
+    void SavedStatesChanged() override;
+    void Cleared() override;
+    void GroupTakenOut(uint16_t group) override;
+    void ShownGroupChanged() override;
+
+    // Draws the group on show (chart, readouts, statistics), or blanks them when none is.
+    void ShowCurGroup();
+    // Fills the condition labels from the group on show, or empties them when none is on
+    // show: they never describe anything else.
+    void ShowSetting();
     // LIMIT's tail: ledLimit and the colours of the group on show.
     void RefreshLimitColours();
 
@@ -150,53 +168,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The link's outcomes on their way to the window's routines: journals the groups they
-    // bring and confirms a write of the test conditions.
-    class JournalOutcomes;
+    // The link's outcomes on their way to the window's routines: what the window tells of the
+    // link beside them (a full buffer, the instrument's conditions, a confirmed write).
+    class WindowOutcomes;
 
     void FormCreate();
     void buildCommands(QWidget *area);
     void buildNavigation(QWidget *area);
+    // The keys that step through the groups.
+    void buildGroupKeys();
     void buildCounters(QWidget *area);
-    void buildStatusBar();
     void buildMenus();
     void enableNavigation();
     void showGroup(uint16_t group);
     void refreshActivityPanel();
-    // "Instrument set to: ..." while the instrument's conditions are told; else empty.
-    QString instrumentSettingText() const;
-    // Shows text in status panel 0 or 1, with hint as its tooltip.
-    void setStatusPanel(int panel, const QString &text, const QString &hint = QString());
     void setCommandText(QPushButton *button, const QString &text, const QString &hint);
     bool downloadRunning() const;
     // A confirmation in the activity panel, for a while, where the operator would otherwise
     // wonder whether a command did its work.
     void confirm(const QString &text);
+    // A file dialog's command wrote path (none when empty): its folder is where the dialog
+    // starts next time, and `told` (with %1 for the path) confirms it.
+    void fileWritten(WindowMemory::Folder folder, const QString &path, const QString &told);
 
-    // The journal's side of the buffer's changes; nothing while no journal runs.
-    void journalGroups(uint16_t upTo, BufferJournal::Source source);
-    void journalDownloadEnded();
-    void journalCleared();
-    void journalSavedStates();
-    // Tells once, outside the call under way, that the journal stopped working.
-    void checkJournal();
-    void warnJournal(const QString &reason);
-    // Appends the groups to the buffer as unsaved, with what was recorded beside them.
-    void restoreGroups(const std::vector<TJournalGroup> &groups);
-    // Puts group first, the first restored, on show, with the commands a filled buffer has.
-    void showRestored(uint16_t first);
-    // Offers back one journal a run left; false when the journal cannot go on. restored: set
-    // when its groups were put back into the buffer.
-    bool offerLastRun(BufferJournal &journal, const BufferJournal::LastRun &run, bool &restored);
-
-    // What the window remembers between runs.
-    void applyRememberedLimits();
-    // The scale of the remembered limits: kNoLimitScale where none is remembered.
-    int rememberedLimitScale() const;
-    void rememberLimits();
-    void rememberConnection();
-    QString rememberedFolder(const QString &key) const;
-    void rememberFolder(const QString &key, const QString &file);
+    // Groups that Page Up and Page Down step over.
+    static constexpr int kGroupPage = 10;
 
     MainState &m_state;
     DialogHost &m_dialogs;
@@ -204,17 +200,16 @@ private:
     CurveSet *m_curves = nullptr; // the run's curves, and the file they were read from
     QString m_curveFile;
     StoreSwitch *m_storeSwitch = nullptr;
-    SettingsStore &m_settings;  // what the window remembers between runs
+    SettingsStore &m_settings;  // the lab header, the database's location, the language
+    WindowMemory m_memory;      // what the window remembers between runs
     TGroupInfo m_saveDefaults;  // what the save dialog starts with: the last save's fields
     LinkViewAdapter m_outcomes; // the link's outcomes onto this window's routines
-    std::unique_ptr<JournalOutcomes> m_journalOutcomes; // in front of m_outcomes
-    LinkLogRing m_linkRing;                             // the last frames of the run
-    LinkLogTee m_linkLogs;                              // the ring and any log added
-    LinkController m_link;
-    BufferJournal *m_journal = nullptr;
-    bool m_journalWarned = false;
-    QString m_journalFolder; // where journals are kept and set aside
-    QString m_chosenUsbId;   // the USB vendor and product of the port chosen to connect through
+    std::unique_ptr<WindowOutcomes> m_windowOutcomes; // in front of m_outcomes
+    LinkLogRing m_linkRing;                           // the last frames of the run
+    LinkLogTee m_linkLogs;                            // the ring and any log added
+    LinkController *m_link = nullptr;
+    std::unique_ptr<JournalKeeper> m_journalKeeper;
+    QString m_chosenUsbId; // the USB vendor and product of the port chosen to connect through
     GroupDisplay *m_display = nullptr;
     TfrmComTest *m_frmComTest = nullptr;
     TfrmDownNotice *m_frmDownNotice = nullptr;
@@ -239,21 +234,14 @@ private:
     LedWidget *m_ledLimit = nullptr;
     LedWidget *m_ledConn = nullptr;
     LedWidget *m_ledData = nullptr;
-    std::array<QLabel *, 2> m_statusPanels {};
-    std::array<QString, 2> m_statusTexts {}; // what the panels say, whole
-    LedWidget *m_rxLight = nullptr;
-    LedWidget *m_txLight = nullptr;
-    QTimer *m_rxTimer = nullptr;
-    QTimer *m_txTimer = nullptr;
+    std::unique_ptr<StatusPanels> m_status;
     QString m_activityText; // what the link reports as running
-    QString m_confirmation; // what a command confirms, until m_confirmTimer runs out
     // The instrument's test conditions as last read, told in the activity panel until a group
     // measured with them is on show.
     std::optional<TTestSetting> m_instrumentSetting;
     // Live measurement was switched off because the buffer filled; told until the buffer has
     // room again or another task starts.
     bool m_liveStoppedFull = false;
-    QTimer *m_confirmTimer = nullptr;
     QAction *m_actExportCsv = nullptr;
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;

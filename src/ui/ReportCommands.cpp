@@ -105,7 +105,7 @@ void RunReportPreview(DialogHost &host, const std::vector<ReportPage> &pages, QW
 void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
                      const QString &folder, const PdfWritten &written)
 {
-    if (state.CurData.Count == 0)
+    if (state.Buffer.ShownGroup().Count == 0)
         return;
     // Serial events are handled while the preview is open and may put another group on show:
     // the preview keeps the page it opened with.
@@ -115,7 +115,7 @@ void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
 QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent,
                         const QString &folder)
 {
-    if (state.CurData.Count == 0)
+    if (state.Buffer.ShownGroup().Count == 0)
         return {};
     return ExportReportPages(host, {LayoutShownGroup(state)}, parent, folder);
 }

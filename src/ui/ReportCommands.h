@@ -18,13 +18,13 @@ class QWidget;
 // Told of each PDF file written, with its path.
 using PdfWritten = std::function<void(const QString &path)>;
 
-// The print command: the print preview of the group on show (nothing when CurData.Count is
-// 0). Its "Save as PDF..." starts in `folder` and tells `written` of each file.
+// The print command: the print preview of the group on show (nothing when none with readings
+// is). Its "Save as PDF..." starts in `folder` and tells `written` of each file.
 void RunPrintPreview(DialogHost &host, const MainState &state, QWidget *parent,
                      const QString &folder = QString(), const PdfWritten &written = {});
 
 // The PDF command (the window's shortcut): asks for a file, starting in `folder`, saves the
-// report of the group on show there and reports a failure (nothing when CurData.Count is 0).
+// report of the group on show there and reports a failure (nothing when none with readings is).
 // Returns the file written, empty when none was.
 QString ExportReportPdf(DialogHost &host, const MainState &state, QWidget *parent,
                         const QString &folder = QString());

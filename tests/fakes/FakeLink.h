@@ -107,8 +107,9 @@ public:
 };
 
 // Records every routine the link's outcomes call (through LinkViewAdapter), the activity texts
-// and the notices. When state is set, ShowCurGroup records which group core put on show.
-class RecordingLinkView : public LinkView
+// and the notices; listening to a buffer (listen()), also what the buffer told, by the event's
+// name, and the group on show with its conditions at each ShownGroupChanged that has one.
+class RecordingLinkView : public LinkView, public BufferEvents
 {
 public:
     struct Shown
@@ -123,8 +124,8 @@ public:
     std::vector<std::string> activityTexts;
     std::string activityText; // the text the status bar would show now
     std::vector<Shown> notices;
-    std::vector<uint16_t> shownGroups;            // CurGroup at each ShowCurGroup
-    std::vector<TTestSetting> shownSettings;      // at each ShowSetting, when state is set
+    std::vector<uint16_t> shownGroups;            // the group on show at each ShownGroupChanged
+    std::vector<TTestSetting> shownSettings;      // its conditions then
     std::vector<TTestSetting> instrumentSettings; // at each ShowInstrumentSetting
     // Runs while a notice is "open", e.g. to feed a frame as a modal loop would.
     std::function<void(const Shown &)> whileNoticeOpen;
@@ -136,18 +137,29 @@ public:
     void DisableCommands() override { calls.emplace_back("DisableCommands"); }
     void EnableCommands() override { calls.emplace_back("EnableCommands"); }
     void UpdateGroupCounters() override { calls.emplace_back("UpdateGroupCounters"); }
-    void ShowCurGroup() override
+    // Listens to the state's buffer from now on.
+    void listen(MainState &buffered)
     {
-        calls.emplace_back("ShowCurGroup");
-        if (state)
-            shownGroups.push_back(state->CurGroup);
+        state = &buffered;
+        buffered.Buffer.AddListener(*this);
     }
-    // The conditions the labels would show: those of the group on show.
-    void ShowSetting() override
+    void GroupsEntered(uint16_t, uint16_t, TGroupOrigin) override
     {
-        calls.emplace_back("ShowSetting");
-        if (state)
-            shownSettings.push_back(state->CurData.Setting);
+        calls.emplace_back("GroupsEntered");
+    }
+    void DownloadAnnounced() override { calls.emplace_back("DownloadAnnounced"); }
+    void DownloadEnded() override { calls.emplace_back("DownloadEnded"); }
+    void SavedStatesChanged() override { calls.emplace_back("SavedStatesChanged"); }
+    void Cleared() override { calls.emplace_back("Cleared"); }
+    void GroupTakenOut(uint16_t) override { calls.emplace_back("GroupTakenOut"); }
+    // The group the window would draw, and the conditions its labels would show.
+    void ShownGroupChanged() override
+    {
+        calls.emplace_back("ShownGroupChanged");
+        if (state && state->Buffer.Shown() > 0) {
+            shownGroups.push_back(state->Buffer.Shown());
+            shownSettings.push_back(state->Buffer.ShownGroup().Setting);
+        }
     }
     void ShowInstrumentSetting(const TTestSetting &setting) override
     {

@@ -136,13 +136,13 @@ struct LinkRig
     RecordingLinkView view;
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     // The link's outcomes reach the view through the window's own mapping.
-    LinkViewAdapter outcomes {view, *state};
+    LinkViewAdapter outcomes {view};
     LinkController link {port, timer, outcomes, *state};
 
     LinkRig()
     {
         InitMainState(*state);
-        view.state = state.get();
+        view.listen(*state);
         timer.onExpire = [this] {
             link.ReplyTimedOut();
         };

@@ -22,14 +22,14 @@ public:
     std::unique_ptr<MainState> state = std::make_unique<MainState>();
     SerialPortAdapter adapter;
     RecordingLinkView view;
-    LinkViewAdapter outcomes {view, *state};
+    LinkViewAdapter outcomes {view};
     std::unique_ptr<LinkController> link;
 
     PtyLinkRig(const QStringList &simArgs, std::chrono::milliseconds replyInterval)
         : SimulatedInstrument(simArgs)
     {
         InitMainState(*state);
-        view.state = state.get();
+        view.listen(*state);
         adapter.setReplyInterval(replyInterval);
         link = std::make_unique<LinkController>(adapter, adapter, outcomes, *state);
         connectLink(adapter, *link);
