@@ -274,8 +274,8 @@ void TestComparison::noisyDataOfAKnownSeedGivesTheExpectedDegree()
                          .arg(fit.ResidualSE)
                          .arg(englishOf(fit.Refusals));
     QVERIFY2(c.Suggested == expected, qPrintable(table.join('\n')));
-    // The degree suggested is within 10 % of the best residual s.e. (or 0.05 HB); every lower
-    // degree that could be installed is not.
+    // The degree suggested is at most 10 % above the best residual s.e., or at most 0.05 HB,
+    // whichever is larger; every lower degree that could be installed is not.
     double best = INFINITY;
     for (const TComparisonFit &fit : c.Fits)
         if (fit.Installable())

@@ -1061,6 +1061,10 @@ Installed into %1 line %2
 </translation>
     </message>
     <message>
+        <source>group %1 is given twice by --sample</source>
+        <translation>测量组 %1 被 --sample 给出了两次</translation>
+    </message>
+    <message>
         <source>Usage: %1 curves fit --probe P --material M --scale S
            (--pairs FILE | --sample GID:VALUE ...) [--db LOCATION]
            [--degree N] [--install] [--note TEXT]
@@ -1075,7 +1079,7 @@ error and R², then the chosen fit with its coefficients, the HL range it
 converts in and the residual of each sample. A fit of degree d needs d + 2
 samples, degree 4 needs 8. The degree suggested is the lowest whose residual
 standard error is at most 10 % above the best one&apos;s, or at most 0.05 of the
-scale&apos;s unit above it, whichever allows more.
+scale&apos;s unit, whichever is larger.
 
 Options:
   --probe P           the probe, by name or code (D and DC share curves)
@@ -1111,7 +1115,7 @@ each other: the reason is told and the exit status is 1, nothing written.
 参考值按 HL 平均值的 1 至 4 次多项式拟合（最小二乘法）；输出每个次数的拟合及其
 最大残差、残差标准误和 R²，然后输出所选拟合的系数、换算的 HL 范围和每个样品的
 残差。d 次拟合需要 d + 2 个样品，4 次需要 8 个。建议的次数是残差标准误不超过
-最佳值 10 % 或不超过最佳值加该硬度制单位 0.05（取较宽者）的最低次数。
+最佳值的 110 % 或不超过该硬度制单位的 0.05（取较大者）的最低次数。
 
 选项：
   --probe P           冲击装置，名称或编号（D 与 DC 共用曲线）
@@ -1131,10 +1135,6 @@ each other: the reason is told and the exit status is 1, nothing written.
 样品少于三个、样品不能拟合的次数、在样品范围内不上升或数值不大于 0 的曲线、
 彼此矛盾的样品：均说明原因，退出状态为 1，不写入任何内容。
 </translation>
-    </message>
-    <message>
-        <source>group %1 is given twice by --sample</source>
-        <translation>测量组 %1 被 --sample 给出了两次</translation>
     </message>
 </context>
 <context>

@@ -104,7 +104,7 @@ QString fitHelp()
                "converts in and the residual of each sample. A fit of degree d needs d + 2\n"
                "samples, degree 4 needs 8. The degree suggested is the lowest whose residual\n"
                "standard error is at most 10 % above the best one's, or at most 0.05 of the\n"
-               "scale's unit above it, whichever allows more.\n"
+               "scale's unit, whichever is larger.\n"
                "\n"
                "Options:\n"
                "  --probe P           the probe, by name or code (D and DC share curves)\n"

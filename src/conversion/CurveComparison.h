@@ -23,9 +23,9 @@ inline constexpr double kComparisonCloseHL = 0.5;
 // ... whose reference values differ by more than this many residual standard errors
 // contradict each other.
 inline constexpr double kComparisonConflictFactor = 3.0;
-// The degree suggested is the lowest whose residual standard error is within this fraction
-// above the best one's, or within kComparisonSuggestUnits of the scale's unit, whichever
-// allows more.
+// The degree suggested is the lowest whose residual standard error is at most this fraction
+// above the best one's, or at most kComparisonSuggestUnits of the scale's unit, whichever is
+// larger: below that a lower error is no better curve.
 inline constexpr double kComparisonSuggestFraction = 0.10;
 inline constexpr double kComparisonSuggestUnits = 0.05;
 
