@@ -28,8 +28,8 @@ QString helpText()
                    "  report    write the lot report of the groups stored in the database as PDF\n"
                    "  copy      copy the groups of one database into another (a file or a\n"
                    "            PostgreSQL server)\n"
-                   "  curves    list the conversion curves and where they come from, or check a\n"
-                   "            curve file\n"
+                   "  curves    list the conversion curves and where they come from, check a\n"
+                   "            curve file, or fit a curve of your own to a comparison\n"
                    "\n"
                    "Options:\n"
                    "  --curves FILE  convert with the curve file FILE instead of the per-user\n"
@@ -115,6 +115,17 @@ QString CliCommandName(const QStringList &arguments)
             return a;
     }
     return {};
+}
+
+bool CliCommandPaints(const QStringList &arguments)
+{
+    const QString command = CliCommandName(arguments);
+    if (command == QLatin1String("report"))
+        return true;
+    // A curve installed from a comparison gets its record as a PDF.
+    const qsizetype at = arguments.indexOf(command);
+    return command == QLatin1String("curves") && arguments.value(at + 1) == QLatin1String("fit")
+           && arguments.contains(QLatin1String("--install"));
 }
 
 int RunCli(const QStringList &givenArguments, CliIo &givenIo)

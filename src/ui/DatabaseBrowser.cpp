@@ -228,13 +228,24 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
 
 TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &store,
                    QWidget *parent)
+    : TfrmTHDB(host, &state, store, GroupFilter(), parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                   QWidget *parent)
+    : TfrmTHDB(host, nullptr, store, preset, parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState *state, MeasurementStore &store,
+                   const GroupFilter &preset, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_state(state)
     , m_db(store)
 {
     setObjectName(QStringLiteral("frmTHDB"));
-    setWindowTitle(CaptionWithDatabase(tr("Measurement database"), store));
+    setWindowTitle(CaptionWithDatabase(
+            m_state ? tr("Measurement database") : tr("Groups for the comparison"), store));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_model = new GroupListModel(this);
@@ -281,7 +292,22 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &s
     m_status->setObjectName(QStringLiteral("stbBrowser"));
     m_status->setSizeGripEnabled(false);
 
+    // Choosing groups for a comparison: the chosen ones are added to it, nothing else is done
+    // with them here.
+    if (!m_state) {
+        m_btnLoad->setText(tr("Add to Comparison"));
+        m_btnLoad->setToolTip(tr("Add the selected groups to the comparison"));
+        m_btnDelete->hide();
+        m_btnLotReport->hide();
+        m_btnExportXlsx->hide();
+    }
+
     buildFilters();
+    if (preset.Probe >= 0)
+        m_cbProbe->setCurrentIndex(std::max(0, m_cbProbe->findData(preset.Probe)));
+    if (!preset.Materials.isEmpty())
+        m_cbMaterial->setCurrentIndex(
+                std::max(0, m_cbMaterial->findData(preset.Materials.first())));
     layOut();
     fitColumns(0);
 
@@ -651,7 +677,9 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     if (rows.isEmpty())
         return LoadOutcome::NotAppended;
     // A full buffer takes nothing: the browser closes and the window stays as it is.
-    const std::size_t room = m_state.Buffer.Room();
+    if (!m_state)
+        return LoadOutcome::NotAppended;
+    const std::size_t room = m_state->Buffer.Room();
     if (room == 0)
         return LoadOutcome::NotAppended;
 
@@ -702,8 +730,23 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     return m_loaded.empty() ? LoadOutcome::NotAppended : LoadOutcome::Appended;
 }
 
+bool TfrmTHDB::chooseSelectedGroups()
+{
+    m_chosen.clear();
+    for (const int row : selectedRows())
+        m_chosen << m_model->groups().at(row).GID;
+    if (m_chosen.isEmpty())
+        return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
 void TfrmTHDB::btnLoadClick()
 {
+    if (!m_state) {
+        chooseSelectedGroups();
+        return;
+    }
     switch (LoadSelectedGroup()) {
     case LoadOutcome::Appended:
         done(QDialog::Accepted);
@@ -718,6 +761,11 @@ void TfrmTHDB::btnLoadClick()
 
 void TfrmTHDB::gridDoubleClick()
 {
+    if (!m_state) {
+        if (m_model->rowCount() > 0)
+            chooseSelectedGroups();
+        return;
+    }
     LoadOutcome outcome = LoadOutcome::NotAppended;
     if (m_model->rowCount() > 0)
         outcome = LoadSelectedGroup();
@@ -781,8 +829,10 @@ void TfrmTHDB::btnLotReportClick()
         groups.push_back(group);
         identification.push_back(LotIdentificationOf(loaded.Info));
     }
-    const CurveSet &curves = Curves(m_state);
-    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
+    if (!m_state)
+        return;
+    const CurveSet &curves = Curves(*m_state);
+    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(*m_state));
     RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
 }
 
@@ -791,6 +841,8 @@ void TfrmTHDB::btnExportXlsxClick()
     // The selected groups as stored, in the grid's order, numbered by their GID, each read as
     // it goes into the workbook; the buffer is left alone. A group that cannot be read stops
     // the export and leaves no file: a workbook with a group missing would sum up part of it.
+    if (!m_state)
+        return;
     const QList<int> rows = selectedRows();
     QList<int> gids;
     for (const int row : rows)
@@ -809,7 +861,7 @@ void TfrmTHDB::btnExportXlsxClick()
         }
         return true;
     };
-    ExportGroupsWorkbook(m_host, m_state,
+    ExportGroupsWorkbook(m_host, *m_state,
                          tr("Groups of %1").arg(QDir::toNativeSeparators(m_db.location())), fill,
                          this);
 }
@@ -836,4 +888,13 @@ bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &st
     // Groups loaded before a load failed go into the buffer too, whichever way the browser
     // closed afterwards.
     return state.Buffer.Append(browser.loaded(), TGroupOrigin::Load) > 0;
+}
+
+QList<int> RunGroupChooser(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                           QWidget *parent)
+{
+    TfrmTHDB browser(host, store, preset, parent);
+    if (host.exec(browser) != QDialog::Accepted)
+        return {};
+    return browser.chosen();
 }

@@ -306,9 +306,24 @@ void TfrmMain::chooseDatabase()
     m_settings.set(QLatin1String(kDatabaseLocationKey), dialog.location());
 }
 
+void TfrmMain::setCurveFile(CurveSet *curves, const QString &path)
+{
+    m_curves = curves;
+    m_curveFile = path;
+}
+
 void TfrmMain::showCurves()
 {
-    RunCurvesDialog(m_dialogs, Curves(m_state), this);
+    // The group on show is offered as a sample while no download fills the buffer; a curve
+    // installed joins the run's curves, and the group on show is built anew with them.
+    const uint16_t shown = downloadRunning() ? 0 : m_state.Buffer.Shown();
+    RunCurvesDialog(m_dialogs, Curves(m_state),
+                    {shown > 0 ? &m_state.Buffer.Group(shown) : nullptr, shown, &m_store, m_curves,
+                     m_curveFile,
+                     [this] {
+                         m_state.Buffer.SetCurves(*m_curves);
+                     }},
+                    this);
 }
 
 void TfrmMain::lotReport()
