@@ -18,6 +18,9 @@ The benchmarks:
   export    quorval-cli export of a database of 1,000,000 groups: its peak memory beside the
             export of 1500 groups, the time to its first row (every group, checked first,
             and with a filter) and to its end
+  workbook  quorval-cli export --format xlsx of a database of 300,000 groups into a file:
+            its peak memory, and its time beside the CSV export of the same groups into a
+            file (alternating runs, medians)
   lot       the lot report of 1500 groups of 32 values to PDF, in the program and by
             quorval-cli report from a database; the statistics view over them up to its
             first paint
@@ -468,6 +471,44 @@ def bench_export(programs, tmp, results, groups, values):
                 f"included), {filtered_wall:.1f} s with a filter that takes every group")
 
 
+def bench_workbook(programs, tmp, results, groups, values, runs):
+    print(f"quorval-cli export --format xlsx ({groups} groups of {values} values, beside the "
+          f"CSV of the same groups)", flush=True)
+    database = os.path.join(tmp, "workbook.mdb")
+    maker = multiprocessing.Process(target=make_export_database, args=(database, groups, values))
+    maker.start()
+    maker.join()
+    if maker.exitcode != 0:
+        raise RuntimeError("the database for the workbook could not be made")
+    csv = os.path.join(tmp, "export.csv")
+    xlsx = os.path.join(tmp, "export.xlsx")
+    csv_walls, xlsx_walls, csv_peaks, xlsx_peaks = [], [], [], []
+    # Alternating, so that a change in the machine's load falls on both alike.
+    for _ in range(runs):
+        wall, _, peak = run_watched([programs.cli, "export", "--db", database, "--out", csv])
+        csv_walls.append(wall)
+        csv_peaks.append(peak)
+        wall, _, peak = run_watched([programs.cli, "export", "--db", database, "--format", "xlsx",
+                                     "--out", xlsx])
+        xlsx_walls.append(wall)
+        xlsx_peaks.append(peak)
+    with open(xlsx, "rb") as f:
+        if f.read(2) != b"PK":
+            raise RuntimeError("the export wrote no workbook")
+    size = os.path.getsize(xlsx) / (1024 * 1024)
+    os.remove(csv)
+    os.remove(xlsx)
+    peak = max(xlsx_peaks) / 1024
+    csv_wall = statistics.median(csv_walls)
+    xlsx_wall = statistics.median(xlsx_walls)
+    results.add("workbook: peak memory",
+                f"{peak:.1f} MiB ({max(csv_peaks) / 1024:.1f} MiB for the CSV)", "",
+                "< 80 MiB", peak < 80.0)
+    results.add("workbook: whole export",
+                f"{xlsx_wall:.1f} s vs {csv_wall:.1f} s for the CSV ({size:.0f} MiB)",
+                f"{xlsx_wall / csv_wall:.2f} x", "<= 3 x", xlsx_wall / csv_wall <= 3.0)
+
+
 def bench_lot(programs, tmp, results):
     print("The lot report and the statistics view (1500 groups of 32 values)", flush=True)
     f = run_figures([programs.lot], env_for_gui(tmp))
@@ -501,7 +542,9 @@ def bench_lot(programs, tmp, results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the benchmarks' build directory")
-    parser.add_argument("--only", default="download,startup,groups,database,export,lot,postgres,linklog",
+    parser.add_argument("--only",
+                        default="download,startup,groups,database,export,workbook,lot,postgres,"
+                                "linklog",
                         help="comma-separated benchmarks to run")
     parser.add_argument("--records", type=int, default=40,
                         help="records of the paced download (default 40, about 8 s each)")
@@ -514,6 +557,12 @@ def main():
                         help="groups in the database the export benchmark reads")
     parser.add_argument("--export-values", type=int, default=5,
                         help="values of each of those groups (default 5)")
+    parser.add_argument("--workbook-groups", type=int, default=300000,
+                        help="groups in the database the workbook benchmark reads")
+    parser.add_argument("--workbook-values", type=int, default=5,
+                        help="values of each of those groups (default 5)")
+    parser.add_argument("--workbook-runs", type=int, default=3,
+                        help="runs of each export of the workbook benchmark (default 3)")
     parser.add_argument("--check", action="store_true", help="exit 1 when a target is missed")
     args = parser.parse_args()
 
@@ -531,6 +580,9 @@ def main():
             bench_database(programs, tmp, results, args.stored, args.sqlite3)
         if "export" in only:
             bench_export(programs, tmp, results, args.export_groups, args.export_values)
+        if "workbook" in only:
+            bench_workbook(programs, tmp, results, args.workbook_groups, args.workbook_values,
+                           args.workbook_runs)
         if "lot" in only:
             bench_lot(programs, tmp, results)
         if "postgres" in only:

@@ -19,6 +19,9 @@ QUORVAL_PACKAGES=(
     mold              # a fast linker for the fifty test programs (CMake uses it when installed)
     sqlite3 python3   # the audit trail's tests: a database tool changing a file around the
                       # program, a script of a few lines recomputing its hashes
+    libxlsxwriter-dev # the Excel workbook export (C, BSD licence; its library, libxlsxwriter4)
+    python3-openpyxl  # reads the workbooks back in the tests: a reader no one here wrote
+    locales           # the locale sources the workbook test builds a German locale from
 )
 # Added by test.sh only when the fuzz targets are asked for (QUORVAL_FUZZ_SECONDS).
 QUORVAL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

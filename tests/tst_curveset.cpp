@@ -162,6 +162,10 @@ private slots:
     void readingStopsOneByteBeyondTheLimit_data();
     void readingStopsOneByteBeyondTheLimit();
     void csvNamesTheOperatorCurveInTheScaleField();
+    void pointsRowTakesADegreeAndAProvenance_data();
+    void pointsRowTakesADegreeAndAProvenance();
+    void rowIsPutInItsPlaceAndEveryOtherByteKept_data();
+    void rowIsPutInItsPlaceAndEveryOtherByteKept();
     void curvesViewListsEveryCurveWithItsStatus();
     void curvesViewTellsWhereEachCurveComesFrom_data();
     void curvesViewTellsWhereEachCurveComesFrom();
@@ -433,6 +437,21 @@ void TestCurveSet::faultyRowIsSkippedAndNamed_data()
             << "G, GC. Iron, HB, points, 340 100, 400 120, 450 140, 450 141"
             << "fewer points than needed: a degree-4 curve needs at least 5 points of different "
                "HL, this row has 3";
+    QTest::newRow("a degree beyond 4")
+            << "G, GC. Iron, HB, points, degree 5, 340 100, 400 120, 450 140, 500 160, 550 180, "
+               "600 200"
+            << "\"degree 5\" names no degree: a curve of points is of degree 1, 2, 3 or 4";
+    QTest::newRow("fewer points than the degree needs")
+            << "G, GC. Iron, HB, points, degree 2, 340 100, 400 120, 400 121"
+            << "fewer points than needed: a degree-2 curve needs at least 3 points of different "
+               "HL, this row has 2";
+    QTest::newRow("a provenance without its quotes")
+            << "G, GC. Iron, HB, points, degree 1, 340 100, 400 120, 450 140, our blocks"
+            << "\"our blocks\" is not a point: give the HL reading and its value separated by a "
+               "blank, e.g. 450 182.5";
+    QTest::newRow("a provenance on another kind of row")
+            << "D, Steel, HRC, offset, 0.6, \"our block\""
+            << "\"our block\" is not a number";
     QTest::newRow("a point without its value")
             << "G, GC. Iron, HB, points, 340 100, 400, 450 140, 500 160, 600 200"
             << "\"400\" is not a point: give the HL reading and its value separated by a blank, "
@@ -755,6 +774,137 @@ void TestCurveSet::csvNamesTheOperatorCurveInTheScaleField()
                     .contains(",Steel,HV,500.0,"));
     // Without the file, the group is in HL.
     QVERIFY(QString::fromStdString(CsvGroupRows(1, g)).contains(",GC. Iron,HL,450.0,450,"));
+}
+
+void TestCurveSet::pointsRowTakesADegreeAndAProvenance_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<QString>("provenance");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+    const QString points = "340 118, 400 150, 450 178, 500 205, 550 236, 600 270";
+    QTest::newRow("no degree: degree 4, as ever")
+            << "G, GC. Iron, HB, points, " + points << 4 << QString() << 340 << 600;
+    QTest::newRow("degree 2") << "G, GC. Iron, HB, points, degree 2, " + points << 2 << QString()
+                              << 340 << 600;
+    QTest::newRow("a line through three points")
+            << "G, GC. Iron, HB, points, Degree 1, 352.5 118, 401 151, 449.75 178" << 1 << QString()
+            << 353 << 449;
+    QTest::newRow("a provenance")
+            << "G, GC. Iron, HB, points, degree 2, " + points
+                       + ", \"comparison of 6 samples, lab B, 2026-12-13, residual s.e. 1.8 HB\""
+            << 2 << "comparison of 6 samples, lab B, 2026-12-13, residual s.e. 1.8 HB" << 340
+            << 600;
+    QTest::newRow("a provenance holding a quote and a hash, then a comment")
+            << "G, GC. Iron, HB, points, degree 3, " + points
+                       + " , \"cert. #12, \"\"B\"\" lab\"  # checked"
+            << 3 << "cert. #12, \"B\" lab" << 340 << 600;
+    QTest::newRow("every field quoted by a spreadsheet")
+            << "\"G\",\"GC. Iron\",\"HB\",\"points\",\"degree 2\",\"340 118\",\"400 150\",\"450 "
+               "178\",\"500 205\",\"550 236\",\"600 270\""
+            << 2 << QString() << 340 << 600;
+}
+
+void TestCurveSet::pointsRowTakesADegreeAndAProvenance()
+{
+    QFETCH(QString, row);
+    QFETCH(int, degree);
+    QFETCH(QString, provenance);
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, row.toStdString() + "\r\n")), QString());
+    const TCurveEntry &entry = curves.Curve(42);
+    QCOMPARE(entry.Operator.Kind, TCurveKind::Points);
+    QCOMPARE(entry.Operator.Degree, degree);
+    QCOMPARE(QString::fromStdString(entry.Operator.Provenance), provenance);
+    QCOMPARE(entry.Usable.Lower, lower);
+    QCOMPARE(entry.Usable.Upper, upper);
+    // The coefficients are the least-squares polynomial of that degree, beyond it 0.
+    std::vector<TCurvePoint> pairs;
+    const QStringList fields = row.split(',');
+    for (const QString &field : fields) {
+        const QStringList pair = QString(field).remove('"').simplified().split(' ');
+        bool a = false;
+        bool b = false;
+        const double hl = pair.value(0).toDouble(&a);
+        const double value = pair.value(1).toDouble(&b);
+        if (pair.size() == 2 && a && b)
+            pairs.push_back({hl, value});
+    }
+    TCurveCoef expected {};
+    QVERIFY(FitCurve(pairs, expected, degree));
+    QCOMPARE(entry.Coef, expected);
+    for (int k = degree + 1; k <= 4; ++k)
+        QCOMPARE(entry.Coef[std::size_t(k)], 0.0f);
+    // The curves view and the report's scale line tell the degree and the provenance.
+    const TCurveListing *listing = nullptr;
+    const std::vector<TCurveListing> list = ListCurves(curves);
+    for (const TCurveListing &item : list)
+        if (item.Curve == "42")
+            listing = &item;
+    QVERIFY(listing);
+    const QString source = QString::fromStdString(English(listing->Source));
+    const QString fitted = QStringLiteral("fitted to %1 points within %2 HB")
+                                   .arg(entry.Operator.Points)
+                                   .arg(double(entry.Operator.FitMaxUnits), 0, 'f', 2);
+    const bool named = row.contains("egree");
+    QCOMPARE(source, QStringLiteral("curves.csv line 1: ")
+                             + (named ? QStringLiteral("degree %1, ").arg(degree) : QString())
+                             + fitted + (provenance.isEmpty() ? QString() : "; " + provenance));
+    QCOMPARE(QString::fromStdString(English(OperatorCurveReportNote(entry.Operator))),
+             provenance.isEmpty() ? QStringLiteral("(operator curve, curves.csv line 1)")
+                                  : "(operator curve, curves.csv line 1; " + provenance + ")");
+    // The CSV keeps the short origin.
+    QCOMPARE(QString::fromStdString(English(OperatorCurveNote(entry.Operator))),
+             QStringLiteral("operator curve, curves.csv line 1"));
+}
+
+void TestCurveSet::rowIsPutInItsPlaceAndEveryOtherByteKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("line"); // the row it replaces; 0: a new row
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("rowLine");
+    const QByteArray row = "G, GC. Iron, HB, points, degree 1, 350 120, 450 178, 590 270";
+    QTest::newRow("an empty file") << QByteArray() << 0 << row + "\n" << 1;
+    QTest::newRow("after the last line end") << QByteArray("# ours\ncurve 3, offset, 0.5\n") << 0
+                                             << "# ours\ncurve 3, offset, 0.5\n" + row + "\n"
+                                             << 3;
+    QTest::newRow("after a last line without its end, in CR LF")
+            << QByteArray("# ours\r\ncurve 3, offset, 0.5") << 0
+            << "# ours\r\ncurve 3, offset, 0.5\r\n" + row + "\r\n"
+            << 3;
+    QTest::newRow("in lines ended by CR")
+            << QByteArray("# a\r# b\r") << 0 << "# a\r# b\r" + row + "\r" << 3;
+    QTest::newRow("in place of line 2, the rest as it was")
+            << QByteArray("\xEF\xBB\xBF# ours  \r\nG, GC. Iron, HB, points, 340 118, 400 150, "
+                          "450 178, 500 205, 550 236, 600 270\r\n\r\n  curve 3 , offset,0.5 # x\n"
+                          "\t\n# last")
+            << 2
+            << "\xEF\xBB\xBF# ours  \r\n" + row + "\r\n\r\n  curve 3 , offset,0.5 # x\n\t\n# last"
+            << 2;
+}
+
+void TestCurveSet::rowIsPutInItsPlaceAndEveryOtherByteKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, line);
+    QFETCH(QByteArray, after);
+    QFETCH(int, rowLine);
+    const std::string text = before.toStdString();
+    // The line that installs curve 42 now: the one the row replaces.
+    QCOMPARE(CurveRowLine(text, {false, 42, kHB}), line);
+    int at = -1;
+    const std::string put = PutCurveRow(
+            text, line, "G, GC. Iron, HB, points, degree 1, 350 120, 450 178, 590 270", at);
+    QCOMPARE(QByteArray::fromStdString(put), after);
+    QCOMPARE(at, rowLine);
+    QCOMPARE(CurveRowLine(put, {false, 42, kHB}), rowLine);
+    CurveSet curves;
+    QCOMPARE(faultTexts(install(curves, put)), QString());
+    QCOMPARE(curves.Curve(42).Operator.Degree, 1);
 }
 
 void TestCurveSet::curvesViewListsEveryCurveWithItsStatus()

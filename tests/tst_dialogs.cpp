@@ -2,6 +2,7 @@
 // The dialogs as a person sees them: every text whole under this system's fonts, and where
 // their message boxes appear.
 
+#include <ComparisonDialog.h>
 #include <ConnectingNotice.h>
 #include <CurveSet.h>
 #include <CurvesDialog.h>
@@ -229,14 +230,17 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole_data()
         for (const char *name :
              {"port dialog", "port dialog without ports", "connecting notice", "download notice",
               "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-              "database browser", "curves view"})
+              "database browser", "curves view", "curves view with a comparison",
+              "new from comparison", "new from comparison, refused", "choosing groups"})
             QTest::addRow("%s, %s", name, font.name)
                     << QString::fromLatin1(name) << QString::fromLatin1(font.family) << font.points
                     << false;
     for (const char *name :
          {"port dialog", "port dialog without ports", "connecting notice", "download notice",
           "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view", "lab header", "statistics", "database", "password"})
+          "database browser", "curves view", "lab header", "statistics", "database", "password",
+          "curves view with a comparison", "new from comparison", "new from comparison, refused",
+          "choosing groups"})
         QTest::addRow("%s, zh_CN", name) << QString::fromLatin1(name) << QString() << 0 << true;
 }
 
@@ -323,6 +327,41 @@ void TestDialogs::everyDialogShowsEachOfItsTextsWhole()
         makers << [] {
             return std::make_unique<TfrmCurves>(BuiltInCurves());
         };
+    } else if (dialog == QLatin1String("curves view with a comparison")) {
+        makers << [&] {
+            auto view = std::make_unique<TfrmCurves>(BuiltInCurves());
+            view->setComparison(&host, {});
+            return view;
+        };
+    } else if (dialog.startsWith(QLatin1String("new from comparison"))) {
+        // Six samples of probe G, grey cast iron, with their reference values and notes; a
+        // seventh that contradicts its neighbour has every degree refused.
+        const bool refused = dialog.endsWith(QLatin1String("refused"));
+        makers << [&, refused] {
+            auto comparison = std::make_unique<TfrmComparison>(host, ComparisonSources {});
+            const double hl[] = {352.1, 401.6, 449.9, 502.3, 548.7, 597.1, 450.0};
+            const double hb[] = {118.0, 151.0, 178.0, 206.0, 236.0, 271.0, 205.0};
+            for (int i = 0; i < (refused ? 7 : 6); ++i) {
+                TComparisonSample sample;
+                sample.GID = 1000 + i;
+                sample.Dev = 4;
+                sample.Mat = 3;
+                sample.Readings = 5;
+                sample.MeanHL = hl[i];
+                sample.StdDevHL = 2.5;
+                sample.Reference = hb[i];
+                sample.Note = "HB 10/3000, lab B, cert. 12" + std::to_string(i);
+                comparison->addSample(sample);
+            }
+            return comparison;
+        };
+    } else if (dialog == QLatin1String("choosing groups")) {
+        makers << [&] {
+            GroupFilter preset;
+            preset.Probe = 4;
+            preset.Materials = {3};
+            return std::make_unique<TfrmTHDB>(host, store, preset);
+        };
     } else if (dialog == QLatin1String("lab header")) {
         makers << [&] {
             return std::make_unique<TfrmLabHeader>(host, LabHeader());
@@ -389,6 +428,7 @@ void TestDialogs::aDialogWhoseTextsFitKeepsItsClassicSize()
         MeasurementDb created;
         QCOMPARE(TfrmTHDB(host, *state, created).size(), QSize(700, 440));
     }
+    QCOMPARE(TfrmComparison(host, ComparisonSources {}).size(), QSize(760, 600));
     QApplication::setFont(before);
 }
 

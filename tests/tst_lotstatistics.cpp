@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+
 #include <initializer_list>
 #include <memory>
 
@@ -105,6 +108,9 @@ class TestLotStatistics : public QObject
 private slots:
     void lotStatisticsPerScale_data();
     void lotStatisticsPerScale();
+    void builderSumsUpEachLotAsMakeLotDoes_data();
+    void builderSumsUpEachLotAsMakeLotDoes();
+    void groupRangeIsMaximumLessMinimumInSinglePrecision();
     void fortyEightThousandReadingsOf600_3Average600_3();
     void statisticsAreThoseOfEveryReadingTogether();
 
@@ -269,6 +275,71 @@ void TestLotStatistics::lotStatisticsPerScale()
     }
     QCOMPARE(counted, outside);
     QTEST(QString::fromStdString(English(LotLimitsText(lot))), "limitsText");
+}
+
+void TestLotStatistics::builderSumsUpEachLotAsMakeLotDoes_data()
+{
+    lotStatisticsPerScale_data();
+}
+
+void TestLotStatistics::builderSumsUpEachLotAsMakeLotDoes()
+{
+    QFETCH(QList<TLotGroup>, groups);
+    QFETCH(TLimits, limits);
+    QFETCH(QList<int>, outside);
+
+    // The builder sees each group once, as shown, and keeps none of them.
+    LotBuilder builder(limits);
+    QList<int> outsideSeen;
+    for (const TLotGroup &g : groups) {
+        std::array<bool, kMaxValues + 1> at {};
+        outsideSeen << builder.add(MakeShownGroup(g.Record, lotCurves()), &at);
+        QCOMPARE(int(std::count(at.begin(), at.end(), true)), outsideSeen.last());
+    }
+    QCOMPARE(builder.added(), int(groups.size()));
+    QCOMPARE(outsideSeen, outside);
+    const TLot built = builder.finish();
+    QVERIFY(built.Groups.empty());
+
+    const TLot lot = MakeLot({groups.begin(), groups.end()}, lotCurves(), limits);
+    QCOMPARE(built.LimitsUse, lot.LimitsUse);
+    QCOMPARE(built.LimitsScale, lot.LimitsScale);
+    QCOMPARE(built.Sections.size(), lot.Sections.size());
+    for (std::size_t s = 0; s < lot.Sections.size(); ++s) {
+        const TLotSection &a = built.Sections[s];
+        const TLotSection &b = lot.Sections[s];
+        QCOMPARE(describe(a), describe(b));
+        // Every figure to the last bit, not only as printed.
+        QCOMPARE(a.Statistics.Mean, b.Statistics.Mean);
+        QCOMPARE(a.Statistics.StdDev, b.Statistics.StdDev);
+        QCOMPARE(a.Groups, b.Groups);
+        QCOMPARE(a.Histogram.Start, b.Histogram.Start);
+        QCOMPARE(a.Histogram.Width, b.Histogram.Width);
+        QCOMPARE(a.Histogram.Counts, b.Histogram.Counts);
+        QCOMPARE(a.Histogram.LowerOnAxis, b.Histogram.LowerOnAxis);
+        QCOMPARE(a.Histogram.UpperOnAxis, b.Histogram.UpperOnAxis);
+        QCOMPARE(a.Run.size(), b.Run.size());
+        for (std::size_t i = 0; i < a.Run.size(); ++i) {
+            QCOMPARE(a.Run[i].Group, b.Run[i].Group);
+            QCOMPARE(a.Run[i].Time, b.Run[i].Time);
+            QCOMPARE(a.Run[i].Mean, b.Run[i].Mean);
+            QCOMPARE(a.Run[i].Outside, b.Run[i].Outside);
+        }
+    }
+}
+
+void TestLotStatistics::groupRangeIsMaximumLessMinimumInSinglePrecision()
+{
+    // HB = 0.3 x HL: 450 and 550 HL are 135 and 165 HB; 350 HL has no result and no part in it.
+    const TDataGroup shown
+            = MakeShownGroup(greyIronHB(1, {450.0f, 350.0f, 550.0f}).Record, lotCurves());
+    QCOMPARE(GroupRange(shown), shown.Maximum - shown.Minimum);
+    QCOMPARE(ShownNumber(GroupRange(shown)), std::string("30.0"));
+    // 512.3 - 498.7 in single precision, as the group's other statistics are kept.
+    const TDataGroup hl = MakeShownGroup(group(2, {512.3f, 498.7f}).Record, lotCurves());
+    QCOMPARE(GroupRange(hl), 512.3f - 498.7f);
+    // No reading with a result: no range, as no maximum and no minimum.
+    QCOMPARE(GroupRange(MakeShownGroup(greyIronHB(3, {300.0f}).Record, lotCurves())), 0.0f);
 }
 
 void TestLotStatistics::fortyEightThousandReadingsOf600_3Average600_3()

@@ -1302,7 +1302,8 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
         }
         shown << line;
     }
-    QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Save report as "
+    QCOMPARE(shown, QStringList({QStringLiteral("File: Export CSV... [Ctrl+E] Export Excel "
+                                                "workbook... [Ctrl+Shift+E] Save report as "
                                                 "PDF... [Ctrl+Shift+P] Lot report... Lab "
                                                 "header... Database... Restore set-aside "
                                                 "groups... Quit [Ctrl+Q]"),
@@ -1315,7 +1316,8 @@ void TestMainWindow::menusHoldTheCommandsWithTheirShortcuts()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Keyboard shortcuts"));
     QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+P: Save report as PDF\nCtrl+Q: "
+             QStringLiteral("Ctrl+E: Export CSV\nCtrl+Shift+E: Export Excel workbook\n"
+                            "Ctrl+Shift+P: Save report as PDF\nCtrl+Q: "
                             "Quit\nF1: Keyboard shortcuts\nCtrl+L: Save link log\nLeft: "
                             "Previous Group\nRight: Next Group\nPgUp: 10 groups back\nPgDown: "
                             "10 groups on\nHome: First Group\nEnd: Last Group"));
@@ -1356,10 +1358,12 @@ void TestMainWindow::exportsActOnlyWhileTheirCommandsCan()
 {
     Fixture f;
     auto *csv = f.window.findChild<QAction *>(QStringLiteral("actExportCsv"));
+    auto *xlsx = f.window.findChild<QAction *>(QStringLiteral("actExportXlsx"));
     auto *pdf = f.window.findChild<QAction *>(QStringLiteral("actSaveReportPdf"));
-    QVERIFY(csv && pdf);
+    QVERIFY(csv && xlsx && pdf);
     // Nothing to print yet.
     QVERIFY(csv->isEnabled());
+    QVERIFY(xlsx->isEnabled());
     QVERIFY(!pdf->isEnabled());
 
     f.fill(2);
@@ -1377,21 +1381,34 @@ void TestMainWindow::exportsActOnlyWhileTheirCommandsCan()
     QCOMPARE(fileDialogs, 1);
     QTest::keyClick(&f.window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(fileDialogs, 2);
+    QString opened;
+    f.dialogs.onExec = [&fileDialogs, &opened](QDialog &dialog) {
+        ++fileDialogs;
+        opened = dialog.objectName();
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(&f.window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fileDialogs, 3);
+    QCOMPARE(opened, QStringLiteral("dlgExportXlsx"));
 
-    // While measuring the buffer is being filled: no export of either kind.
+    // While measuring the buffer is being filled: no export of any kind.
     f.measure();
     QVERIFY(!csv->isEnabled());
+    QVERIFY(!xlsx->isEnabled());
     QVERIFY(!pdf->isEnabled());
     csv->trigger();
+    xlsx->trigger();
     pdf->trigger();
     f.window.exportBufferCsv();
+    f.window.exportBufferWorkbook();
     f.window.exportReportPdf();
-    QCOMPARE(fileDialogs, 2);
+    QCOMPARE(fileDialogs, 3);
 
-    // Stopped: both come back with the buttons.
+    // Stopped: all come back with the buttons.
     f.click("btnWaitData");
     f.feed(wire::text('D', {}));
     QVERIFY(csv->isEnabled());
+    QVERIFY(xlsx->isEnabled());
     QVERIFY(pdf->isEnabled());
 }
 

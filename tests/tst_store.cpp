@@ -142,6 +142,7 @@ private slots:
     void savesTheGroupRowAndOneRowPerValueRoundedToTwoDecimals();
     void threeSavesGetConsecutiveNumbersAndADeletedHighestIsReused();
     void writesThirtyTwoValuesWithDid1To32();
+    void loadsAStrengthGroupWithModeOneAndItsOwnMaterial_data();
     void loadsAStrengthGroupWithModeOneAndItsOwnMaterial();
     void loadsValuesInDidOrderWhateverTheInsertionOrder();
     void loadsAGroupWithoutValuesWithCountZero();
@@ -338,10 +339,20 @@ void TestStore::writesThirtyTwoValuesWithDid1To32()
              QStringList({"403.2"}));
 }
 
+void TestStore::loadsAStrengthGroupWithModeOneAndItsOwnMaterial_data()
+{
+    // The mode a group's conditions carry: the group on show's (1 for tensile strength), or a
+    // record as the instrument's file gave it, whose mode was never derived (download --save).
+    QTest::addColumn<int>("mode");
+    QTest::newRow("the group on show's") << 1;
+    QTest::newRow("a record as downloaded") << 0;
+}
+
 void TestStore::loadsAStrengthGroupWithModeOneAndItsOwnMaterial()
 {
+    QFETCH(int, mode);
     auto s = opened();
-    QCOMPARE(save(*s, {450.0f}, setting(1, 1, 1, 2, 7, 3)), 1);
+    QCOMPARE(save(*s, {450.0f}, setting(1, 1, uint8_t(mode), 2, 7, 3)), 1);
     QCOMPARE(m_backend->rows("select \"Mat\", \"HS\", \"Dev\", \"Dir\" from \"Group\""),
              QStringList({"12|7|3|1"}));
 
@@ -362,6 +373,14 @@ void TestStore::loadsAStrengthGroupWithModeOneAndItsOwnMaterial()
     QCOMPARE(rows.at(0).Mat, 12);
     QCOMPARE(rows.at(0).Date, QDate(2004, 2, 16));
     QCOMPARE(rows.at(0).TimeText, QStringLiteral("2004-02-16"));
+
+    // A strength group stored with its material's own number reads as that material.
+    QVERIFY(m_backend->exec(QStringLiteral(
+            "insert into \"Group\" (\"GID\", \"Dir\", \"Num\", \"Mat\", \"HS\", \"Dev\", "
+            "\"Time\") values (2, 1, 1, 2, 7, 3, '2004-02-16')")));
+    QVERIFY(s->loadGroup(2, loaded));
+    QCOMPARE(loaded.Record.Setting.Mode, uint8_t(1));
+    QCOMPARE(loaded.Record.Setting.Mat, uint8_t(2));
 }
 
 void TestStore::loadsValuesInDidOrderWhateverTheInsertionOrder()

@@ -3,6 +3,8 @@
 // translation of the run, the Chinese translation is whole, and the language is chosen as the
 // operator asks.
 
+#include <ComparisonDialog.h>
+#include <ComparisonRecord.h>
 #include <ConnectingNotice.h>
 #include <CsvExport.h>
 #include <CsvExportCommand.h>
@@ -423,7 +425,8 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation_data()
     for (const char *name :
          {"port dialog", "port dialog without ports", "connecting notice", "download notice",
           "limits", "test conditions, hardness", "test conditions, strength", "save dialog",
-          "database browser", "curves view", "lab header", "statistics", "database", "password"})
+          "database browser", "curves view", "lab header", "statistics", "database", "password",
+          "curves view with a comparison", "new from comparison", "choosing groups"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -470,6 +473,28 @@ void TestTranslations::everyDialogSpeaksOnlyThroughTheTranslation()
         shown = std::make_unique<TfrmTHDB>(host, *state, store);
     } else if (dialog == QLatin1String("curves view")) {
         shown = std::make_unique<TfrmCurves>(BuiltInCurves());
+    } else if (dialog == QLatin1String("curves view with a comparison")) {
+        auto view = std::make_unique<TfrmCurves>(BuiltInCurves());
+        view->setComparison(&host, {});
+        shown = std::move(view);
+    } else if (dialog == QLatin1String("new from comparison")) {
+        // Four samples of the group on show, one without its reference value: the fit, the
+        // degree table and what is refused all show.
+        ComparisonSources sources;
+        sources.Shown = &state->Buffer.Group(1);
+        sources.ShownNumber = 1;
+        auto comparison = std::make_unique<TfrmComparison>(host, sources);
+        for (int i = 0; i < 4; ++i) {
+            TComparisonSample sample = ComparisonSampleOf(sampleGroup());
+            sample.GID = 10 + i;
+            sample.MeanHL += 40.0 * i;
+            if (i < 3)
+                sample.Reference = 150.0 + 30.0 * i;
+            comparison->addSample(sample);
+        }
+        shown = std::move(comparison);
+    } else if (dialog == QLatin1String("choosing groups")) {
+        shown = std::make_unique<TfrmTHDB>(host, store, GroupFilter());
     } else if (dialog == QLatin1String("lab header")) {
         shown = std::make_unique<TfrmLabHeader>(host, LabHeader());
     } else if (dialog == QLatin1String("statistics")) {
@@ -530,6 +555,21 @@ void TestTranslations::theReportSpeaksOnlyThroughTheTranslation()
     QStringList texts;
     for (const ReportText &t : page.Texts)
         texts << t.Text;
+    // The record of a comparison, its plot and its tables.
+    ComparisonRecordInput record;
+    for (int i = 0; i < 6; ++i) {
+        TComparisonSample sample = ComparisonSampleOf(sampleGroup());
+        sample.GID = 10 + i;
+        sample.MeanHL += 40.0 * i;
+        sample.Reference = 150.0 + 30.0 * i + (i % 2);
+        record.Samples.push_back(sample);
+    }
+    record.Comparison = FitSamples(record.Samples, 2);
+    record.Degree = 1;
+    for (const ReportPage &recordPage : LayoutComparisonRecord(record))
+        for (const ReportText &t : recordPage.Texts)
+            if (!t.Name.startsWith(QLatin1String("Provenance")))
+                texts << t.Text;
     QVERIFY(texts.size() > 10);
     const QStringList bare = unmarked(texts);
     QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QStringLiteral(" | "))));
@@ -546,7 +586,9 @@ void TestTranslations::theCommandLineSpeaksOnlyThroughTheTranslation()
           QStringList {QStringLiteral("download"), QStringLiteral("--help")},
           QStringList {QStringLiteral("live"), QStringLiteral("--help")},
           QStringList {QStringLiteral("export"), QStringLiteral("--help")},
-          QStringList {QStringLiteral("curves"), QStringLiteral("--help")}}) {
+          QStringList {QStringLiteral("curves"), QStringLiteral("--help")},
+          QStringList {QStringLiteral("curves"), QStringLiteral("fit"),
+                       QStringLiteral("--help")}}) {
         const CliRunResult r = RunCliInProcess(arguments);
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(kOpen) && r.out.trimmed().endsWith(kClose), qPrintable(r.out));

@@ -235,44 +235,6 @@ reason goes to standard error and the exit status is 1.
         <translation>读数 %1 HL 超出%4的范围 %2 至 %3 HL。</translation>
     </message>
     <message>
-        <source>Usage: %1 curves
-       %1 curves --check FILE
-
-Lists every conversion curve of the instrument&apos;s tables, by probe, material
-and scale, and every tensile-strength material, with its status on this PC
-(given, fitted from public data, operator curve, corrected, no data), the HL
-range it converts in and where its numbers come from. The curve file
-(--curves FILE, else %2) is installed first;
-its faulty rows go to standard error.
-
-A curve file over 1 MiB is refused whole, a line over 4096 characters is a
-faulty row; lines may end in LF, CR or CR LF. The first 20 faults are named,
-then how many more there are.
-
-Options:
-  --check FILE  check the curve file FILE without installing it: every faulty
-                row is named on standard error, and the exit status is 1 when
-                there is one or the file cannot be read
-  -h, --help    show this help
-</source>
-        <translation>用法：%1 curves
-      %1 curves --check FILE
-
-按冲击装置、材料和硬度制列出仪器表中的每条换算曲线，以及每种抗拉强度材料，
-并给出其在本机的状态（给定、由公开数据拟合、操作员曲线、已修正、无数据）、
-换算的 HL 范围及数据来源。先安装曲线文件（--curves FILE，否则为 %2）；
-其中有误的行写入标准错误输出。
-
-超过 1 MiB 的曲线文件整个被拒绝，超过 4096 个字符的行为有误的行；
-行尾可为 LF、CR 或 CR LF。列出前 20 个错误，然后给出其余错误的数量。
-
-选项：
-  --check FILE  检查曲线文件 FILE 而不安装：每个有误的行都写入标准错误输出，
-                有误行或文件无法读取时退出状态为 1
-  -h, --help    显示本帮助
-</translation>
-    </message>
-    <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>多余的参数 &apos;%1&apos;</translation>
     </message>
@@ -615,48 +577,6 @@ variable PGPASSWORD or from the file ~/.pgpass. No command asks for it.
 </translation>
     </message>
     <message>
-        <source>Usage: %1 export [--db LOCATION] [--out FILE] [FILTERS]
-
-Writes every group stored in the measurement database, or those the filters
-take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
-number in the database (GID), in the order of those numbers, as they are
-read, each with the part, lot, location, operator and note stored with it.
-The database is only read: it is never created, changed or rolled back. A
-group that cannot be read (a number that is not whole or that two groups
-share, a date or a value that is not one) is named on standard error and
-left out; the others are written and the exit status is 1.
-
-Options:
-%2  --out FILE    write the CSV into FILE instead of standard output: a file
-                is replaced once it is complete, a device, a FIFO or a
-                terminal written directly; never the database itself
-  -h, --help    show this help
-
-Filters (a group is written when it meets every filter given; dates both
-inclusive; an unknown probe, material or scale or a date that is no ISO
-date exits with status 2):
-%3
-%4</source>
-        <translation>用法：%1 export [--db LOCATION] [--out FILE] [筛选条件]
-
-将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
-（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
-按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
-数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
-或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
-其余测量组照常输出，退出状态为 1。
-
-选项：
-%2  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
-                设备、FIFO 或终端直接写入；绝不写入数据库本身
-  -h, --help    显示本帮助
-
-筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
-未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
-%3
-%4</translation>
-    </message>
-    <message>
         <source>Usage: %1 download --port PORT [--out FILE] [--log-link FILE]
        [--save [--db LOCATION] [IDENTIFICATION]]
 
@@ -889,6 +809,340 @@ date exits with status 2):
         <translation>--limits 的取值为 LOWER,UPPER[,SCALE]：两个数，下限不大于上限，以及一个硬度制的名称，而不是 &apos;%1&apos;</translation>
     </message>
     <message>
+        <source>Usage: %1 export [--db LOCATION] [--format csv|xlsx] [--out FILE] [FILTERS]
+
+Writes every group stored in the measurement database, or those the filters
+take, as CSV (RFC 4180, UTF-8), one row per reading, numbered by the group&apos;s
+number in the database (GID), in the order of those numbers, as they are
+read, each with the part, lot, location, operator and note stored with it.
+The database is only read: it is never created, changed or rolled back. A
+group that cannot be read (a number that is not whole or that two groups
+share, a date or a value that is not one) is named on standard error and
+left out; the others are written and the exit status is 1.
+
+Options:
+%2  --format FORMAT
+                csv (the default) or xlsx: an Excel workbook with the same
+                rows on its sheet &quot;Readings&quot; (numbers as numbers, dates as
+                dates), a row per group on &quot;Groups&quot; and the lot&apos;s figures
+                and charts per scale on &quot;Statistics&quot;; it needs --out FILE
+  --out FILE    write the CSV into FILE instead of standard output: a file
+                is replaced once it is complete, a device, a FIFO or a
+                terminal written directly; never the database itself. A
+                workbook goes only into a file, replaced once it is complete
+  -h, --help    show this help
+
+Filters (a group is written when it meets every filter given; dates both
+inclusive; an unknown probe, material or scale or a date that is no ISO
+date exits with status 2):
+%3
+%4</source>
+        <translation>用法：%1 export [--db LOCATION] [--format csv|xlsx] [--out FILE] [筛选条件]
+
+将测量数据库中保存的全部测量组（或符合筛选条件的测量组）输出为 CSV
+（RFC 4180，UTF-8），每个读数一行，以测量组在数据库中的编号（GID）编号，
+按编号顺序原样输出，并附上与其一同保存的零件、批号、位置、操作员和备注。
+数据库只被读取：不会被创建、修改或回滚。无法读取的测量组（编号不是整数
+或两个测量组共用同一编号、日期或数值无效）在标准错误输出中注明并被略去；
+其余测量组照常输出，退出状态为 1。
+
+选项：
+%2  --format FORMAT
+                csv（默认）或 xlsx：Excel 工作簿，其工作表“Readings”中是同样
+                的行（数字为数字，日期为日期），“Groups”中每个测量组一行，
+                “Statistics”中按硬度制分列的批次统计和图表；需要 --out FILE
+  --out FILE    将 CSV 写入 FILE 而不是标准输出：文件在写完后替换，
+                设备、FIFO 或终端直接写入；绝不写入数据库本身。工作簿只
+                写入文件，写完后替换
+  -h, --help    显示本帮助
+
+筛选条件（测量组满足所有给出的条件才输出；两端日期都包含在内；
+未知的冲击装置、材料或硬度制，或不是 ISO 日期的日期，以状态 2 退出）：
+%3
+%4</translation>
+    </message>
+    <message>
+        <source>--format xlsx needs --out FILE: a workbook is written into a file, never to standard output</source>
+        <translation>--format xlsx 需要 --out FILE：工作簿只写入文件，绝不写到标准输出</translation>
+    </message>
+    <message>
+        <source>--out %1 is a character device, a FIFO or a terminal: a workbook is written only into a file</source>
+        <translation>--out %1 是字符设备、FIFO 或终端：工作簿只写入文件</translation>
+    </message>
+    <message>
+        <source>Groups of %1</source>
+        <translation>%1 中的测量组</translation>
+    </message>
+    <message>
+        <source>--format takes csv or xlsx, not &quot;%1&quot;</source>
+        <translation>--format 取 csv 或 xlsx，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>Usage: %1 curves
+       %1 curves --check FILE
+       %1 curves fit --probe P --material M --scale S (--pairs FILE |
+                 --sample GID:VALUE ...) [--db LOCATION] [--degree N]
+                 [--install] [--note TEXT]
+
+Lists every conversion curve of the instrument&apos;s tables, by probe, material
+and scale, and every tensile-strength material, with its status on this PC
+(given, fitted from public data, operator curve, corrected, no data), the HL
+range it converts in and where its numbers come from. The curve file
+(--curves FILE, else %2) is installed first;
+its faulty rows go to standard error.
+
+A curve file over 1 MiB is refused whole, a line over 4096 characters is a
+faulty row; lines may end in LF, CR or CR LF. The first 20 faults are named,
+then how many more there are.
+
+Options:
+  --check FILE  check the curve file FILE without installing it: every faulty
+                row is named on standard error, and the exit status is 1 when
+                there is one or the file cannot be read
+  -h, --help    show this help
+
+&apos;%1 curves fit --help&apos; tells how to make a curve of your own from a
+comparison of samples.
+</source>
+        <translation>用法：%1 curves
+      %1 curves --check FILE
+      %1 curves fit --probe P --material M --scale S (--pairs FILE |
+                --sample GID:VALUE ...) [--db LOCATION] [--degree N]
+                [--install] [--note TEXT]
+
+按冲击装置、材料和硬度制列出仪器表中的每条换算曲线，以及每种抗拉强度材料，
+并给出其在本机的状态（给定、由公开数据拟合、操作员曲线、已修正、无数据）、
+换算的 HL 范围及数据来源。先安装曲线文件（--curves FILE，否则为 %2）；
+其中有误的行写入标准错误输出。
+
+超过 1 MiB 的曲线文件整个被拒绝，超过 4096 个字符的行为有误的行；
+行尾可为 LF、CR 或 CR LF。列出前 20 个错误，然后给出其余错误的数量。
+
+选项：
+  --check FILE  检查曲线文件 FILE 而不安装：每个有误的行都写入标准错误输出，
+                有误行或文件无法读取时退出状态为 1
+  -h, --help    显示本帮助
+
+&apos;%1 curves fit --help&apos; 说明如何由样品对比制作自己的曲线。
+</translation>
+    </message>
+    <message>
+        <source>Usage: %1 curves fit --probe P --material M --scale S
+           (--pairs FILE | --sample GID:VALUE ...) [--db LOCATION]
+           [--degree N] [--install] [--note TEXT]
+
+Makes a conversion curve of your own by the comparative test: samples of one
+material measured on a stationary hardness tester (the reference value) and
+with the instrument (the mean HL of a group of impacts around each
+indentation), at least three of them spanning the range. The reference is
+fitted as a polynomial of the mean HL of degree 1 to 4 (least squares); the
+fit of every degree is printed with its largest residual, residual standard
+error and R², then the chosen fit with its coefficients, the HL range it
+converts in and the residual of each sample. A fit of degree d needs d + 2
+samples, degree 4 needs 8. The degree suggested is the lowest whose residual
+standard error is at most 10 % above the best one&apos;s, or at most 0.05 of the
+scale&apos;s unit, whichever is larger.
+
+Options:
+  --probe P           the probe, by name or code (D and DC share curves)
+  --material M        the material, by name or code (a strength material
+                      with --scale σb)
+  --scale S           the scale of the reference values, one the tables list
+                      for the probe and material
+  --pairs FILE        the samples as CSV rows of &apos;hl,reference&apos; (a header line
+                      allowed)
+  --sample GID:VALUE  a group stored in the database and its sample&apos;s
+                      reference value; may be given many times
+  --db LOCATION       the database the groups of --sample are stored in: a
+                      file (default: QV.mdb in the current directory) or a
+                      server&apos;s postgresql:// URL
+  --degree N          fit degree N (1 to 4) instead of the one suggested
+  --install           write the curve into the curve file (--curves FILE, else
+                      %2), replacing the row that gives the same curve, and
+                      its record beside it as a PDF
+  --note TEXT         who made the comparison, or what the lab adds: it goes
+                      into the curve&apos;s provenance
+  -h, --help          show this help
+
+Fewer than three samples, a degree the samples cannot take, a curve that does
+not rise over the samples or gives values not above 0, samples that contradict
+each other: the reason is told and the exit status is 1, nothing written.
+</source>
+        <translation>用法：%1 curves fit --probe P --material M --scale S
+          (--pairs FILE | --sample GID:VALUE ...) [--db LOCATION]
+          [--degree N] [--install] [--note TEXT]
+
+用对比试验制作自己的换算曲线：同一材料的若干样品，在台式硬度计上测得参考值，
+并用本仪器在每个压痕周围冲击一组，取其 HL 平均值；至少三个样品，覆盖所需范围。
+参考值按 HL 平均值的 1 至 4 次多项式拟合（最小二乘法）；输出每个次数的拟合及其
+最大残差、残差标准误和 R²，然后输出所选拟合的系数、换算的 HL 范围和每个样品的
+残差。d 次拟合需要 d + 2 个样品，4 次需要 8 个。建议的次数是残差标准误不超过
+最佳值的 110 % 或不超过该硬度制单位的 0.05（取较大者）的最低次数。
+
+选项：
+  --probe P           冲击装置，名称或编号（D 与 DC 共用曲线）
+  --material M        材料，名称或编号（--scale σb 时为强度材料）
+  --scale S           参考值的硬度制，须为仪器表中该冲击装置和材料有曲线的
+                      硬度制
+  --pairs FILE        以 CSV 行 &apos;hl,reference&apos; 给出的样品（可有一行表头）
+  --sample GID:VALUE  数据库中保存的一个测量组及其样品的参考值；可多次给出
+  --db LOCATION       --sample 的测量组所在的数据库：文件（默认：当前目录中的
+                      QV.mdb）或服务器的 postgresql:// URL
+  --degree N          按 N 次（1 至 4）拟合，而不用建议的次数
+  --install           将曲线写入曲线文件（--curves FILE，否则为 %2），取代给出
+                      同一曲线的行，并在其旁写入 PDF 格式的记录
+  --note TEXT         对比由谁完成，或实验室补充的说明：写入曲线的来源说明
+  -h, --help          显示本帮助
+
+样品少于三个、样品不能拟合的次数、在样品范围内不上升或数值不大于 0 的曲线、
+彼此矛盾的样品：均说明原因，退出状态为 1，不写入任何内容。
+</translation>
+    </message>
+    <message>
+        <source>%1 line %2: &quot;%3&quot; is not a pair of an HL reading and a reference value</source>
+        <translation>%1 第 %2 行：&quot;%3&quot; 不是一对 HL 读数和参考值</translation>
+    </message>
+    <message>
+        <source>group %1: %2</source>
+        <translation>测量组 %1：%2</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>次数</translation>
+    </message>
+    <message>
+        <source>Largest residual</source>
+        <translation>最大残差</translation>
+    </message>
+    <message>
+        <source>Residual s.e.</source>
+        <translation>残差标准误</translation>
+    </message>
+    <message>
+        <source>R²</source>
+        <translation>R²</translation>
+    </message>
+    <message>
+        <source>Judged</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>suggested</source>
+        <translation>建议</translation>
+    </message>
+    <message>
+        <source>can be installed</source>
+        <translation>可以安装</translation>
+    </message>
+    <message>
+        <source>Chosen: degree %1%2
+</source>
+        <translation>所选：%1 次%2
+</translation>
+    </message>
+    <message>
+        <source> (suggested)</source>
+        <translation>（建议）</translation>
+    </message>
+    <message>
+        <source>Coefficients: %1
+</source>
+        <translation>系数：%1
+</translation>
+    </message>
+    <message>
+        <source>Range: %1-%2 HL
+</source>
+        <translation>范围：%1-%2 HL
+</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>样品</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组号</translation>
+    </message>
+    <message>
+        <source>Mean HL</source>
+        <translation>HL 平均值</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>参考值</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Residual</source>
+        <translation>残差</translation>
+    </message>
+    <message>
+        <source>--%1 is missing</source>
+        <translation>缺少 --%1</translation>
+    </message>
+    <message>
+        <source>give the samples either with --pairs or with --sample</source>
+        <translation>样品须用 --pairs 或 --sample 之一给出</translation>
+    </message>
+    <message>
+        <source>--degree takes 1, 2, 3 or 4, not &apos;%1&apos;</source>
+        <translation>--degree 的取值为 1、2、3 或 4，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--sample takes a group&apos;s number and its reference value, as 12:183.5, not &apos;%1&apos;</source>
+        <translation>--sample 需要测量组编号及其参考值，例如 12:183.5，而不是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>group %1 is given twice by --sample</source>
+        <translation>测量组 %1 被 --sample 给出了两次</translation>
+    </message>
+    <message>
+        <source>Comparison for %1; %2 samples from %3 to %4 HL
+
+</source>
+        <translation>%1 的对比；%2 个样品，%3 至 %4 HL
+
+</translation>
+    </message>
+    <message>
+        <source>no degree can be installed: see why in the table</source>
+        <translation>没有可以安装的次数：原因见表</translation>
+    </message>
+    <message>
+        <source>the curve is not installed: %1</source>
+        <translation>曲线未安装：%1</translation>
+    </message>
+    <message>
+        <source>
+Installed into %1 line %2, in place of the row that gave the curve before
+</source>
+        <translation>
+已安装到 %1 第 %2 行，取代原先给出该曲线的行
+</translation>
+    </message>
+    <message>
+        <source>
+Installed into %1 line %2
+</source>
+        <translation>
+已安装到 %1 第 %2 行
+</translation>
+    </message>
+    <message>
+        <source>the record %1 could not be written: %2</source>
+        <translation>无法写入记录 %1：%2</translation>
+    </message>
+    <message>
+        <source>Record: %1
+</source>
+        <translation>记录：%1
+</translation>
+    </message>
+    <message>
         <source>Usage: %1 audit verify|log|head [OPTIONS]
 
 The audit trail of a measurement database: one entry for every change of its
@@ -1015,12 +1269,13 @@ Commands:
   convert   convert HL readings with the program&apos;s conversion curves
   download  download the instrument&apos;s measurement file as CSV
   live      capture groups as CSV while testing
-  export    write the groups stored in the database as CSV
+  export    write the groups stored in the database as CSV or an Excel
+            workbook
   report    write the lot report of the groups stored in the database as PDF
   copy      copy the groups of one database into another (a file or a
             PostgreSQL server)
-  curves    list the conversion curves and where they come from, or check a
-            curve file
+  curves    list the conversion curves and where they come from, check a
+            curve file, or fit a curve of your own to a comparison
   audit     check the audit trail of a database, or print it
 
 Options:
@@ -1045,11 +1300,12 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
   convert   用本程序的换算曲线换算 HL 读数
   download  下载仪器中的测量文件，输出为 CSV
   live      测试时实时接收测量组，输出为 CSV
-  export    将数据库中保存的测量组输出为 CSV
+  export    将数据库中保存的测量组输出为 CSV 或 Excel 工作簿
   report    将数据库中保存的测量组的批次报告输出为 PDF
   copy      将一个数据库的测量组复制到另一个数据库（文件或
             PostgreSQL 服务器）
-  curves    列出换算曲线及其来源，或检查曲线文件
+  curves    列出换算曲线及其来源，检查曲线文件，或由对比拟合
+            自己的曲线
   audit     检查数据库的审计追踪，或将其列出
 
 选项：
@@ -1065,6 +1321,202 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
 运行 &apos;%1 命令 --help&apos; 查看各命令的选项。
 退出状态：0 成功，1 失败，2 用法错误。
 </translation>
+    </message>
+</context>
+<context>
+    <name>Comparison</name>
+    <message>
+        <source>degree %1 needs at least %2 samples, there are %3</source>
+        <translation>%1 次拟合至少需要 %2 个样品，现有 %3 个</translation>
+    </message>
+    <message>
+        <source>no curve of degree %1 can be fitted: the samples have too few different HL readings</source>
+        <translation>无法拟合 %1 次曲线：样品中不同的 HL 读数太少</translation>
+    </message>
+    <message>
+        <source>%1-%2 HL</source>
+        <translation>%1-%2 HL</translation>
+    </message>
+    <message>
+        <source>the curve does not rise over the samples&apos; range %1: its slope is 0 or below at %2 HL</source>
+        <translation>曲线在样品范围 %1 内不上升：在 %2 HL 处斜率不大于 0</translation>
+    </message>
+    <message>
+        <source>the curve gives %1 %2 at %3 HL: its values must be above 0 over the samples&apos; range %4</source>
+        <translation>曲线在 %3 HL 处给出 %1 %2：在样品范围 %4 内其数值须大于 0</translation>
+    </message>
+    <message>
+        <source>samples %1 and %2 lie %3 HL apart but their reference values differ by %4 %5, more than three times the residual s.e. of %6 %5</source>
+        <translation>样品 %1 和 %2 相距 %3 HL，但其参考值相差 %4 %5，超过残差标准误 %6 %5 的三倍</translation>
+    </message>
+    <message>
+        <source>sample %1: its reference value %2 is not above 0</source>
+        <translation>样品 %1：其参考值 %2 不大于 0</translation>
+    </message>
+    <message>
+        <source>sample %1 has no reference value yet</source>
+        <translation>样品 %1 尚无参考值</translation>
+    </message>
+    <message>
+        <source>a comparison needs at least %1 samples with their reference values, there are %2</source>
+        <translation>对比至少需要 %1 个带参考值的样品，现有 %2 个</translation>
+    </message>
+    <message>
+        <source>the samples from %1 to %2 HL reach outside %3&apos;s range %4-%5 HL</source>
+        <translation>%1 至 %2 HL 的样品超出%3的范围 %4-%5 HL</translation>
+    </message>
+    <message>
+        <source>the samples from %1 to %2 HL span no whole HL: the curve would convert nothing</source>
+        <translation>%1 至 %2 HL 的样品不跨越一个整数 HL：曲线将无法换算任何读数</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>probe %1, %2</source>
+        <translation>冲击装置 %1、%2</translation>
+    </message>
+    <message>
+        <source>the group holds no readings</source>
+        <translation>该测量组没有读数</translation>
+    </message>
+    <message>
+        <source>the tables list no curve for %1: a comparison cannot make one</source>
+        <translation>仪器表中没有%1的曲线：对比无法制作</translation>
+    </message>
+    <message>
+        <source>the group is of %1, the comparison&apos;s samples are of %2</source>
+        <translation>该测量组属于%1，而对比的样品属于%2</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonRecord</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a value and its unit</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>测量组 %1</translation>
+    </message>
+    <message>
+        <source>buffer group %1</source>
+        <translation>缓冲区测量组 %1</translation>
+    </message>
+    <message>
+        <source>c%1 = %2</source>
+        <comment>a coefficient of the curve&apos;s polynomial</comment>
+        <translation>c%1 = %2</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1：%2，%3</translation>
+    </message>
+    <message>
+        <source>Reference values in %1 against the mean HL, and the curve of degree %2</source>
+        <translation>参考值（%1）与 HL 平均值的关系，以及 %2 次曲线</translation>
+    </message>
+    <message>
+        <source>Reference values in %1 against the mean HL</source>
+        <translation>参考值（%1）与 HL 平均值的关系</translation>
+    </message>
+    <message>
+        <source>No sample has its reference value yet.</source>
+        <translation>尚无样品有参考值。</translation>
+    </message>
+    <message>
+        <source>Residuals (reference - curve) in %1</source>
+        <translation>残差（参考值 - 曲线），%1</translation>
+    </message>
+    <message>
+        <source>Conversion curve from a comparison</source>
+        <translation>由对比得到的换算曲线</translation>
+    </message>
+    <message>
+        <source>Installed into %1, line %2, on %3</source>
+        <translation>于 %3 安装到 %1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>Provenance: %1</source>
+        <translation>来源：%1</translation>
+    </message>
+    <message>
+        <source>Degree %1, converting from %2 to %3 HL: %4</source>
+        <translation>%1 次，换算范围 %2 至 %3 HL：%4</translation>
+    </message>
+    <message>
+        <source>The fit of each degree</source>
+        <translation>各次数的拟合</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>次数</translation>
+    </message>
+    <message>
+        <source>Largest residual</source>
+        <translation>最大残差</translation>
+    </message>
+    <message>
+        <source>Residual s.e.</source>
+        <translation>残差标准误</translation>
+    </message>
+    <message>
+        <source>R²</source>
+        <translation>R²</translation>
+    </message>
+    <message>
+        <source>Coefficients, or why the fit cannot be installed</source>
+        <translation>系数，或该拟合不能安装的原因</translation>
+    </message>
+    <message>
+        <source>%1 (installed)</source>
+        <translation>%1（已安装）</translation>
+    </message>
+    <message>
+        <source>%1 (suggested)</source>
+        <translation>%1（建议）</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>测量组</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>读数个数</translation>
+    </message>
+    <message>
+        <source>Mean HL</source>
+        <translation>HL 平均值</translation>
+    </message>
+    <message>
+        <source>s HL</source>
+        <translation>HL 标准差</translation>
+    </message>
+    <message>
+        <source>Reference, %1</source>
+        <translation>参考值，%1</translation>
+    </message>
+    <message>
+        <source>Residual</source>
+        <translation>残差</translation>
+    </message>
+    <message>
+        <source>Reference note</source>
+        <translation>参考值说明</translation>
+    </message>
+    <message>
+        <source>The samples</source>
+        <translation>样品</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>第 %1 页，共 %2 页</translation>
     </message>
 </context>
 <context>
@@ -1183,10 +1635,6 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
         <translation>“%1”不是一个点：请给出 HL 读数及其数值，以空格分隔，例如 450 182.5</translation>
     </message>
     <message>
-        <source>fewer points than needed: a degree-4 curve needs at least 5 points of different HL, this row has %1</source>
-        <translation>点数不足：4 次曲线至少需要 5 个 HL 不同的点，此行只有 %1 个</translation>
-    </message>
-    <message>
         <source>the points from %1 to %2 HL reach outside %3&apos;s range %4-%5 HL</source>
         <translation>%1 至 %2 HL 的点超出 %3 的范围 %4-%5 HL</translation>
     </message>
@@ -1265,6 +1713,49 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
     <message>
         <source>The curve file could not be used in full:</source>
         <translation>曲线文件未能全部使用：</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; names no degree: a curve of points is of degree 1, 2, 3 or 4</source>
+        <translation>&quot;%1&quot; 不是有效的次数：由点拟合的曲线为 1、2、3 或 4 次</translation>
+    </message>
+    <message>
+        <source>fewer points than needed: a degree-%1 curve needs at least %2 points of different HL, this row has %3</source>
+        <translation>点数不足：%1 次曲线至少需要 %2 个 HL 不同的点，该行只有 %3 个</translation>
+    </message>
+</context>
+<context>
+    <name>CurveFileUpdate</name>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 不是普通文件</translation>
+    </message>
+    <message>
+        <source>%1 holds a database, not curves</source>
+        <translation>%1 中是数据库，不是曲线</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB (%2 bytes): a curve file is never that large</source>
+        <translation>%1 大于 1 MiB（%2 字节）：曲线文件不会这么大</translation>
+    </message>
+    <message>
+        <source>%1 was not read</source>
+        <translation>%1 未读取</translation>
+    </message>
+    <message>
+        <source>the row would not be read back as it was written</source>
+        <translation>该行读回时将与写入的不同</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -1417,6 +1908,10 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
         <source>ASTM E140 at 603 HLD</source>
         <translation>ASTM E140 在 603 HLD 处的值</translation>
     </message>
+    <message>
+        <source>%1 line %2: degree %3, fitted to %4 points within %5 %6</source>
+        <translation>%1 第 %2 行：%3 次，拟合 %4 个点，误差在 %5 %6 以内</translation>
+    </message>
 </context>
 <context>
     <name>CurveNote</name>
@@ -1467,6 +1962,10 @@ Quorval 的命令行程序，用于 K4417 里氏硬度计。
     <message>
         <source>(%1)</source>
         <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>(%1; %2)</source>
+        <translation>（%1；%2）</translation>
     </message>
 </context>
 <context>
@@ -2154,6 +2653,14 @@ Please try again</source>
         <source>%1 holds an SQLite database: it is not replaced</source>
         <translation>%1 中保存着 SQLite 数据库：不会被替换</translation>
     </message>
+    <message>
+        <source>it is a character device, a FIFO or a terminal: this file is written only into a file</source>
+        <translation>它是字符设备、FIFO 或终端：此文件只写入文件</translation>
+    </message>
+    <message>
+        <source>it is written by its name</source>
+        <translation>它按文件名写入</translation>
+    </message>
 </context>
 <context>
     <name>PostgresStore</name>
@@ -2473,6 +2980,187 @@ Nothing is left half-saved. Try again?</source>
     </message>
 </context>
 <context>
+    <name>TfrmComparison</name>
+    <message>
+        <source>New curve from comparison</source>
+        <translation>由对比新建曲线</translation>
+    </message>
+    <message>
+        <source>Scale:</source>
+        <translation>硬度制：</translation>
+    </message>
+    <message>
+        <source>Add Group on Show</source>
+        <translation>添加当前测量组</translation>
+    </message>
+    <message>
+        <source>Add the group on show as a sample</source>
+        <translation>将当前显示的测量组添加为样品</translation>
+    </message>
+    <message>
+        <source>Add from Database...</source>
+        <translation>从数据库添加...</translation>
+    </message>
+    <message>
+        <source>Choose stored groups in the database browser as samples</source>
+        <translation>在数据库浏览器中选择已保存的测量组作为样品</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove the selected samples</source>
+        <translation>移除所选的样品</translation>
+    </message>
+    <message>
+        <source>The fit of each degree:</source>
+        <translation>各次数的拟合：</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>次数</translation>
+    </message>
+    <message>
+        <source>Largest residual</source>
+        <translation>最大 残差</translation>
+    </message>
+    <message>
+        <source>Residual s.e.</source>
+        <translation>残差 标准误</translation>
+    </message>
+    <message>
+        <source>R²</source>
+        <translation>R²</translation>
+    </message>
+    <message>
+        <source>Judged</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>Degree:</source>
+        <translation>次数：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Who made the comparison, or what the lab adds: it goes into the curve&apos;s provenance</source>
+        <translation>对比由谁完成，或实验室补充的说明：写入曲线的来源说明</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <source>Write the curve into the curve file and convert with it from now on</source>
+        <translation>将曲线写入曲线文件，并从现在起用它换算</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No samples yet: add the group on show, or groups chosen in the database.</source>
+        <translation>尚无样品：请添加当前测量组，或在数据库中选择的测量组。</translation>
+    </message>
+    <message>
+        <source>Samples of %1 for %2</source>
+        <translation>%1的样品，用于%2</translation>
+    </message>
+    <message>
+        <source>%1 is a sample already.</source>
+        <translation>%1 已是样品。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a sample of this comparison: %2</source>
+        <translation>%1 不能作为本对比的样品：%2</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>测量组</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>读数 个数</translation>
+    </message>
+    <message>
+        <source>Mean HL</source>
+        <translation>HL 平均值</translation>
+    </message>
+    <message>
+        <source>s HL</source>
+        <translation>HL 标准差</translation>
+    </message>
+    <message>
+        <source>Reference, %1</source>
+        <translation>参考值 %1</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>参考值</translation>
+    </message>
+    <message>
+        <source>Residual</source>
+        <translation>残差</translation>
+    </message>
+    <message>
+        <source>Reference note</source>
+        <translation>参考值 说明</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>不能安装</translation>
+    </message>
+    <message>
+        <source>suggested</source>
+        <translation>建议</translation>
+    </message>
+    <message>
+        <source>can be installed</source>
+        <translation>可以安装</translation>
+    </message>
+    <message>
+        <source>Degree %1: %2</source>
+        <translation>%1 次：%2</translation>
+    </message>
+    <message>
+        <source>It converts from %1 to %2 HL.</source>
+        <translation>换算范围为 %1 至 %2 HL。</translation>
+    </message>
+    <message>
+        <source>it could not be painted</source>
+        <translation>无法绘制</translation>
+    </message>
+    <message>
+        <source>The curve is not installed: %1</source>
+        <translation>曲线未安装：%1</translation>
+    </message>
+    <message>
+        <source>%1 is given by line %2 of %3 now.
+Put the new curve in place of that row?</source>
+        <translation>%1 目前由 %3 的第 %2 行给出。
+用新曲线取代该行吗？</translation>
+    </message>
+    <message>
+        <source>%1 is installed into %2, line %3, and converts from now on.</source>
+        <translation>%1 已安装到 %2 第 %3 行，从现在起用于换算。</translation>
+    </message>
+    <message>
+        <source>Its record: %1</source>
+        <translation>其记录：%1</translation>
+    </message>
+    <message>
+        <source>Its record %1 could not be written: %2</source>
+        <translation>无法写入其记录 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>TfrmComset</name>
     <message>
         <source>USB %1</source>
@@ -2548,6 +3236,26 @@ Nothing is left half-saved. Try again?</source>
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>New from comparison...</source>
+        <translation>由对比新建...</translation>
+    </message>
+    <message>
+        <source>Make a curve of your own from samples measured on a stationary tester and with the instrument</source>
+        <translation>由在台式硬度计和本仪器上测量的样品制作自己的曲线</translation>
+    </message>
+    <message>
+        <source>Comparison record...</source>
+        <translation>对比记录...</translation>
+    </message>
+    <message>
+        <source>Show the record of the comparison the selected curve was installed from</source>
+        <translation>显示所选曲线据以安装的对比记录</translation>
+    </message>
+    <message>
+        <source>No program was found to show %1.</source>
+        <translation>找不到可以显示 %1 的程序。</translation>
     </message>
 </context>
 <context>
@@ -3164,6 +3872,10 @@ The download they come from was cut short at record %2 of %3: the instrument sti
         <translation>依据 GNU 通用公共许可证第 3 版或更高版本授权。本程序不提供任何担保。</translation>
     </message>
     <message>
+        <source>Export Excel &amp;workbook...</source>
+        <translation>导出 Excel 工作簿(&amp;W)...</translation>
+    </message>
+    <message>
         <source>  Starting the audit trail: %1 of %2 groups</source>
         <translation>  正在开始审计追踪：%2 个测量组中的 %1 个</translation>
     </message>
@@ -3470,6 +4182,214 @@ Are you sure?</source>
         <translation>
             <numerusform>  已列出测量组：%n</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Export Excel...</source>
+        <translation>导出 Excel...</translation>
+    </message>
+    <message>
+        <source>Export the selected groups as an Excel workbook</source>
+        <translation>将所选测量组导出为 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>Groups of %1</source>
+        <translation>%1 中的测量组</translation>
+    </message>
+    <message>
+        <source>Groups for the comparison</source>
+        <translation>用于对比的测量组</translation>
+    </message>
+    <message>
+        <source>Add to Comparison</source>
+        <translation>添加到对比</translation>
+    </message>
+    <message>
+        <source>Add the selected groups to the comparison</source>
+        <translation>将所选测量组添加到对比</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookExportCommand</name>
+    <message>
+        <source>The groups could not be written to %1.<byte value="xd"/>
+%2</source>
+        <translation>无法将测量组写入 %1。<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Groups of the buffer</source>
+        <translation>缓冲区中的测量组</translation>
+    </message>
+    <message>
+        <source>Export groups as an Excel workbook</source>
+        <translation>将测量组导出为 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>Excel workbooks (*.xlsx)</source>
+        <translation>Excel 工作簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Quorval groups.xlsx</source>
+        <translation>Quorval 测量组.xlsx</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Export Excel workbook</source>
+        <translation>导出 Excel 工作簿</translation>
+    </message>
+    <message>
+        <source>There are no groups in the buffer to export.</source>
+        <translation>缓冲区中没有可导出的测量组。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookWriter</name>
+    <message>
+        <source>the sheet %1 could not be added</source>
+        <translation>无法添加工作表 %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组号</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>冲击装置</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>冲击方向</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>硬度制</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>读数个数</translation>
+    </message>
+    <message>
+        <source>With a result</source>
+        <translation>有结果的读数</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>极差</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>零件</translation>
+    </message>
+    <message>
+        <source>Lot</source>
+        <translation>批号</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>the rows of the sheet %1 could not be read back</source>
+        <translation>无法读回工作表 %1 的行</translation>
+    </message>
+    <message>
+        <source>There are no readings to sum up.</source>
+        <translation>没有可统计的读数。</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>测量组数</translation>
+    </message>
+    <message>
+        <source>Readings without a result</source>
+        <translation>无结果的读数（不计入）</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Readings outside the limits</source>
+        <translation>超出限值的读数</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>自</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>The first %1 of %2 groups: a sheet holds no more.</source>
+        <translation>%2 个测量组中的前 %1 个：一个工作表容纳不下更多。</translation>
+    </message>
+    <message>
+        <source>the workbook could not be made</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>the workbook is not open</source>
+        <translation>工作簿未打开</translation>
+    </message>
+    <message>
+        <source>the temporary files beside the workbook could not be written</source>
+        <translation>无法写入工作簿旁的临时文件</translation>
+    </message>
+    <message>
+        <source>the workbook came out shorter than its rows: the disk may be full</source>
+        <translation>写出的工作簿比其行短：磁盘可能已满</translation>
     </message>
 </context>
 <context>

@@ -249,6 +249,7 @@ int main(int argc, char *argv[])
     WindowRun run(*state, dialogs, serial, serial, store, settings, &journal);
     TfrmMain &frmMain = run.window();
     frmMain.setStoreSwitch(&store);
+    frmMain.setCurveFile(&curves, curvesGiven ? options.curves : DefaultCurveFilePath());
     frmMain.setExtraPorts(extraPorts);
     if (linkLog)
         frmMain.addLinkLog(linkLog.get());

@@ -6,6 +6,7 @@
 
 #include "DemoInstrument.h"
 
+#include <ComparisonDialog.h>
 #include <ConnectingNotice.h>
 #include <DialogHost.h>
 #include <Language.h>
@@ -47,6 +48,7 @@ const QHash<QString, QString> kDialogFiles {
         {QStringLiteral("frmDataSave"), QStringLiteral("save-dialog.png")},
         {QStringLiteral("frmTHDB"), QStringLiteral("database-browser.png")},
         {QStringLiteral("frmCurves"), QStringLiteral("curves-view.png")},
+        {QStringLiteral("frmComparison"), QStringLiteral("curve-from-comparison.png")},
 };
 
 void settle(int ms)
@@ -240,6 +242,32 @@ int main(int argc, char *argv[])
     click("btnSetting");
     click("btnLimit");
     trigger("actCurves");
+
+    // New from comparison...: eight samples of grey cast iron measured with probe G, each with
+    // the value a lab's Brinell tester gave it, the suggested curve on show.
+    {
+        TfrmComparison comparison(dialogs, ComparisonSources {}, &window);
+        const struct
+        {
+            double HL, StdDev, HB;
+        } samples[] = {{372.4, 3.1, 152.0}, {405.8, 2.6, 168.0}, {441.2, 3.4, 186.0},
+                       {462.0, 2.2, 196.0}, {478.9, 2.9, 203.0}, {512.6, 3.3, 221.0},
+                       {547.3, 2.4, 238.0}, {583.9, 3.0, 259.0}};
+        int gid = 41;
+        for (const auto &s : samples) {
+            TComparisonSample sample;
+            sample.GID = gid++;
+            sample.Dev = 4;
+            sample.Mat = 3;
+            sample.Readings = 5;
+            sample.MeanHL = s.HL;
+            sample.StdDevHL = s.StdDev;
+            sample.Reference = s.HB;
+            sample.Note = "HBW 5/750, lab B, cert. 26-" + std::to_string(gid);
+            comparison.addSample(sample);
+        }
+        dialogs.draw(comparison, kDialogFiles.value(QStringLiteral("frmComparison")));
+    }
 
     // Three groups saved for the browser to list, each by the save dialog's OK.
     dialogs.answers.insert(QStringLiteral("frmDataSave"), [](QDialog &dialog) {

@@ -23,12 +23,13 @@ QString helpText()
                    "  convert   convert HL readings with the program's conversion curves\n"
                    "  download  download the instrument's measurement file as CSV\n"
                    "  live      capture groups as CSV while testing\n"
-                   "  export    write the groups stored in the database as CSV\n"
+                   "  export    write the groups stored in the database as CSV or an Excel\n"
+                   "            workbook\n"
                    "  report    write the lot report of the groups stored in the database as PDF\n"
                    "  copy      copy the groups of one database into another (a file or a\n"
                    "            PostgreSQL server)\n"
-                   "  curves    list the conversion curves and where they come from, or check a\n"
-                   "            curve file\n"
+                   "  curves    list the conversion curves and where they come from, check a\n"
+                   "            curve file, or fit a curve of your own to a comparison\n"
                    "  audit     check the audit trail of a database, or print it\n"
                    "\n"
                    "Options:\n"
@@ -115,6 +116,17 @@ QString CliCommandName(const QStringList &arguments)
             return a;
     }
     return {};
+}
+
+bool CliCommandPaints(const QStringList &arguments)
+{
+    const QString command = CliCommandName(arguments);
+    if (command == QLatin1String("report"))
+        return true;
+    // A curve installed from a comparison gets its record as a PDF.
+    const qsizetype at = arguments.indexOf(command);
+    return command == QLatin1String("curves") && arguments.value(at + 1) == QLatin1String("fit")
+           && arguments.contains(QLatin1String("--install"));
 }
 
 int RunCli(const QStringList &givenArguments, CliIo &givenIo)

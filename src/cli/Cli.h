@@ -11,6 +11,9 @@
 int RunCli(const QStringList &arguments, CliIo &io);
 
 // The command the arguments name (the first after the program's name, --curves FILE and
-// --names CODE passed over; main() takes --lang out first), for main() to choose the
-// application it runs: `report` paints with Qt's GUI library.
+// --names CODE passed over; main() takes --lang out first).
 QString CliCommandName(const QStringList &arguments);
+
+// True when the command paints with Qt's GUI library, for main() to run it on the offscreen
+// platform: `report`, and `curves fit --install`, which writes the curve's record as a PDF.
+bool CliCommandPaints(const QStringList &arguments);

@@ -35,15 +35,16 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty(kQtMessagesVariable))
         g_qtOutput = qInstallMessageHandler(keepQtQuiet);
-    // The report paints its pages with Qt's GUI library, on the offscreen platform: no display
-    // is needed, whatever the environment names. Every other command runs without it.
+    // The report and a curve's record paint their pages with Qt's GUI library, on the
+    // offscreen platform: no display is needed, whatever the environment names. Every other
+    // command runs without it.
     QStringList given;
     for (int i = 0; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
     QString ignored;
     TakeLanguageOption(given, ignored);
     std::unique_ptr<QCoreApplication> app;
-    if (CliCommandName(given) == QLatin1String("report")) {
+    if (CliCommandPaints(given)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

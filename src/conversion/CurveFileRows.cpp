@@ -41,40 +41,83 @@ std::string normalised(std::string_view text)
 }
 
 // The fields of a row, blanks around them and the quotes a spreadsheet may put round a field
-// taken away. Spreadsheets also pad rows to one width with empty fields: those are dropped
-// from the end.
-std::vector<std::string_view> splitFields(std::string_view line)
+// taken away. A field that begins with a quote runs to the quote that closes it, commas and
+// '#' inside it included ("" inside it stands for one quote); outside a quoted field, '#'
+// begins a comment. Spreadsheets also pad rows to one width with empty fields: those are
+// dropped from the end. `quoted` tells which fields were written in quotes.
+std::vector<std::string_view> rowFields(std::string_view line, std::vector<bool> *quoted = nullptr)
 {
     std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        std::string_view field = trimmed(line.substr(start, comma - start));
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+    std::vector<bool> inQuotes;
+    const auto blank = [&line](std::size_t i) {
+        return i < line.size() && (line[i] == ' ' || line[i] == '\t');
+    };
+    std::size_t pos = 0;
+    bool more = true;
+    while (more) {
+        std::size_t start = pos;
+        while (blank(start))
+            ++start;
+        if (start < line.size() && line[start] == '"') {
+            // A quoted field, when its closing quote is followed by nothing but blanks before
+            // the next comma, a comment or the end.
+            std::size_t close = start + 1;
+            while (close < line.size()) {
+                if (line[close] == '"' && close + 1 < line.size() && line[close + 1] == '"')
+                    close += 2;
+                else if (line[close] == '"')
+                    break;
+                else
+                    ++close;
+            }
+            std::size_t after = close + 1;
+            while (blank(after))
+                ++after;
+            if (close < line.size()
+                && (after == line.size() || line[after] == ',' || line[after] == '#')) {
+                fields.push_back(trimmed(line.substr(start + 1, close - start - 1)));
+                inQuotes.push_back(true);
+                more = after < line.size() && line[after] == ',';
+                pos = after + 1;
+                continue;
+            }
+        }
+        const std::size_t end = line.find_first_of(",#", start);
+        std::string_view field = trimmed(line.substr(start, end - start));
+        bool wasQuoted = false;
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
             field = trimmed(field.substr(1, field.size() - 2));
+            wasQuoted = true;
+        }
         fields.push_back(field);
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
+        inQuotes.push_back(wasQuoted);
+        more = end != std::string_view::npos && line[end] == ',';
+        pos = end + 1;
     }
-    while (fields.size() > 1 && fields.back().empty())
+    while (fields.size() > 1 && fields.back().empty()) {
         fields.pop_back();
+        inQuotes.pop_back();
+    }
+    // A line of nothing but blanks, a comment or empty fields.
+    if (fields.size() == 1 && fields[0].empty()) {
+        fields.clear();
+        inQuotes.clear();
+    }
+    if (quoted)
+        *quoted = std::move(inQuotes);
     return fields;
 }
 
-// The fields of a line, none for a line of nothing but blanks, a comment or empty fields.
-std::vector<std::string_view> rowFields(std::string_view line)
+// A quoted field's text with each "" read as one quote.
+std::string unquoted(std::string_view field)
 {
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-        line = line.substr(0, hash);
-    line = trimmed(line);
-    if (line.empty())
-        return {};
-    std::vector<std::string_view> fields = splitFields(line);
-    // A spreadsheet's empty row.
-    if (fields.size() == 1 && fields[0].empty())
-        return {};
-    return fields;
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"')
+            ++i;
+    }
+    return text;
 }
 
 std::optional<int> wholeNumber(std::string_view text, int min, int max)
@@ -183,18 +226,14 @@ std::string whole(Whole n)
 
 // ---- the curve a row names -----------------------------------------------------------------
 
-struct Target
-{
-    bool Strength = false;
-    int Index = 0; // curve number 1..52, or strength material 0..9
-    int Scale = 0; // scale code of the curve (7 for strength)
-};
+using Target = TCurveTarget;
 
 // A row being read: its fields, the curve they name and the field naming its kind, after which
 // its values follow.
 struct Row
 {
     std::vector<std::string_view> Fields;
+    std::vector<bool> Quoted; // which fields were written in quotes
     Target Curve;
     std::size_t Kind = 0;
 };
@@ -375,35 +414,63 @@ Fault readCoefficients(const Row &row, TCurveEntry &curve)
     return {};
 }
 
-// points, "hl value", "hl value", ...: the degree-4 curve fitted to them.
+// points[, degree N], "hl value", "hl value", ...[, "provenance"]: the curve of degree N
+// (4 when the row does not name it) fitted to the points. The last field, when it is quoted and
+// is no point, tells what the curve rests on.
 Fault readPoints(const Row &row, TCurveEntry &curve)
 {
-    std::vector<TCurvePoint> points;
-    for (std::size_t i = row.Kind + 1; i < row.Fields.size(); ++i) {
-        const std::string_view pair = row.Fields[i];
+    std::size_t first = row.Kind + 1;
+    std::size_t end = row.Fields.size();
+    int degree = 4;
+    if (first < end && normalised(row.Fields[first]).rfind("degree", 0) == 0) {
+        const std::string_view field = row.Fields[first];
+        const auto given = wholeNumber(trimmed(field.substr(field.find_first_not_of(" \t") + 6)), 1,
+                                       kCurveMaxDegree);
+        if (!given) {
+            return text(QT_TRANSLATE_NOOP("CurveFile", "\"%1\" names no degree: a curve of "
+                                                       "points is of degree 1, 2, 3 or 4"),
+                        {shown(field)});
+        }
+        degree = *given;
+        curve.Operator.DegreeGiven = true;
+        ++first;
+    }
+    const auto pointOf = [](std::string_view pair) -> std::optional<TCurvePoint> {
         const std::size_t blank = pair.find_first_of(" \t");
-        const auto hl = blank == std::string_view::npos ? std::nullopt
-                                                        : number(trimmed(pair.substr(0, blank)));
-        const auto value = blank == std::string_view::npos ? std::nullopt
-                                                           : number(trimmed(pair.substr(blank)));
-        if (!hl || !value) {
+        if (blank == std::string_view::npos)
+            return std::nullopt;
+        const auto hl = number(trimmed(pair.substr(0, blank)));
+        const auto value = number(trimmed(pair.substr(blank)));
+        if (!hl || !value)
+            return std::nullopt;
+        return TCurvePoint {*hl, *value};
+    };
+    if (end > first && row.Quoted[end - 1] && !pointOf(row.Fields[end - 1])) {
+        curve.Operator.Provenance = unquoted(row.Fields[end - 1]);
+        --end;
+    }
+    std::vector<TCurvePoint> points;
+    for (std::size_t i = first; i < end; ++i) {
+        const std::string_view pair = row.Fields[i];
+        const auto point = pointOf(pair);
+        if (!point) {
             return text(QT_TRANSLATE_NOOP("CurveFile",
                                           "\"%1\" is not a point: give the HL reading and its "
                                           "value separated by a blank, e.g. 450 182.5"),
                         {shown(pair)});
         }
-        points.push_back({*hl, *value});
+        points.push_back(*point);
     }
     std::vector<double> distinct;
     for (const TCurvePoint &p : points)
         distinct.push_back(p.HL);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (distinct.size() < 5) {
+    if (distinct.size() < std::size_t(degree + 1)) {
         return text(QT_TRANSLATE_NOOP("CurveFile",
-                                      "fewer points than needed: a degree-4 curve needs at least "
-                                      "5 points of different HL, this row has %1"),
-                    {whole(distinct.size())});
+                                      "fewer points than needed: a degree-%1 curve needs at least "
+                                      "%2 points of different HL, this row has %3"),
+                    {whole(degree), whole(degree + 1), whole(distinct.size())});
     }
     const double lo = distinct.front();
     const double hi = distinct.back();
@@ -414,12 +481,13 @@ Fault readPoints(const Row &row, TCurveEntry &curve)
                      whole(curve.Listed.Lower), whole(curve.Listed.Upper)});
     }
     const TCurveRange range {int32_t(std::ceil(lo)), int32_t(std::floor(hi))};
-    if (range.Lower >= range.Upper || !FitCurve(points, curve.Coef))
+    if (range.Lower >= range.Upper || !FitCurve(points, curve.Coef, degree))
         return text(QT_TRANSLATE_NOOP("CurveFile", "no curve can be fitted to these points"));
     curve.Usable = range;
     curve.HasCoefficients = true;
     curve.Operator.Kind = TCurveKind::Points;
     curve.Operator.Points = int(points.size());
+    curve.Operator.Degree = degree;
     for (const TCurvePoint &p : points) {
         const double off = std::fabs(double(EvaluateEntry(curve, float(p.HL))) - p.Value);
         curve.Operator.FitMaxUnits = std::max(curve.Operator.FitMaxUnits, float(off));
@@ -634,7 +702,7 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
     std::array<int, kStrengthCurves> strengthLines {};
     const auto installRow = [&](int line, std::string_view lineText) -> Fault {
         Row row;
-        row.Fields = rowFields(lineText);
+        row.Fields = rowFields(lineText, &row.Quoted);
         if (row.Fields.empty())
             return {};
         if (Fault fault = readTarget(row))
@@ -679,4 +747,77 @@ std::vector<TCurveFault> CurveSet::Install(std::string_view file, std::string_vi
         }
     });
     return faults;
+}
+
+std::optional<TText> ReadCurveTarget(std::string_view probe, std::string_view material,
+                                     std::string_view scale, TCurveTarget &target,
+                                     TCurveCodes *codes)
+{
+    const std::vector<std::string_view> fields {trimmed(probe), trimmed(material), trimmed(scale)};
+    if (Fault fault = readCodes(fields, target))
+        return fault;
+    if (codes) {
+        codes->Mode = target.Strength ? 1 : 0;
+        codes->Dev = code(fields[0], kDevCodes, DevName).value_or(0);
+        codes->Mat
+                = target.Strength ? target.Index : code(fields[1], kMatCodes, MatName).value_or(0);
+    }
+    return std::nullopt;
+}
+
+TText CurveTargetName(const TCurveTarget &target)
+{
+    return targetName(target);
+}
+
+const TCurveEntry &TargetEntry(const CurveSet &curves, const TCurveTarget &target)
+{
+    return target.Strength ? curves.Strength(target.Index) : curves.Curve(target.Index);
+}
+
+int CurveRowLine(std::string_view text, const TCurveTarget &target)
+{
+    CurveSet curves;
+    curves.Install("", text, 0);
+    const TCurveEntry &entry = TargetEntry(curves, target);
+    return entry.Installed ? entry.Operator.Line : 0;
+}
+
+std::string PutCurveRow(std::string_view text, int line, std::string_view row, int &rowLine)
+{
+    // The line ends as the text writes them, from its first line on.
+    const std::size_t firstEnd = text.find_first_of("\r\n");
+    std::string_view lineEnd = "\n";
+    if (firstEnd != std::string_view::npos)
+        lineEnd = text.substr(firstEnd, 1) == "\r" && text.substr(firstEnd + 1, 1) == "\n"
+                          ? text.substr(firstEnd, 2)
+                          : text.substr(firstEnd, 1);
+    std::string result;
+    int number = 0;
+    bool put = false;
+    forEachLine(text, [&](int n, std::string_view lineText) {
+        number = n;
+        // The line's own end follows it in the text, as forEachLine read it.
+        const std::size_t at = std::size_t(lineText.data() - text.data()) + lineText.size();
+        std::string_view end = text.substr(at, text.substr(at, 2) == "\r\n" ? 2 : 1);
+        if (n == line) {
+            result += row;
+            put = true;
+        } else {
+            result += lineText;
+        }
+        result += end;
+    });
+    if (!put) {
+        // After the last line: a text that ends in a line end has an empty last line there.
+        const bool endsLine = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+        if (!text.empty() && !endsLine)
+            result += lineEnd;
+        result += row;
+        result += lineEnd;
+        rowLine = text.empty() ? 1 : endsLine ? number : number + 1;
+    } else {
+        rowLine = line;
+    }
+    return result;
 }

@@ -4,48 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
-// The least-squares fit of a degree-4 polynomial. HL readings lie around 200..960 and their
+// The least-squares fit of a polynomial in HL. HL readings lie around 200..960 and their
 // fourth powers near 10^12, so the normal equations in x would lose most digits. The readings
 // are centred and scaled to t in [-1, 1] first, the system in t is solved by Householder QR in
 // extended precision, and the polynomial in t is then expanded back into powers of x.
 
 namespace {
 
-constexpr int kTerms = 5;
-
-} // namespace
-
-bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef)
+// Householder reflections make the first `terms` columns of a upper triangular; the last
+// column follows along as Q^T b. False when a column is left without a pivot (too few
+// distinct readings for the degree).
+template<std::size_t Columns>
+bool TriangulateByReflections(std::vector<std::array<long double, Columns>> &a, std::size_t terms)
 {
-    std::vector<double> distinct;
-    for (const TCurvePoint &p : points)
-        distinct.push_back(p.HL);
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (distinct.size() < std::size_t(kTerms))
-        return false;
-
-    const long double lo = distinct.front();
-    const long double hi = distinct.back();
-    const long double centre = (lo + hi) / 2;
-    const long double half = (hi - lo) / 2;
-
-    // a: rows of [1, t, t^2, t^3, t^4 | value]
-    const std::size_t n = points.size();
-    std::vector<std::array<long double, kTerms + 1>> a(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const long double t = (points[i].HL - centre) / half;
-        long double power = 1.0L;
-        for (int k = 0; k < kTerms; ++k) {
-            a[i][std::size_t(k)] = power;
-            power *= t;
-        }
-        a[i][kTerms] = points[i].Value;
-    }
-
-    // Householder reflections make the first kTerms columns upper triangular; the last column
-    // follows along as Q^T b.
-    for (std::size_t k = 0; k < std::size_t(kTerms); ++k) {
+    const std::size_t n = a.size();
+    std::vector<long double> v(n, 0.0L);
+    for (std::size_t k = 0; k < terms; ++k) {
         long double norm = 0.0L;
         for (std::size_t i = k; i < n; ++i)
             norm += a[i][k] * a[i][k];
@@ -53,7 +27,7 @@ bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef)
         if (norm == 0.0L)
             return false;
         const long double alpha = a[k][k] > 0 ? -norm : norm;
-        std::vector<long double> v(n, 0.0L);
+        std::fill(v.begin(), v.end(), 0.0L);
         v[k] = a[k][k] - alpha;
         for (std::size_t i = k + 1; i < n; ++i)
             v[i] = a[i][k];
@@ -62,7 +36,9 @@ bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef)
             vv += v[i] * v[i];
         if (vv == 0.0L)
             continue;
-        for (std::size_t j = k; j <= std::size_t(kTerms); ++j) {
+        for (std::size_t j = k; j < Columns; ++j) {
+            if (j >= terms && j + 1 < Columns)
+                continue;
             long double dot = 0.0L;
             for (std::size_t i = k; i < n; ++i)
                 dot += v[i] * a[i][j];
@@ -71,11 +47,53 @@ bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef)
                 a[i][j] -= f * v[i];
         }
     }
-    std::array<long double, kTerms> d {};
-    for (int k = kTerms - 1; k >= 0; --k) {
-        const auto r = std::size_t(k);
-        long double sum = a[r][kTerms];
-        for (std::size_t j = r + 1; j < std::size_t(kTerms); ++j)
+    return true;
+}
+
+using Extended = std::array<long double, kCurveMaxDegree + 1>;
+
+// The fit in extended precision; the callers round its coefficients once, to double or to
+// single precision.
+bool fitExtended(const std::vector<TCurvePoint> &points, int degree, Extended &c)
+{
+    if (degree < 1 || degree > kCurveMaxDegree)
+        return false;
+    const auto terms = std::size_t(degree + 1);
+    std::vector<double> distinct;
+    for (const TCurvePoint &p : points) {
+        if (!std::isfinite(p.HL) || !std::isfinite(p.Value))
+            return false;
+        distinct.push_back(p.HL);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (distinct.size() < terms)
+        return false;
+
+    const long double lo = distinct.front();
+    const long double hi = distinct.back();
+    const long double centre = (lo + hi) / 2;
+    const long double half = (hi - lo) / 2;
+
+    // a: rows of [1, t, t^2, .., t^4 | value]; the powers beyond the degree stay unused.
+    constexpr std::size_t kColumns = kCurveMaxDegree + 2;
+    const std::size_t n = points.size();
+    std::vector<std::array<long double, kColumns>> a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double t = (points[i].HL - centre) / half;
+        long double power = 1.0L;
+        for (std::size_t k = 0; k < terms; ++k) {
+            a[i][k] = power;
+            power *= t;
+        }
+        a[i][kColumns - 1] = points[i].Value;
+    }
+    if (!TriangulateByReflections(a, terms))
+        return false;
+    std::array<long double, kCurveMaxDegree + 1> d {};
+    for (std::size_t r = terms; r-- > 0;) {
+        long double sum = a[r][kColumns - 1];
+        for (std::size_t j = r + 1; j < terms; ++j)
             sum -= a[r][j] * d[j];
         if (std::fabs(a[r][r]) < 1e-30L)
             return false;
@@ -84,20 +102,52 @@ bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef)
 
     // p(x) = sum d_k ((x - centre) / half)^k = sum c_j x^j, with
     // c_j = sum_{k >= j} d_k / half^k * C(k, j) * (-centre)^(k - j).
-    std::array<long double, kTerms> c {};
-    for (int k = 0; k < kTerms; ++k) {
-        const long double scaled = d[std::size_t(k)] / std::pow(half, k);
+    c.fill(0.0L);
+    for (std::size_t k = 0; k < terms; ++k) {
+        const long double scaled = d[k] / std::pow(half, int(k));
         long double binomial = 1.0L;
-        for (int j = 0; j <= k; ++j) {
+        for (std::size_t j = 0; j <= k; ++j) {
             if (j > 0)
-                binomial = binomial * (k - j + 1) / j;
-            c[std::size_t(j)] += scaled * binomial * std::pow(-centre, k - j);
+                binomial = binomial * static_cast<long double>(k - j + 1)
+                           / static_cast<long double>(j);
+            c[j] += scaled * binomial * std::pow(-centre, int(k - j));
         }
     }
-    for (std::size_t j = 0; j < std::size_t(kTerms); ++j) {
+    return true;
+}
+
+} // namespace
+
+bool FitPolynomial(const std::vector<TCurvePoint> &points, int degree, TPolynomial &coef)
+{
+    Extended c {};
+    if (!fitExtended(points, degree, c))
+        return false;
+    for (std::size_t j = 0; j < c.size(); ++j) {
+        coef[j] = static_cast<double>(c[j]);
+        if (!std::isfinite(coef[j]))
+            return false;
+    }
+    return true;
+}
+
+bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef, int degree)
+{
+    Extended c {};
+    if (!fitExtended(points, degree, c))
+        return false;
+    for (std::size_t j = 0; j < c.size(); ++j) {
         if (!std::isfinite(c[j]))
             return false;
         coef[j] = static_cast<float>(c[j]);
     }
     return true;
+}
+
+double EvaluatePolynomial(const TPolynomial &coef, double x)
+{
+    double sum = 0.0;
+    for (std::size_t k = coef.size(); k-- > 0;)
+        sum = sum * x + coef[k];
+    return sum;
 }

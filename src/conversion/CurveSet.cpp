@@ -111,6 +111,15 @@ TText OperatorCurveNote(const TOperatorCurve &origin)
     return {"CurveNote", source, {origin.FileName, std::to_string(origin.Line)}};
 }
 
+TText OperatorCurveReportNote(const TOperatorCurve &origin)
+{
+    if (origin.Provenance.empty())
+        return {"CurveNote", QT_TRANSLATE_NOOP("CurveNote", "(%1)"), {OperatorCurveNote(origin)}};
+    return {"CurveNote",
+            QT_TRANSLATE_NOOP("CurveNote", "(%1; %2)"),
+            {OperatorCurveNote(origin), origin.Provenance}};
+}
+
 TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
                             uint8_t hs)
 {
@@ -257,9 +266,22 @@ TText operatorSource(const TOperatorCurve &o, int scale)
     case TCurveKind::Coefficients:
         return text(QT_TRANSLATE_NOOP("CurveList", "%1 line %2: five coefficients"),
                     {o.File, whole(o.Line)});
-    case TCurveKind::Points:
-        return text(QT_TRANSLATE_NOOP("CurveList", "%1 line %2: fitted to %3 points within %4 %5"),
-                    {o.File, whole(o.Line), whole(o.Points), FixedNumber(o.FitMaxUnits, 2), unit});
+    case TCurveKind::Points: {
+        TText fitted = o.DegreeGiven
+                               ? text(QT_TRANSLATE_NOOP("CurveList", "%1 line %2: degree %3, "
+                                                                     "fitted to %4 points within "
+                                                                     "%5 %6"),
+                                      {o.File, whole(o.Line), whole(o.Degree), whole(o.Points),
+                                       FixedNumber(o.FitMaxUnits, 2), unit})
+                               : text(QT_TRANSLATE_NOOP("CurveList",
+                                                        "%1 line %2: fitted to %3 points within "
+                                                        "%4 %5"),
+                                      {o.File, whole(o.Line), whole(o.Points),
+                                       FixedNumber(o.FitMaxUnits, 2), unit});
+        if (o.Provenance.empty())
+            return fitted;
+        return text(QT_TRANSLATE_NOOP("CurveList", "%1; %2"), {std::move(fitted), o.Provenance});
+    }
     case TCurveKind::Offset:
         return text(onGiven ? QT_TRANSLATE_NOOP("CurveList",
                                                 "%1 line %2: offset %3 %4 on the given curve")

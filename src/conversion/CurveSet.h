@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,12 @@ struct TOperatorCurve
     TCurveKind Kind = TCurveKind::Coefficients;
     int Points = 0;           // points fitted (Points only)
     float FitMaxUnits = 0.0f; // largest |curve - point| over the points (Points only)
-    double Scale = 1.0;       // the correction value' = Scale * value + Shift (Offset, TwoPoint)
+    int Degree = 4;           // the fitted polynomial's degree (Points only)
+    bool DegreeGiven = false; // the row named its degree (Points only)
+    // What the curve rests on, as the row's last, quoted field tells it (Points only), e.g.
+    // "comparison of 6 samples, J. Smith, 2026-12-13, residual s.e. 1.8 HB"; empty when none.
+    std::string Provenance {};
+    double Scale = 1.0; // the correction value' = Scale * value + Shift (Offset, TwoPoint)
     double Shift = 0.0;
     TCurveSource Base = TCurveSource::NoData; // the corrected curve's own source
 };
@@ -140,6 +146,11 @@ float EvaluateEntry(const TCurveEntry &entry, float x);
 // "operator curve, curves.csv line 3" or "corrected by the operator, curves.csv line 4".
 TText OperatorCurveNote(const TOperatorCurve &origin);
 
+// The same in brackets for the report's scale line, with what the curve rests on where its row
+// tells it: "(operator curve, curves.csv line 3; comparison of 6 samples, 2026-12-13, residual
+// s.e. 1.8 HB)".
+TText OperatorCurveReportNote(const TOperatorCurve &origin);
+
 // The note for the window, e.g. "HB curve for probe G, GC. Iron: operator curve, curves.csv
 // line 3".
 TText OperatorCurveLongNote(const TOperatorCurve &origin, uint8_t mode, uint8_t dev, uint8_t mat,
@@ -178,11 +189,61 @@ struct TCurveListing
 
 std::vector<TCurveListing> ListCurves(const CurveSet &curves);
 
-// The degree-4 least-squares polynomial through points (hl, value), rounded to single
-// precision. Needs at least five distinct HL values; returns false otherwise.
+// A point of a curve: an HL reading and the value it gives.
 struct TCurvePoint
 {
     double HL;
     double Value;
 };
-bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef);
+
+// The highest degree of a curve's polynomial, and its coefficients c0 .. c4 in HL in double
+// precision (those beyond its degree 0).
+inline constexpr int kCurveMaxDegree = 4;
+using TPolynomial = std::array<double, kCurveMaxDegree + 1>;
+
+// The least-squares polynomial of `degree` (1..4) through points (hl, value), computed with
+// the readings centred and scaled and by Householder QR, so that the high powers of HL lose no
+// digits. Needs at least degree + 1 distinct HL values; returns false otherwise.
+bool FitPolynomial(const std::vector<TCurvePoint> &points, int degree, TPolynomial &coef);
+// The same rounded to single precision, as a curve converts with it.
+bool FitCurve(const std::vector<TCurvePoint> &points, TCurveCoef &coef, int degree = 4);
+// The polynomial's value at x in double precision.
+double EvaluatePolynomial(const TPolynomial &coef, double x);
+
+// The curve a curve file's row or a comparison names: a hardness curve by its number, or the
+// curve of a strength material.
+struct TCurveTarget
+{
+    bool Strength = false;
+    int Index = 0; // curve number 1..52, or strength material 0..9
+    int Scale = 0; // scale code of the curve (7 for strength)
+
+    bool operator==(const TCurveTarget &) const = default;
+};
+
+// The codes a curve was named by: mode (1 for tensile strength), probe and material.
+struct TCurveCodes
+{
+    int Mode = 0;
+    int Dev = 0;
+    int Mat = 0;
+};
+
+// The curve named by probe, material and scale, each by name or code as a curve file names
+// them (D and DC share their curves; σb, "sb" or "rm" with a strength material), and the codes
+// it was named by. Returns what is wrong when the names name no curve the tables list.
+std::optional<TText> ReadCurveTarget(std::string_view probe, std::string_view material,
+                                     std::string_view scale, TCurveTarget &target,
+                                     TCurveCodes *codes = nullptr);
+// "curve 42", "strength curve S3 (Cr-V)".
+TText CurveTargetName(const TCurveTarget &target);
+// The entry of a set for a target.
+const TCurveEntry &TargetEntry(const CurveSet &curves, const TCurveTarget &target);
+
+// The line of a curve file's text whose row installs the target, or 0 when no row does (a
+// faulty row naming it installs nothing).
+int CurveRowLine(std::string_view text, const TCurveTarget &target);
+// The text with `row` in place of line `line` (its line end kept), or added as a new last line
+// when `line` is 0; every other byte stays as it was. The new line ends as the text's first
+// line does (LF in a text without one). `rowLine` is set to the row's line number.
+std::string PutCurveRow(std::string_view text, int line, std::string_view row, int &rowLine);

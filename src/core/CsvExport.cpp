@@ -60,31 +60,41 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
     return CsvGroupRows(groupNumber, record, curves, none);
 }
 
+TCsvGroup CsvGroupOf(const TDataGroup &record, const CurveSet &curves, TNameLanguage names)
+{
+    TCsvGroup group;
+    group.Shown = MakeShownGroup(record, curves);
+    const TDataGroup &shown = group.Shown;
+    const TTestSetting &s = shown.Setting;
+    // The scale, and after it the origin of an operator's curve: the column count and the
+    // header stay as they are, and a value from a lab's own curve is never taken for one of
+    // the program's.
+    group.Scale = TableName(TNameTable::Scale, shown.ShownInHL() ? 0 : s.HS, names);
+    if (shown.OperatorCurve)
+        group.Scale += " (" + English(OperatorCurveNote(*shown.OperatorCurve)) + ")";
+    group.Date = isoDate(s.Time);
+    group.Probe = TableName(TNameTable::Probe, s.Dev, names);
+    group.Direction = TableName(TNameTable::Direction, s.Dir, names);
+    group.Material = TableName(s.Mode == 0 ? TNameTable::Material : TNameTable::StrengthMaterial,
+                               s.Mat, names);
+    return group;
+}
+
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const CurveSet &curves,
                          const TGroupInfo &info, TNameLanguage names)
 {
     const int count = record.Count < kMaxValues ? record.Count : kMaxValues;
     if (count < 1)
         return {};
-    const TDataGroup shown = MakeShownGroup(record, curves);
+    const TCsvGroup group = CsvGroupOf(record, curves, names);
+    const TDataGroup &shown = group.Shown;
 
-    const TTestSetting &s = shown.Setting;
-    // The scale, and after it the origin of an operator's curve: the column count and the
-    // header stay as they are, and a value from a lab's own curve is never taken for one of
-    // the program's.
-    std::string scale(TableName(TNameTable::Scale, shown.ShownInHL() ? 0 : s.HS, names));
-    if (shown.OperatorCurve)
-        scale += " (" + English(OperatorCurveNote(*shown.OperatorCurve)) + ")";
     // Fields shared by every reading of the group, from "date" to "scale".
-    std::string conditions = isoDate(s.Time);
-    for (std::string_view name :
-         {TableName(TNameTable::Probe, s.Dev, names),
-          TableName(TNameTable::Direction, s.Dir, names),
-          TableName(s.Mode == 0 ? TNameTable::Material : TNameTable::StrengthMaterial, s.Mat,
-                    names),
-          std::string_view(scale)}) {
+    std::string conditions = group.Date;
+    for (const std::string *name :
+         {&group.Probe, &group.Direction, &group.Material, &group.Scale}) {
         conditions += ',';
-        conditions += CsvField(name);
+        conditions += CsvField(*name);
     }
     // A statistic the group does not have (no reading with a result; the standard deviation
     // of fewer than two) is an empty field.

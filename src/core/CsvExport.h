@@ -35,6 +35,21 @@ std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record, const Cu
 // The same with the built-in curves.
 std::string CsvGroupRows(int64_t groupNumber, const TDataGroup &record);
 
+// What the CSV prints of one group before it becomes text: the group as shown (MakeShownGroup)
+// and the fields all its rows share, named from the `names` half of the name tables. The
+// workbook prints the same fields.
+struct TCsvGroup
+{
+    TDataGroup Shown;
+    std::string Date; // yyyy-MM-dd
+    std::string Probe;
+    std::string Direction;
+    std::string Material;
+    std::string Scale; // after it, the origin of an operator's curve that converted the group
+};
+TCsvGroup CsvGroupOf(const TDataGroup &record, const CurveSet &curves,
+                     TNameLanguage names = TNameLanguage::English);
+
 // One field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break,
 // with inner quotes doubled.
 std::string CsvField(std::string_view text);

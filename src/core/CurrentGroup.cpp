@@ -150,11 +150,8 @@ TText CurveShortNote(const TDataGroup &shown)
     case TCurveUse::NotListed:
         return UnlistedCurveShortNote(shown.Setting.HS);
     case TCurveUse::Operator:
-        if (shown.OperatorCurve) {
-            return {"CurveNote",
-                    QT_TRANSLATE_NOOP("CurveNote", "(%1)"),
-                    {OperatorCurveNote(*shown.OperatorCurve)}};
-        }
+        if (shown.OperatorCurve)
+            return OperatorCurveReportNote(*shown.OperatorCurve);
         break;
     case TCurveUse::None:
     case TCurveUse::BuiltIn:

@@ -76,15 +76,21 @@ int ShownScale(const TDataGroup &shown)
     return shown.ShownInHL() ? 0 : shown.Setting.HS;
 }
 
-TLotStatistics LotStatisticsOf(const std::vector<double> &values)
+namespace {
+
+// The statistics of a section's readings, held in single or double precision: every sum is in
+// double precision over the readings in their order, so both give the same figures.
+template<typename Value>
+TLotStatistics statisticsOf(const std::vector<Value> &values)
 {
     TLotStatistics s;
     s.Readings = int(values.size());
     if (values.empty())
         return s;
     double sum = 0.0;
-    s.Minimum = s.Maximum = values.front();
-    for (double x : values) {
+    s.Minimum = s.Maximum = double(values.front());
+    for (const Value v : values) {
+        const double x = double(v);
         sum += x;
         s.Minimum = std::min(s.Minimum, x);
         s.Maximum = std::max(s.Maximum, x);
@@ -95,15 +101,16 @@ TLotStatistics LotStatisticsOf(const std::vector<double> &values)
         // Two passes: the squares of the deviations from the mean, not of the readings, so
         // that thousands of readings near 600 lose nothing to cancellation.
         double ss = 0.0;
-        for (double x : values)
-            ss += (x - s.Mean) * (x - s.Mean);
+        for (const Value v : values)
+            ss += (double(v) - s.Mean) * (double(v) - s.Mean);
         s.StdDev = std::sqrt(ss / double(values.size() - 1));
     }
     return s;
 }
 
-TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApply, double lower,
-                               double upper)
+template<typename Value>
+TLotHistogram histogramOf(const std::vector<Value> &values, bool limitsApply, double lower,
+                          double upper)
 {
     TLotHistogram h;
     h.LimitsApply = limitsApply;
@@ -111,8 +118,8 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
     h.Upper = upper;
     if (values.empty())
         return h;
-    double lo = *std::min_element(values.begin(), values.end());
-    double hi = *std::max_element(values.begin(), values.end());
+    double lo = double(*std::min_element(values.begin(), values.end()));
+    double hi = double(*std::max_element(values.begin(), values.end()));
     if (limitsApply) {
         // A limit near the readings joins the axis; one further away than the readings'
         // own spread is left off it.
@@ -140,8 +147,8 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
     h.Start = double(first) * width;
     h.Width = width;
     h.Counts.assign(std::size_t(bins), 0);
-    for (double x : values) {
-        const long long i = std::clamp<long long>(binIndex(x, width) - first, 0, bins - 1);
+    for (const Value v : values) {
+        const long long i = std::clamp<long long>(binIndex(double(v), width) - first, 0, bins - 1);
         ++h.Counts[std::size_t(i)];
     }
     const double tolerance = width * kEdgeTolerance;
@@ -150,99 +157,133 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
     return h;
 }
 
-TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimits &limits)
+// The section a group on show belongs to: its scale, or the groups shown in HL for want of
+// their curve.
+int sectionKey(const TDataGroup &shown)
+{
+    return shown.ShownInHL() ? kMissingCurveKey : shown.Setting.HS;
+}
+
+} // namespace
+
+TLotStatistics LotStatisticsOf(const std::vector<double> &values)
+{
+    return statisticsOf(values);
+}
+
+TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApply, double lower,
+                               double upper)
+{
+    return histogramOf(values, limitsApply, lower, upper);
+}
+
+float GroupRange(const TDataGroup &shown)
+{
+    return shown.HasStatistics() ? shown.Maximum - shown.Minimum : 0.0f;
+}
+
+LotBuilder::LotBuilder(const TLimits &limits)
+    : m_limits(limits)
+{ }
+
+int LotBuilder::add(const TDataGroup &shown, std::array<bool, kMaxValues + 1> *outsideAt)
+{
+    const int index = m_added++;
+    const int count = readingsOf(shown);
+    if (count == 0)
+        return 0;
+    const int key = sectionKey(shown);
+    Part &part = m_parts[std::size_t(key)];
+    part.Present = true;
+    part.Groups.push_back(index);
+    // Limits judge the values of their own scale only: the section of that scale, whatever
+    // else the lot holds.
+    const bool judged = m_limits.On && key != kMissingCurveKey && key == m_limits.Scale;
+    int outside = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (!shown.HasResult[std::size_t(k)]) {
+            ++part.WithoutResult;
+            continue;
+        }
+        const float value = shown.Values[std::size_t(k)];
+        part.Values.push_back(value);
+        if (judged && LimitsApply(shown, k)
+            && OutsideLimits(value, m_limits.Lower, m_limits.Upper)) {
+            ++outside;
+            if (outsideAt)
+                (*outsideAt)[std::size_t(k)] = true;
+        }
+    }
+    part.Outside += outside;
+    if (shown.WithResult > 0)
+        part.Run.push_back({index, shown.Setting.Time, double(shown.Average), outside > 0});
+    return outside;
+}
+
+TLot LotBuilder::finish()
 {
     TLot lot;
-    lot.Limits = limits;
-    lot.Groups = std::move(groups);
-
-    std::array<bool, kMissingCurveKey + 1> present {};
-    for (TLotGroup &g : lot.Groups) {
-        g.Shown = MakeShownGroup(g.Record, curves);
-        g.Section = -1;
-        g.Outside = 0;
-        g.OutsideAt = {};
-        if (readingsOf(g.Shown) == 0)
-            continue;
-        present[std::size_t(g.Shown.ShownInHL() ? kMissingCurveKey : g.Shown.Setting.HS)] = true;
-    }
+    lot.Limits = m_limits;
     // Limits judge the values of their own scale only; a lot without any of them is told so.
-    const bool limitsFit = limits.Scale >= 0 && limits.Scale <= kStrengthScale
-                           && present[std::size_t(limits.Scale)];
-    const bool anyReadings = std::find(present.begin(), present.end(), true) != present.end();
-    if (!limits.On || !anyReadings)
+    const bool limitsFit = m_limits.Scale >= 0 && m_limits.Scale <= kStrengthScale
+                           && m_parts[std::size_t(m_limits.Scale)].Present;
+    const bool anyReadings = std::any_of(m_parts.begin(), m_parts.end(),
+                                         [](const Part &part) { return part.Present; });
+    if (!m_limits.On || !anyReadings)
         lot.LimitsUse = TLotLimits::Off;
     else
         lot.LimitsUse = limitsFit ? TLotLimits::Applied : TLotLimits::OtherScale;
     if (lot.LimitsUse == TLotLimits::Applied)
-        lot.LimitsScale = limits.Scale;
+        lot.LimitsScale = m_limits.Scale;
 
-    std::array<int, kMissingCurveKey + 1> sectionOf {};
-    sectionOf.fill(-1);
-    for (int key = 0; key <= kMissingCurveKey; ++key) {
-        if (!present[std::size_t(key)])
+    for (int key = 0; key < kKeys; ++key) {
+        Part &part = m_parts[std::size_t(key)];
+        if (!part.Present)
             continue;
-        sectionOf[std::size_t(key)] = int(lot.Sections.size());
         TLotSection section;
         section.CurveMissing = key == kMissingCurveKey;
         section.Scale = section.CurveMissing ? 0 : key;
         section.LimitsApply = lot.LimitsUse == TLotLimits::Applied && !section.CurveMissing
                               && section.Scale == lot.LimitsScale;
-        lot.Sections.push_back(section);
-    }
-
-    std::vector<std::vector<double>> values(lot.Sections.size());
-    for (int i = 0; i < int(lot.Groups.size()); ++i) {
-        TLotGroup &g = lot.Groups[std::size_t(i)];
-        const int count = readingsOf(g.Shown);
-        if (count == 0)
-            continue;
-        const int key = g.Shown.ShownInHL() ? kMissingCurveKey : g.Shown.Setting.HS;
-        g.Section = sectionOf[std::size_t(key)];
-        TLotSection &section = lot.Sections[std::size_t(g.Section)];
-        section.Groups.push_back(i);
-        for (int k = 1; k <= count; ++k) {
-            if (!g.Shown.HasResult[std::size_t(k)]) {
-                ++section.Statistics.WithoutResult;
-                continue;
-            }
-            const float value = g.Shown.Values[std::size_t(k)];
-            values[std::size_t(g.Section)].push_back(double(value));
-            if (section.LimitsApply && LimitsApply(g.Shown, k)
-                && OutsideLimits(value, limits.Lower, limits.Upper)) {
-                ++g.Outside;
-                g.OutsideAt[std::size_t(k)] = true;
-            }
-        }
-    }
-
-    for (std::size_t s = 0; s < lot.Sections.size(); ++s) {
-        TLotSection &section = lot.Sections[s];
-        const int withoutResult = section.Statistics.WithoutResult;
-        section.Statistics = LotStatisticsOf(values[s]);
-        section.Statistics.Groups = int(section.Groups.size());
-        section.Statistics.WithoutResult = withoutResult;
-        for (int i : section.Groups)
-            section.Statistics.Outside += lot.Groups[std::size_t(i)].Outside;
+        section.Statistics = statisticsOf(part.Values);
+        section.Statistics.Groups = int(part.Groups.size());
+        section.Statistics.WithoutResult = part.WithoutResult;
+        section.Statistics.Outside = part.Outside;
         if (!section.LimitsApply)
             section.Verdict = TLotVerdict::NoLimits;
         else
             section.Verdict
                     = section.Statistics.Outside > 0 ? TLotVerdict::Fail : TLotVerdict::Pass;
-        section.Histogram = MakeLotHistogram(values[s], section.LimitsApply, double(limits.Lower),
-                                             double(limits.Upper));
-        for (int i : section.Groups) {
-            const TLotGroup &g = lot.Groups[std::size_t(i)];
-            if (g.Shown.WithResult == 0)
-                continue;
-            section.Run.push_back(
-                    {i, g.Record.Setting.Time, double(g.Shown.Average), g.Outside > 0});
-        }
+        section.Histogram = histogramOf(part.Values, section.LimitsApply, double(m_limits.Lower),
+                                        double(m_limits.Upper));
         // Time order; groups of the same moment keep the lot's order.
         std::stable_sort(
-                section.Run.begin(), section.Run.end(),
+                part.Run.begin(), part.Run.end(),
                 [](const TLotRunPoint &a, const TLotRunPoint &b) { return a.Time < b.Time; });
+        section.Groups = std::move(part.Groups);
+        section.Run = std::move(part.Run);
+        part = Part();
+        lot.Sections.push_back(std::move(section));
     }
+    m_added = 0;
+    return lot;
+}
+
+TLot MakeLot(std::vector<TLotGroup> groups, const CurveSet &curves, const TLimits &limits)
+{
+    LotBuilder builder(limits);
+    for (TLotGroup &g : groups) {
+        g.Shown = MakeShownGroup(g.Record, curves);
+        g.Section = -1;
+        g.OutsideAt = {};
+        g.Outside = builder.add(g.Shown, &g.OutsideAt);
+    }
+    TLot lot = builder.finish();
+    for (std::size_t s = 0; s < lot.Sections.size(); ++s) {
+        for (int i : lot.Sections[s].Groups)
+            groups[std::size_t(i)].Section = int(s);
+    }
+    lot.Groups = std::move(groups);
     return lot;
 }
 

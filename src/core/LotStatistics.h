@@ -114,6 +114,47 @@ struct TLot
     int LimitsScale = 0; // the scale of the section the limits judge, when they are applied
 };
 
+// Builds a lot's sections one group at a time, keeping of each group only what its section
+// needs: its readings with a result and its point of the run chart. A workbook of hundreds of
+// thousands of stored groups is summed up so, without holding the groups; MakeLot builds every
+// lot through it, so both give the same figures.
+class LotBuilder
+{
+public:
+    // The limits apply when limits.On, and only to the groups whose values are in limits.Scale
+    // (never to groups shown in HL for want of their curve).
+    explicit LotBuilder(const TLimits &limits);
+
+    // Adds the next group of the lot, as shown (MakeShownGroup). Returns how many of its readings
+    // lie outside the limits (OutsideLimits), each marked in `outsideAt` when it is given.
+    int add(const TDataGroup &shown, std::array<bool, kMaxValues + 1> *outsideAt = nullptr);
+    // The groups added so far.
+    int added() const { return m_added; }
+
+    // The lot's sections and how its limits were used, as MakeLot gives them, with no Groups:
+    // a section's Groups and each run point's Group count the groups in the order they were
+    // added, from 0. The builder is spent.
+    TLot finish();
+
+private:
+    // The section of one key (a scale code, or the groups shown in HL for want of their curve)
+    // while groups come in.
+    struct Part
+    {
+        bool Present = false;
+        std::vector<float> Values; // single precision, as shown: half the memory of doubles
+        std::vector<int> Groups;
+        std::vector<TLotRunPoint> Run;
+        int WithoutResult = 0;
+        int Outside = 0;
+    };
+    static constexpr int kKeys = kStrengthScale + 2;
+
+    TLimits m_limits;
+    std::array<Part, kKeys> m_parts;
+    int m_added = 0;
+};
+
 // Makes a lot of `groups`, whose Number and Record the caller fills, in the order they are to be
 // listed. Each group is shown with `curves` (MakeShownGroup). The limits apply when limits.On,
 // and only in the section of limits.Scale (never to groups shown in HL for want of their
@@ -133,6 +174,10 @@ TLotHistogram MakeLotHistogram(const std::vector<double> &values, bool limitsApp
 
 // The scale a group's readings are in as shown: 0 for a group shown in HL.
 int ShownScale(const TDataGroup &shown);
+
+// The range of a group on show, its maximum less its minimum, in single precision as its other
+// statistics; 0 for a group without a reading with a result (TDataGroup::HasStatistics).
+float GroupRange(const TDataGroup &shown);
 
 // "pass", "fail: 3 readings outside", "no limits applied".
 TText LotVerdictText(const TLotSection &section);

@@ -105,6 +105,9 @@ bool OutputFile::open()
         return fail(tr("it is neither a file nor a character device, a FIFO or a terminal"));
     }
 
+    if (m_direct && m_mode == Mode::WholeFileByName)
+        return fail(tr("it is a character device, a FIFO or a terminal: this file is written "
+                       "only into a file"));
     if (m_direct) {
         if (!OutputFileSystem::OpenDirect(m_file, m_path, error))
             return fail(error);
@@ -124,6 +127,9 @@ bool OutputFile::open()
     if (m_besidePath.isEmpty())
         return fail(error);
     m_device = &m_file;
+    // The library opens the file by its name: no descriptor of ours stays open on it meanwhile.
+    if (m_mode == Mode::WholeFileByName)
+        m_file.close();
     return true;
 }
 
@@ -166,6 +172,8 @@ bool OutputFile::write(const char *data, qint64 size)
 {
     if (!m_device)
         return fail(tr("it is not open"));
+    if (m_mode == Mode::WholeFileByName && !m_direct)
+        return fail(tr("it is written by its name"));
     if (!m_besidePath.isEmpty())
         return putInPlace(data, size);
     if (m_direct || m_mode == Mode::WholeFile)
@@ -196,6 +204,8 @@ bool OutputFile::commit()
         discard();
         return fail(m_error.isEmpty() ? tr("it is not open") : m_error);
     }
+    if (m_mode == Mode::WholeFileByName)
+        return commitByName();
     if (!m_besidePath.isEmpty()) {
         // Never written to: the old file stays as it was.
         discard();
@@ -212,6 +222,25 @@ bool OutputFile::commit()
     const QString reason = m_file.errorString();
     m_file.close();
     return flushed || fail(reason);
+}
+
+bool OutputFile::commitByName()
+{
+    // What the library wrote reaches the disk before the file takes the old one's place: the
+    // old file is never replaced by a part of it.
+    QString error;
+    m_file.setFileName(m_besidePath);
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        error = m_file.errorString();
+    else if (OutputFileSystem::SyncToDisk(m_file, error)
+             && OutputFileSystem::PutInPlace(m_file, m_besidePath, m_target, error)) {
+        m_besidePath.clear();
+        m_device = nullptr;
+        m_file.close();
+        return true;
+    }
+    dropBeside();
+    return fail(error);
 }
 
 void OutputFile::dropBeside()

@@ -26,7 +26,11 @@ public:
         // A regular file stays as it was until the first write, which puts the file written
         // beside it in its place; every write after reaches it at once, whole or not at all
         // (a write that fails half way is taken back).
-        AsItGoes
+        AsItGoes,
+        // A regular file that a library writes whole by its name: it writes besidePath(), which
+        // commit() puts in the target's place. A device, a FIFO or a terminal is refused, as
+        // such a library needs a file it can seek in.
+        WholeFileByName
     };
 
     OutputFile(const QString &path, Mode mode);
@@ -36,7 +40,14 @@ public:
 
     // Opens the target; on failure errorString() tells why.
     bool open();
+    // The file beside the target that a file written by its name goes into, once open() has
+    // made it; empty in the other modes.
+    QString besidePath() const
+    {
+        return m_mode == Mode::WholeFileByName ? m_besidePath : QString();
+    }
     // Writes all of data, or fails with the reason (a full disk: "No space left on device").
+    // A file written by its name takes no write here.
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
     // Makes what was written so far reach the disk (a file written as it goes).
@@ -59,6 +70,7 @@ private:
     bool fail(const QString &reason);
     bool writeAll(const char *data, qint64 size);
     bool putInPlace(const char *data, qint64 size);
+    bool commitByName();
     void dropBeside();
 
     QString m_path;
@@ -68,7 +80,7 @@ private:
     QFileDevice *m_device = nullptr;
     bool m_direct = false;
     // A file written as it goes: the file beside the target, until its first write puts it in
-    // place.
+    // place; a file written by its name: the file it is written into, until commit().
     QString m_besidePath;
     // Where that file goes: the path, or the file a symbolic link there points to.
     QString m_target;

@@ -43,7 +43,9 @@ TDataGroup RecordOfStoredGroup(const StoredGroup &row)
     s.Dev = StoredCode(row.Dev);
     if (row.HS == kStrengthScale) {
         s.Mode = 1;
-        s.Mat = StoredCode(row.Mat - 10);
+        // A strength group stored with its material's own number (as download --save stored
+        // it before it took the mode from the scale) is read as that material.
+        s.Mat = StoredCode(row.Mat >= 0 && row.Mat < 10 ? row.Mat : row.Mat - 10);
     } else {
         s.Mode = 0;
         s.Mat = StoredCode(row.Mat);
@@ -54,7 +56,10 @@ TDataGroup RecordOfStoredGroup(const StoredGroup &row)
 
 int StoredMaterial(const TTestSetting &setting)
 {
-    return 10 * int(setting.Mode) + int(setting.Mat);
+    // The scale decides, as it does for the group on show: a record as the instrument's file
+    // gave it carries no mode of its own.
+    const int mode = setting.HS == kStrengthScale ? 1 : 0;
+    return 10 * mode + int(setting.Mat);
 }
 
 QString TextPattern(const QString &text, bool &recheck)

@@ -30,7 +30,8 @@ inline constexpr int kUnreadableCode = -1;
 // Mat - 10 for tensile strength (HS 7), the date of the row.
 TDataGroup RecordOfStoredGroup(const StoredGroup &row);
 
-// The material code a group row holds: 10 x Mode + Mat.
+// The material code a group row holds: 10 x Mode + Mat, the mode 1 for tensile strength (HS 7)
+// whatever the conditions carry.
 int StoredMaterial(const TTestSetting &setting);
 
 // The LIKE pattern that finds a text inside a field, without regard to case: %, _ and the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LotCharts.h"
 
+#include "ChartParts.h"
+
 #include "ReportPainter.h"
 #include "ReportVariables.h"
 
@@ -24,7 +26,6 @@ const QColor kBarFill(150, 180, 215);
 const QColor kRunColour(30, 70, 150);
 const QColor kLimitColour(200, 0, 0);
 const QColor kMeanColour(0, 120, 60);
-const QColor kGridColour(200, 200, 200);
 
 // Room around the plot inside a chart's box, in units.
 constexpr double kCaptionHeight = 16.0;
@@ -38,60 +39,14 @@ constexpr double kMarkerSize = 3.0;
 // Above this many groups a run chart's points are not drawn as dots: the line shows them.
 constexpr int kMostDots = 200;
 
-ReportFont captionFont()
-{
-    return {QStringLiteral("Arial"), false, 9.0, true};
-}
-
-ReportFont labelFont()
-{
-    return {QStringLiteral("Arial"), false, 7.0, false};
-}
-
 QString number(double value)
 {
     return FromUtf8(ShownNumber(value));
 }
 
-// The decimals a round step needs: 0 for 25, 1 for 2.5, 2 for 0.25.
-int decimalsOf(double step)
-{
-    for (int d = 0; d < 3; ++d) {
-        const double scaled = step * std::pow(10.0, d);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
-            return d;
-    }
-    return 3;
-}
-
-// A value on an axis whose steps need `decimals`; never "-0".
-QString axisNumber(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', decimals);
-}
-
 QString scaleName(const TLotSection &section)
 {
     return TranslatedName(TNameTable::Scale, section.Scale);
-}
-
-void addText(ReportPage &page, const QString &name, const QString &text, double x, double y,
-             double width, ReportAlign align, const ReportFont &font,
-             const QColor &colour = Qt::black)
-{
-    ReportText t;
-    t.Name = name;
-    t.Text = text;
-    t.X = x;
-    t.Y = y;
-    t.Width = width;
-    t.Height = font.PointSize * kReportUnitsPerPoint + 2.0 * kReportTextPadY + 2.0;
-    t.Font = font;
-    t.Align = align;
-    t.Colour = colour;
-    page.Texts.push_back(t);
 }
 
 // The labels over a plot (the mean, the limits), each in a box of its measured width and kept
@@ -108,7 +63,7 @@ public:
     void add(const QString &name, const QString &text, double x, double y, double width,
              ReportAlign align, const QColor &colour)
     {
-        const ReportFont font = labelFont();
+        const ReportFont font = ChartLabelFont();
         const double textWidth = ReportTextWidth(font, text) + 2.0 * kReportTextPadX;
         const double left = align == ReportAlign::Right    ? x + width - textWidth
                             : align == ReportAlign::Center ? x + (width - textWidth) / 2.0
@@ -124,26 +79,14 @@ public:
             }
         }
         m_placed.push_back(box);
-        addText(m_page, name, text, box.left(), box.top(), box.width(), ReportAlign::Left, font,
-                colour);
+        AddChartText(m_page, name, text, box.left(), box.top(), box.width(), ReportAlign::Left,
+                     font, colour);
     }
 
 private:
     ReportPage &m_page;
     std::vector<QRectF> m_placed;
 };
-
-void addLine(ReportPage &page, const QString &name, QPointF from, QPointF to, const QColor &colour,
-             double thickness, bool dashed = false)
-{
-    ReportPolyline line;
-    line.Name = name;
-    line.Points = {from, to};
-    line.Colour = colour;
-    line.Thickness = thickness;
-    line.Dashed = dashed;
-    page.Polylines.push_back(line);
-}
 
 // The plot area of a chart's box: the caption above, the axis labels left and below.
 QRectF plotArea(const QRectF &box)
@@ -153,76 +96,28 @@ QRectF plotArea(const QRectF &box)
                   box.height() - kCaptionHeight - kLabelHeight - kAxisLabelsHeight);
 }
 
-// The frame of the plot: its left and bottom axes.
-void addAxes(ReportPage &page, const QString &name, const QRectF &plot)
-{
-    ReportPolyline axes;
-    axes.Name = name + QStringLiteral(".Axes");
-    axes.Points = {plot.topLeft(), plot.bottomLeft(), plot.bottomRight()};
-    axes.Thickness = 0.8;
-    page.Polylines.push_back(axes);
-}
-
-// A vertical axis from low to high with round steps: grid lines and labels. Without
-// `labelLow` the lowest step has no label (a histogram's 0, where the bin edges' labels stand).
-void addValueAxis(ReportPage &page, const QString &name, const QRectF &plot, double low,
-                  double high, double step, bool whole, bool labelLow = true)
-{
-    const double span = high - low;
-    if (span <= 0.0 || step <= 0.0)
-        return;
-    const double first = std::ceil(low / step - 1e-9) * step;
-    int i = 0;
-    for (double v = first; v <= high + step * 1e-9; v = first + step * ++i) {
-        const double y = plot.bottom() - (v - low) / span * plot.height();
-        if (v > low + step * 1e-9)
-            addLine(page, name + QStringLiteral(".Grid"), {plot.left(), y}, {plot.right(), y},
-                    kGridColour, 0.4);
-        if (labelLow || v > low + step * 1e-9)
-            addText(page, name + QStringLiteral(".YLabel"),
-                    axisNumber(v, whole ? 0 : decimalsOf(step)), plot.left() - 38.0, y - 5.5, 35.0,
-                    ReportAlign::Right, labelFont());
-    }
-}
-
 } // namespace
-
-double RoundAxisStep(double span, int maxSteps, bool whole)
-{
-    if (!(span > 0.0) || maxSteps < 1)
-        return whole ? 1.0 : 0.1;
-    const double raw = span / maxSteps;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (whole && m == 2.5)
-            continue;
-        const double step = m * magnitude;
-        if (step >= raw * (1.0 - 1e-9))
-            return whole ? std::max(1.0, std::round(step)) : step;
-    }
-    return 10.0 * magnitude;
-}
 
 void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRectF &box,
                        const QString &name)
 {
     const TLotHistogram &h = section.Histogram;
-    addText(page, name + QStringLiteral(".Caption"),
-            LotReport::tr("Histogram of the readings in %1").arg(scaleName(section)), box.left(),
-            box.top(), box.width(), ReportAlign::Left, captionFont());
+    AddChartText(page, name + QStringLiteral(".Caption"),
+                 LotReport::tr("Histogram of the readings in %1").arg(scaleName(section)),
+                 box.left(), box.top(), box.width(), ReportAlign::Left, ChartCaptionFont());
     const QRectF plot = plotArea(box);
     if (h.Counts.empty()) {
-        addText(page, name + QStringLiteral(".Empty"),
-                LotReport::tr("No reading has a result in this scale."), plot.left(),
-                plot.center().y() - 6.0, plot.width(), ReportAlign::Center, labelFont());
-        addAxes(page, name, plot);
+        AddChartText(page, name + QStringLiteral(".Empty"),
+                     LotReport::tr("No reading has a result in this scale."), plot.left(),
+                     plot.center().y() - 6.0, plot.width(), ReportAlign::Center, ChartLabelFont());
+        AddChartAxes(page, name, plot);
         return;
     }
 
     const int bins = int(h.Counts.size());
     const double step = RoundAxisStep(h.Highest(), 5, true);
     const double top = std::max(step, std::ceil(double(h.Highest()) / step) * step);
-    addValueAxis(page, name, plot, 0.0, top, step, true, false);
+    AddValueAxis(page, name, plot, 0.0, top, step, true, false);
     const double binWidth = plot.width() / bins;
     auto xOf = [&](double value) {
         return plot.left() + (value - h.Start) / (h.End() - h.Start) * plot.width();
@@ -245,21 +140,21 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
     const int every = binWidth >= 34.0 ? 1 : binWidth >= 17.0 ? 2 : 5;
     for (int i = 0; i <= bins; i += every) {
         const double x = plot.left() + i * binWidth;
-        addLine(page, name + QStringLiteral(".Tick"), {x, plot.bottom()}, {x, plot.bottom() + 3.0},
-                Qt::black, 0.6);
-        addText(page, name + QStringLiteral(".XLabel"),
-                axisNumber(h.Start + i * h.Width, decimalsOf(h.Width)), x - 20.0,
-                plot.bottom() + 4.0, 40.0, ReportAlign::Center, labelFont());
+        AddChartLine(page, name + QStringLiteral(".Tick"), {x, plot.bottom()},
+                     {x, plot.bottom() + 3.0}, Qt::black, 0.6);
+        AddChartText(page, name + QStringLiteral(".XLabel"),
+                     AxisNumber(h.Start + i * h.Width, AxisDecimals(h.Width)), x - 20.0,
+                     plot.bottom() + 4.0, 40.0, ReportAlign::Center, ChartLabelFont());
     }
-    addText(page, name + QStringLiteral(".Unit"), scaleName(section), plot.right() - 60.0,
-            plot.bottom() + 14.0, 60.0, ReportAlign::Right, labelFont());
-    addAxes(page, name, plot);
+    AddChartText(page, name + QStringLiteral(".Unit"), scaleName(section), plot.right() - 60.0,
+                 plot.bottom() + 14.0, 60.0, ReportAlign::Right, ChartLabelFont());
+    AddChartAxes(page, name, plot);
 
     // The lot's mean, and the limits: on the axis a dashed line with its value, off it a note
     // at the side it lies on.
     const double mean = section.Statistics.Mean;
-    addLine(page, name + QStringLiteral(".Mean"), {xOf(mean), plot.top()},
-            {xOf(mean), plot.bottom()}, kMeanColour, 1.0);
+    AddChartLine(page, name + QStringLiteral(".Mean"), {xOf(mean), plot.top()},
+                 {xOf(mean), plot.bottom()}, kMeanColour, 1.0);
     PlotLabels labels(page);
     labels.add(name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
                std::clamp(xOf(mean) - 60.0, box.left(), box.right() - 120.0),
@@ -282,8 +177,8 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
     for (const auto &limit : limits) {
         if (limit.onAxis) {
             const double x = xOf(limit.value);
-            addLine(page, name + QStringLiteral(".Limit"), {x, plot.top()}, {x, plot.bottom()},
-                    kLimitColour, 1.2, true);
+            AddChartLine(page, name + QStringLiteral(".Limit"), {x, plot.top()}, {x, plot.bottom()},
+                         kLimitColour, 1.2, true);
             // The label beside the line, on the side away from the readings where it has room.
             const bool leftOfLine = limit.lower ? x - 122.0 >= box.left() : x + 122.0 > box.right();
             labels.add(name + QStringLiteral(".LimitLabel"), limit.onText,
@@ -300,16 +195,16 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
 void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, const QRectF &box,
                  const QString &name)
 {
-    addText(page, name + QStringLiteral(".Caption"),
-            LotReport::tr("Group means in time order in %1").arg(scaleName(section)), box.left(),
-            box.top(), box.width(), ReportAlign::Left, captionFont());
+    AddChartText(page, name + QStringLiteral(".Caption"),
+                 LotReport::tr("Group means in time order in %1").arg(scaleName(section)),
+                 box.left(), box.top(), box.width(), ReportAlign::Left, ChartCaptionFont());
     const QRectF plot = plotArea(box);
-    addAxes(page, name, plot);
+    AddChartAxes(page, name, plot);
     const std::vector<TLotRunPoint> &run = section.Run;
     if (run.empty()) {
-        addText(page, name + QStringLiteral(".Empty"),
-                LotReport::tr("No reading has a result in this scale."), plot.left(),
-                plot.center().y() - 6.0, plot.width(), ReportAlign::Center, labelFont());
+        AddChartText(page, name + QStringLiteral(".Empty"),
+                     LotReport::tr("No reading has a result in this scale."), plot.left(),
+                     plot.center().y() - 6.0, plot.width(), ReportAlign::Center, ChartLabelFont());
         return;
     }
 
@@ -344,7 +239,7 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
         low = std::floor(middle / step + 1e-9) * step - step;
         high = low + step * 3;
     }
-    addValueAxis(page, name, plot, low, high, step, false);
+    AddValueAxis(page, name, plot, low, high, step, false);
 
     const int n = int(run.size());
     auto xOf = [&](int i) {
@@ -354,8 +249,8 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
         return plot.bottom() - (value - low) / (high - low) * plot.height();
     };
 
-    addLine(page, name + QStringLiteral(".Mean"), {plot.left(), yOf(mean)},
-            {plot.right(), yOf(mean)}, kMeanColour, 0.8);
+    AddChartLine(page, name + QStringLiteral(".Mean"), {plot.left(), yOf(mean)},
+                 {plot.right(), yOf(mean)}, kMeanColour, 0.8);
     PlotLabels labels(page);
     labels.add(name + QStringLiteral(".MeanLabel"), LotReport::tr("Mean %1").arg(number(mean)),
                plot.right() - 122.0, yOf(mean) - kLabelHeight, 120.0, ReportAlign::Right,
@@ -375,8 +270,8 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
     if (limits) {
         for (const auto &mark : marks) {
             if (mark.shown) {
-                addLine(page, name + QStringLiteral(".Limit"), {plot.left(), yOf(mark.value)},
-                        {plot.right(), yOf(mark.value)}, kLimitColour, 1.2, true);
+                AddChartLine(page, name + QStringLiteral(".Limit"), {plot.left(), yOf(mark.value)},
+                             {plot.right(), yOf(mark.value)}, kLimitColour, 1.2, true);
                 labels.add(name + QStringLiteral(".LimitLabel"), mark.text, plot.left() + 2.0,
                            yOf(mark.value) - kLabelHeight, 200.0, ReportAlign::Left, kLimitColour);
             } else {
@@ -410,12 +305,14 @@ void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, 
         page.Polylines.push_back(outside);
 
     // The dates of the first and the last group under the axis's ends.
-    addText(page, name + QStringLiteral(".FirstDate"), ReportDateText(run.front().Time),
-            plot.left(), plot.bottom() + 4.0, 120.0, ReportAlign::Left, labelFont());
+    AddChartText(page, name + QStringLiteral(".FirstDate"), ReportDateText(run.front().Time),
+                 plot.left(), plot.bottom() + 4.0, 120.0, ReportAlign::Left, ChartLabelFont());
     if (n > 1)
-        addText(page, name + QStringLiteral(".LastDate"), ReportDateText(run.back().Time),
-                plot.right() - 120.0, plot.bottom() + 4.0, 120.0, ReportAlign::Right, labelFont());
-    addText(page, name + QStringLiteral(".Groups"),
-            n == 1 ? LotReport::tr("1 group") : LotReport::tr("%1 groups").arg(n),
-            plot.center().x() - 60.0, plot.bottom() + 4.0, 120.0, ReportAlign::Center, labelFont());
+        AddChartText(page, name + QStringLiteral(".LastDate"), ReportDateText(run.back().Time),
+                     plot.right() - 120.0, plot.bottom() + 4.0, 120.0, ReportAlign::Right,
+                     ChartLabelFont());
+    AddChartText(page, name + QStringLiteral(".Groups"),
+                 n == 1 ? LotReport::tr("1 group") : LotReport::tr("%1 groups").arg(n),
+                 plot.center().x() - 60.0, plot.bottom() + 4.0, 120.0, ReportAlign::Center,
+                 ChartLabelFont());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChartParts.h"
 #include "ReportLayout.h"
 
 #include <LotStatistics.h>
@@ -24,7 +25,3 @@ void AddHistogramChart(ReportPage &page, const TLotSection &section, const QRect
 // they apply, the dates of the first and the last group.
 void AddRunChart(ReportPage &page, const TLot &lot, const TLotSection &section, const QRectF &box,
                  const QString &name);
-
-// A round step (1, 2 or 5 times a power of ten; 2.5 too unless `whole`) that divides span into
-// at most maxSteps steps.
-double RoundAxisStep(double span, int maxSteps, bool whole);

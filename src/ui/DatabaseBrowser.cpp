@@ -5,6 +5,7 @@
 #include "DialogLayout.h"
 #include "LotReportCommand.h"
 #include "StoreMessages.h"
+#include "WorkbookExportCommand.h"
 
 #include <CurveSet.h>
 #include <LotStatistics.h>
@@ -227,13 +228,24 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex &index) const
 
 TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &store,
                    QWidget *parent)
+    : TfrmTHDB(host, &state, store, GroupFilter(), parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                   QWidget *parent)
+    : TfrmTHDB(host, nullptr, store, preset, parent)
+{ }
+
+TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState *state, MeasurementStore &store,
+                   const GroupFilter &preset, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
     , m_state(state)
     , m_db(store)
 {
     setObjectName(QStringLiteral("frmTHDB"));
-    setWindowTitle(CaptionWithDatabase(tr("Measurement database"), store));
+    setWindowTitle(CaptionWithDatabase(
+            m_state ? tr("Measurement database") : tr("Groups for the comparison"), store));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_model = new GroupListModel(this);
@@ -272,12 +284,30 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &s
     m_btnLotReport = MakeButton(this, "btnLotReport", tr("Lot Report..."));
     m_btnLotReport->setToolTip(tr("Report the selected groups as a lot"));
     m_btnLotReport->setEnabled(false);
+    m_btnExportXlsx = MakeButton(this, "btnExportXlsx", tr("Export Excel..."));
+    m_btnExportXlsx->setToolTip(tr("Export the selected groups as an Excel workbook"));
+    m_btnExportXlsx->setEnabled(false);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("stbBrowser"));
     m_status->setSizeGripEnabled(false);
 
+    // Choosing groups for a comparison: the chosen ones are added to it, nothing else is done
+    // with them here.
+    if (!m_state) {
+        m_btnLoad->setText(tr("Add to Comparison"));
+        m_btnLoad->setToolTip(tr("Add the selected groups to the comparison"));
+        m_btnDelete->hide();
+        m_btnLotReport->hide();
+        m_btnExportXlsx->hide();
+    }
+
     buildFilters();
+    if (preset.Probe >= 0)
+        m_cbProbe->setCurrentIndex(std::max(0, m_cbProbe->findData(preset.Probe)));
+    if (!preset.Materials.isEmpty())
+        m_cbMaterial->setCurrentIndex(
+                std::max(0, m_cbMaterial->findData(preset.Materials.first())));
     layOut();
     fitColumns(0);
 
@@ -285,6 +315,7 @@ TfrmTHDB::TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &s
     connect(m_btnLoad, &QPushButton::clicked, this, &TfrmTHDB::btnLoadClick);
     connect(m_btnDelete, &QPushButton::clicked, this, &TfrmTHDB::btnDeleteClick);
     connect(m_btnLotReport, &QPushButton::clicked, this, &TfrmTHDB::btnLotReportClick);
+    connect(m_btnExportXlsx, &QPushButton::clicked, this, &TfrmTHDB::btnExportXlsxClick);
 
     FormCreate();
 
@@ -474,16 +505,18 @@ void TfrmTHDB::buildFilters()
     QWidget::setTabOrder(m_grid, m_btnQuit);
     QWidget::setTabOrder(m_btnQuit, m_btnLoad);
     QWidget::setTabOrder(m_btnLoad, m_btnLotReport);
-    QWidget::setTabOrder(m_btnLotReport, m_btnDelete);
+    QWidget::setTabOrder(m_btnLotReport, m_btnExportXlsx);
+    QWidget::setTabOrder(m_btnExportXlsx, m_btnDelete);
 }
 
 void TfrmTHDB::layOut()
 {
     // The filters in two rows above the grid, which shows the identification columns beside
-    // the conditions; the four buttons below it.
+    // the conditions; the five buttons below it.
     ClassicLayout layout;
     for (QPushButton *button : {m_btnQuit, m_btnLoad, m_btnLotReport, m_btnDelete})
         layout.fit(button, 75);
+    layout.fit(m_btnExportXlsx, 90);
     layout.fit(m_chkDates, 80);
     layout.fit(m_lblUntil, 16);
     layout.fit(m_lblText, 36);
@@ -509,10 +542,11 @@ void TfrmTHDB::layOut()
     layout.placeLabel(m_lblScale, 334, 45);
     layout.place(m_cbScale, 374, 42, 58, 21);
     layout.place(m_grid, 20, 72, 660, 290);
-    layout.place(m_btnQuit, 118, 378, 75, 25);
-    layout.place(m_btnLoad, 248, 378, 75, 25);
-    layout.place(m_btnLotReport, 378, 378, 75, 25);
-    layout.place(m_btnDelete, 508, 378, 75, 25);
+    layout.place(m_btnQuit, 75, 378, 75, 25);
+    layout.place(m_btnLoad, 190, 378, 75, 25);
+    layout.place(m_btnLotReport, 305, 378, 75, 25);
+    layout.place(m_btnExportXlsx, 420, 378, 90, 25);
+    layout.place(m_btnDelete, 550, 378, 75, 25);
     layout.place(m_status, 0, 418, 700, 22);
 }
 
@@ -613,6 +647,7 @@ void TfrmTHDB::enableButtons()
     m_btnLoad->setEnabled(rows);
     m_btnDelete->setEnabled(rows);
     m_btnLotReport->setEnabled(rows);
+    m_btnExportXlsx->setEnabled(rows);
 }
 
 int TfrmTHDB::currentRow() const
@@ -642,7 +677,9 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     if (rows.isEmpty())
         return LoadOutcome::NotAppended;
     // A full buffer takes nothing: the browser closes and the window stays as it is.
-    const std::size_t room = m_state.Buffer.Room();
+    if (!m_state)
+        return LoadOutcome::NotAppended;
+    const std::size_t room = m_state->Buffer.Room();
     if (room == 0)
         return LoadOutcome::NotAppended;
 
@@ -693,8 +730,23 @@ TfrmTHDB::LoadOutcome TfrmTHDB::LoadSelectedGroup()
     return m_loaded.empty() ? LoadOutcome::NotAppended : LoadOutcome::Appended;
 }
 
+bool TfrmTHDB::chooseSelectedGroups()
+{
+    m_chosen.clear();
+    for (const int row : selectedRows())
+        m_chosen << m_model->groups().at(row).GID;
+    if (m_chosen.isEmpty())
+        return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
 void TfrmTHDB::btnLoadClick()
 {
+    if (!m_state) {
+        chooseSelectedGroups();
+        return;
+    }
     switch (LoadSelectedGroup()) {
     case LoadOutcome::Appended:
         done(QDialog::Accepted);
@@ -709,6 +761,11 @@ void TfrmTHDB::btnLoadClick()
 
 void TfrmTHDB::gridDoubleClick()
 {
+    if (!m_state) {
+        if (m_model->rowCount() > 0)
+            chooseSelectedGroups();
+        return;
+    }
     LoadOutcome outcome = LoadOutcome::NotAppended;
     if (m_model->rowCount() > 0)
         outcome = LoadSelectedGroup();
@@ -772,9 +829,41 @@ void TfrmTHDB::btnLotReportClick()
         groups.push_back(group);
         identification.push_back(LotIdentificationOf(loaded.Info));
     }
-    const CurveSet &curves = Curves(m_state);
-    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(m_state));
+    if (!m_state)
+        return;
+    const CurveSet &curves = Curves(*m_state);
+    const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(*m_state));
     RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
+}
+
+void TfrmTHDB::btnExportXlsxClick()
+{
+    // The selected groups as stored, in the grid's order, numbered by their GID, each read as
+    // it goes into the workbook; the buffer is left alone. A group that cannot be read stops
+    // the export and leaves no file: a workbook with a group missing would sum up part of it.
+    if (!m_state)
+        return;
+    const QList<int> rows = selectedRows();
+    QList<int> gids;
+    for (const int row : rows)
+        gids << m_model->groups().at(row).GID;
+    const WorkbookGroups fill = [this, gids](WorkbookWriter &workbook, QString *error) {
+        for (const int gid : gids) {
+            LoadedGroup loaded;
+            if (!m_db.loadGroup(gid, loaded)) {
+                *error = m_db.errorText();
+                return false;
+            }
+            if (!workbook.addGroup(gid, loaded.Record, loaded.Info)) {
+                *error = workbook.errorString();
+                return false;
+            }
+        }
+        return true;
+    };
+    ExportGroupsWorkbook(m_host, *m_state,
+                         tr("Groups of %1").arg(QDir::toNativeSeparators(m_db.location())), fill,
+                         this);
 }
 
 void TfrmTHDB::btnQuitClick()
@@ -799,4 +888,13 @@ bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &st
     // Groups loaded before a load failed go into the buffer too, whichever way the browser
     // closed afterwards.
     return state.Buffer.Append(browser.loaded(), TGroupOrigin::Load) > 0;
+}
+
+QList<int> RunGroupChooser(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                           QWidget *parent)
+{
+    TfrmTHDB browser(host, store, preset, parent);
+    if (host.exec(browser) != QDialog::Accepted)
+        return {};
+    return browser.chosen();
 }

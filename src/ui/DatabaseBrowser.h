@@ -74,8 +74,9 @@ private:
 
 // The database browser: lists the stored groups, narrowed by its filters (a date range;
 // probe, material and scale; text found in the identification), appends the selected ones to
-// the buffer (Load Data, or a double-click), reports them as a lot (Lot Report...) or deletes
-// the current one from the database (Delete Data).
+// the buffer (Load Data, or a double-click), reports them as a lot (Lot Report...), exports them
+// as an Excel workbook (Export Excel...) or deletes the current one from the database (Delete
+// Data).
 class TfrmTHDB : public QDialog
 {
     Q_OBJECT
@@ -85,7 +86,15 @@ public:
     // reported and leaves the grid empty and Load and Delete disabled.
     TfrmTHDB(DialogHost &host, const MainState &state, MeasurementStore &store,
              QWidget *parent = nullptr);
+    // The browser choosing groups for a comparison: its filters start at `preset`'s probe and
+    // material, Add to Comparison (or a double-click) ends it with the selected groups
+    // (chosen()); it loads, deletes and reports nothing.
+    TfrmTHDB(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+             QWidget *parent = nullptr);
     ~TfrmTHDB() override;
+
+    // The groups chosen for a comparison, their GIDs in the grid's order.
+    const QList<int> &chosen() const { return m_chosen; }
 
     // The groups loaded for the buffer, with what is stored beside each, in the grid's order:
     // as many as the buffer has room for. The browser itself leaves the buffer alone.
@@ -100,6 +109,11 @@ public:
 
 private:
     enum class LoadOutcome { Appended, NotAppended, Failed };
+
+    TfrmTHDB(DialogHost &host, const MainState *state, MeasurementStore &store,
+             const GroupFilter &preset, QWidget *parent);
+    // Ends the choosing browser with the selected groups; false when none is selected.
+    bool chooseSelectedGroups();
 
     void FormCreate();
     // Widens the columns for rows first..the last: every column but the note shows its title
@@ -117,6 +131,7 @@ private:
     void btnLoadClick();
     void btnDeleteClick();
     void btnLotReportClick();
+    void btnExportXlsxClick();
     void btnQuitClick();
     void gridDoubleClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -138,7 +153,7 @@ private:
     int currentRow() const;
 
     DialogHost &m_host;
-    const MainState &m_state;
+    const MainState *m_state; // none while choosing groups for a comparison
     MeasurementStore &m_db;
     bool m_open = false; // the store opened for this browser, which has not closed yet
     GroupListModel *m_model = nullptr;
@@ -160,10 +175,12 @@ private:
     QPushButton *m_btnLoad = nullptr;
     QPushButton *m_btnDelete = nullptr;
     QPushButton *m_btnLotReport = nullptr;
+    QPushButton *m_btnExportXlsx = nullptr;
     QStatusBar *m_status = nullptr;
     std::array<int, GroupListModel::ColumnCount> m_columnNeed {};
     LabHeader m_labHeader;
     std::vector<std::pair<TDataGroup, TGroupInfo>> m_loaded;
+    QList<int> m_chosen;
     int m_listing = 0; // counts the listings begun: a piece of an earlier one is dropped
     qint64 m_listPosition = kFirstListPosition; // where the listing goes on
     bool m_morePending = false;                 // the listing goes on after the grid's next paint
@@ -176,3 +193,8 @@ private:
 // selected groups.
 bool RunDatabaseBrowser(DialogHost &host, MainState &state, MeasurementStore &store,
                         QWidget *parent, const LabHeader &header = {});
+
+// Runs the browser through host to choose groups for a comparison, its filters starting at
+// `preset`'s probe and material; the GIDs of the groups chosen, none when it was left.
+QList<int> RunGroupChooser(DialogHost &host, MeasurementStore &store, const GroupFilter &preset,
+                           QWidget *parent);

@@ -2,8 +2,10 @@
 #include "DialogHost.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 QWidget *MessageBoxParent(QWidget *requested)
 {
@@ -47,4 +49,9 @@ DialogHost::Answer DesktopDialogHost::message(QWidget *parent, Icon icon, const 
 int DesktopDialogHost::exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+bool DesktopDialogHost::openFile(QWidget *, const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

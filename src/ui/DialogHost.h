@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QDialog;
 class QWidget;
@@ -26,6 +27,16 @@ public:
     // Runs a modal dialog and returns its result (QDialog::Accepted, QDialog::Rejected or a
     // result of the dialog's own, such as an abort code).
     virtual int exec(QDialog &dialog) = 0;
+
+    // Shows a file the program wrote (a curve's record, a PDF) in the program the desktop
+    // opens such files with. False when none could be started; a host without a desktop
+    // shows nothing.
+    virtual bool openFile(QWidget *parent, const QString &path)
+    {
+        Q_UNUSED(parent);
+        Q_UNUSED(path);
+        return false;
+    }
 };
 
 // The window a message box raised for requested is placed over: requested's window when it
@@ -39,4 +50,5 @@ public:
     Answer message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
                    Answer defaultAnswer = Answer::No) override;
     int exec(QDialog &dialog) override;
+    bool openFile(QWidget *parent, const QString &path) override;
 };

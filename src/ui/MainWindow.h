@@ -73,6 +73,9 @@ public:
     // The store of the run as File > Database... changes it: the same object as the store the
     // window was given. Without one the command is off.
     void setStoreSwitch(StoreSwitch *storeSwitch);
+    // The run's curves and the curve file they were read from: a curve installed from a
+    // comparison (View > Curves...) goes into the file and joins the curves at once.
+    void setCurveFile(CurveSet *curves, const QString &path);
 
     // The text of status panel 0 or 1, whole even where the panel shows it shortened.
     QString statusText(int panel) const;
@@ -143,6 +146,7 @@ public slots:
     void btnGrpLastClick();
     // The menu bar's commands.
     void exportBufferCsv();
+    void exportBufferWorkbook();
     void exportReportPdf();
     void closeWindow();
     void showCurves();
@@ -193,7 +197,9 @@ private:
 
     MainState &m_state;
     DialogHost &m_dialogs;
-    MeasurementStore &m_store; // where SAVE stores and LOAD finds groups
+    MeasurementStore &m_store;    // where SAVE stores and LOAD finds groups
+    CurveSet *m_curves = nullptr; // the run's curves, and the file they were read from
+    QString m_curveFile;
     StoreSwitch *m_storeSwitch = nullptr;
     SettingsStore &m_settings;  // the lab header, the database's location, the language
     WindowMemory m_memory;      // what the window remembers between runs
@@ -238,6 +244,7 @@ private:
     // room again or another task starts.
     bool m_liveStoppedFull = false;
     QAction *m_actExportCsv = nullptr;
+    QAction *m_actExportXlsx = nullptr;
     QAction *m_actSavePdf = nullptr;
     QAction *m_actLotReport = nullptr;
     QAction *m_actStatistics = nullptr;

@@ -19,6 +19,7 @@
 #include "ReportCommands.h"
 #include "StatisticsView.h"
 #include "StatusPanels.h"
+#include "WorkbookExportCommand.h"
 
 #include <CurrentGroup.h>
 #include <DatabaseLocation.h>
@@ -56,6 +57,9 @@ void TfrmMain::buildMenus()
     const Command commands[] = {
             {File, &TfrmMain::m_actExportCsv, "actExportCsv", QT_TR_NOOP("&Export CSV..."),
              "Ctrl+E", &TfrmMain::exportBufferCsv, false},
+            {File, &TfrmMain::m_actExportXlsx, "actExportXlsx",
+             QT_TR_NOOP("Export Excel &workbook..."), "Ctrl+Shift+E",
+             &TfrmMain::exportBufferWorkbook, false},
             {File, &TfrmMain::m_actSavePdf, "actSaveReportPdf",
              QT_TR_NOOP("Save report as &PDF..."), "Ctrl+Shift+P", &TfrmMain::exportReportPdf,
              false},
@@ -103,6 +107,7 @@ void TfrmMain::buildMenus()
     // The exports act when the command they belong with can: the buffer's when SAVE can, the
     // report's when PRINT can (neither while a link task runs).
     m_actExportCsv->setEnabled(m_btnSave->isEnabled());
+    m_actExportXlsx->setEnabled(m_btnSave->isEnabled());
     m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
     // The lot's report and statistics read the whole buffer: they act when PRINT can.
     m_actLotReport->setEnabled(m_btnPrint->isEnabled());
@@ -118,9 +123,10 @@ void TfrmMain::buildMenus()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        if (watched == m_btnSave)
+        if (watched == m_btnSave) {
             m_actExportCsv->setEnabled(m_btnSave->isEnabled());
-        else if (watched == m_btnDB)
+            m_actExportXlsx->setEnabled(m_btnSave->isEnabled());
+        } else if (watched == m_btnDB)
             m_actRestoreSetAside->setEnabled(m_btnDB->isEnabled());
         else if (watched == m_btnPrint) {
             m_actSavePdf->setEnabled(m_btnPrint->isEnabled());
@@ -243,6 +249,15 @@ void TfrmMain::exportBufferCsv()
                     tr("  The groups were written to %1"));
 }
 
+void TfrmMain::exportBufferWorkbook()
+{
+    using Folder = WindowMemory::Folder;
+    if (m_btnSave->isEnabled())
+        fileWritten(Folder::Xlsx,
+                    ExportBufferWorkbook(m_dialogs, m_state, this, m_memory.folder(Folder::Xlsx)),
+                    tr("  The groups were written to %1"));
+}
+
 void TfrmMain::exportReportPdf()
 {
     using Folder = WindowMemory::Folder;
@@ -291,9 +306,24 @@ void TfrmMain::chooseDatabase()
     m_settings.set(QLatin1String(kDatabaseLocationKey), dialog.location());
 }
 
+void TfrmMain::setCurveFile(CurveSet *curves, const QString &path)
+{
+    m_curves = curves;
+    m_curveFile = path;
+}
+
 void TfrmMain::showCurves()
 {
-    RunCurvesDialog(m_dialogs, Curves(m_state), this);
+    // The group on show is offered as a sample while no download fills the buffer; a curve
+    // installed joins the run's curves, and the group on show is built anew with them.
+    const uint16_t shown = downloadRunning() ? 0 : m_state.Buffer.Shown();
+    RunCurvesDialog(m_dialogs, Curves(m_state),
+                    {shown > 0 ? &m_state.Buffer.Group(shown) : nullptr, shown, &m_store, m_curves,
+                     m_curveFile,
+                     [this] {
+                         m_state.Buffer.SetCurves(*m_curves);
+                     }},
+                    this);
 }
 
 void TfrmMain::lotReport()

@@ -4,7 +4,6 @@
 #include "DialogHost.h"
 
 #include <LotCharts.h>
-#include <ReportPainter.h>
 #include <ReportVariables.h>
 #include <Texts.h>
 
@@ -12,7 +11,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +32,9 @@ QString number(double value)
 } // namespace
 
 LotChartsWidget::LotChartsWidget(QWidget *parent)
-    : QWidget(parent)
+    : ReportPageWidget(parent)
 {
     setObjectName(QStringLiteral("chtStatistics"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(480, 360);
 }
 
@@ -45,46 +42,24 @@ void LotChartsWidget::setSection(const TLot *lot, int section)
 {
     m_lot = lot;
     m_section = section;
-    m_laidOut = false;
-    update();
+    showAnew();
 }
 
-const ReportPage &LotChartsWidget::page()
+void LotChartsWidget::layOutPage(ReportPage &page)
 {
-    if (m_laidOut)
-        return m_page;
-    // A page the size of the widget, one unit a pixel: the report's charts laid out on it.
-    m_page = ReportPage();
-    m_page.Width = width();
-    m_page.Height = height();
-    m_page.Margins = {};
-    if (m_lot && m_section >= 0 && m_section < int(m_lot->Sections.size())) {
-        const TLotSection &section = m_lot->Sections[std::size_t(m_section)];
-        const double inner = height() - 2.0 * kChartMargin - kChartGap;
-        const double histogram = inner * kHistogramShare;
-        const double left = kChartMargin;
-        const double across = width() - 2.0 * kChartMargin;
-        AddHistogramChart(m_page, section, QRectF(left, kChartMargin, across, histogram),
-                          QStringLiteral("Histogram"));
-        AddRunChart(m_page, *m_lot, section,
-                    QRectF(left, kChartMargin + histogram + kChartGap, across, inner - histogram),
-                    QStringLiteral("Run"));
-    }
-    m_laidOut = true;
-    return m_page;
-}
-
-void LotChartsWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    PaintReportPage(painter, page(), QRectF(rect()));
-}
-
-void LotChartsWidget::resizeEvent(QResizeEvent *event)
-{
-    m_laidOut = false;
-    QWidget::resizeEvent(event);
+    // The report's charts laid out on the widget's page.
+    if (!m_lot || m_section < 0 || m_section >= int(m_lot->Sections.size()))
+        return;
+    const TLotSection &section = m_lot->Sections[std::size_t(m_section)];
+    const double inner = height() - 2.0 * kChartMargin - kChartGap;
+    const double histogram = inner * kHistogramShare;
+    const double left = kChartMargin;
+    const double across = width() - 2.0 * kChartMargin;
+    AddHistogramChart(page, section, QRectF(left, kChartMargin, across, histogram),
+                      QStringLiteral("Histogram"));
+    AddRunChart(page, *m_lot, section,
+                QRectF(left, kChartMargin + histogram + kChartGap, across, inner - histogram),
+                QStringLiteral("Run"));
 }
 
 TfrmStatistics::TfrmStatistics(TLot lot, QWidget *parent)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ReportPageWidget.h"
+
 #include <LotStatistics.h>
 #include <ReportLayout.h>
 
@@ -14,7 +16,7 @@ class QPushButton;
 
 // The histogram and run chart of one section of a lot, painted with QPainter from the same
 // geometry as the lot report's charts, laid out anew for the widget's size.
-class LotChartsWidget : public QWidget
+class LotChartsWidget : public ReportPageWidget
 {
     Q_OBJECT
 
@@ -24,18 +26,13 @@ public:
     // Shows the charts of section `section` of lot (which must outlive the widget's use of it);
     // -1 or a lot without sections shows nothing.
     void setSection(const TLot *lot, int section);
-    // The charts as laid out for the widget's present size.
-    const ReportPage &page();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutPage(ReportPage &page) override;
 
 private:
     const TLot *m_lot = nullptr;
     int m_section = -1;
-    ReportPage m_page;
-    bool m_laidOut = false;
 };
 
 // The statistics view (View > Statistics...): the lot of the groups in the buffer, per scale:

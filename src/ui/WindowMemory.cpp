@@ -29,6 +29,8 @@ QString folderKey(WindowMemory::Folder folder)
     switch (folder) {
     case WindowMemory::Folder::Csv:
         return QStringLiteral("folders/csv");
+    case WindowMemory::Folder::Xlsx:
+        return QStringLiteral("folders/xlsx");
     case WindowMemory::Folder::Pdf:
         return QStringLiteral("folders/pdf");
     case WindowMemory::Folder::LinkLog:

@@ -16,7 +16,7 @@ class SettingsStore;
 class WindowMemory
 {
 public:
-    enum class Folder { Csv, Pdf, LinkLog };
+    enum class Folder { Csv, Xlsx, Pdf, LinkLog };
 
     explicit WindowMemory(SettingsStore &settings);
 

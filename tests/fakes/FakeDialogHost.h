@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -52,4 +53,12 @@ public:
     }
 
     int exec(QDialog &dialog) override { return onExec ? onExec(dialog) : int(QDialog::Rejected); }
+
+    // The files shown in the desktop's programs, in order; each is shown.
+    QStringList opened;
+    bool openFile(QWidget *, const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
 };
