@@ -133,6 +133,37 @@ QString StoredEntryText(const QVariant &value)
     return text.isEmpty() ? QStringLiteral("") : text;
 }
 
+QString AuditEntryQuery()
+{
+    // Quoted as both SQLite and PostgreSQL read names.
+    return QStringLiteral("select \"Seq\", \"Time\", \"Actor\", \"Action\", \"Target\", "
+                          "\"Detail\", \"Digest\", \"Prev\", \"Hash\" from \"AuditLog\"");
+}
+
+AuditEntry AuditEntryOf(const QSqlQuery &q)
+{
+    AuditEntry e;
+    e.Seq = q.value(0).toLongLong();
+    e.Time = StoredEntryText(q.value(1));
+    e.Actor = StoredEntryText(q.value(2));
+    e.Action = StoredEntryText(q.value(3));
+    e.Target = StoredEntryText(q.value(4));
+    e.Detail = StoredEntryText(q.value(5));
+    e.Digest = StoredEntryText(q.value(6));
+    e.Prev = StoredEntryText(q.value(7));
+    e.Hash = StoredEntryText(q.value(8));
+    return e;
+}
+
+bool EachAuditEntry(QSqlQuery &q, const std::function<bool(const AuditEntry &)> &each)
+{
+    while (q.next()) {
+        if (!each(AuditEntryOf(q)))
+            return true;
+    }
+    return !q.lastError().isValid();
+}
+
 QString Sha256Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());

@@ -57,6 +57,16 @@ QByteArray CanonicalField(const QVariant &value);
 // The canonical text of an entry: Seq, Time, Actor, Action, Target, Detail and Digest, each a
 // canonical field (a null QString is NULL).
 QByteArray CanonicalEntryText(const AuditEntry &entry);
+// The statement that reads entries, every store's: the columns Seq, Time, Actor, Action,
+// Target, Detail, Digest, Prev and Hash of AuditLog, in that order; a store appends its where
+// and order.
+QString AuditEntryQuery();
+// The entry of the row a query built on AuditEntryQuery() is on.
+AuditEntry AuditEntryOf(const class QSqlQuery &q);
+// Hands every entry of an executed query built on AuditEntryQuery() to `each` until it returns
+// false; false when a read failed.
+bool EachAuditEntry(class QSqlQuery &q, const std::function<bool(const AuditEntry &)> &each);
+
 // A text column of an entry as read: a null QString for NULL, an empty one for ''.
 QString StoredEntryText(const QVariant &value);
 // Lower-case hex SHA-256.

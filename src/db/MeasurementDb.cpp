@@ -1107,29 +1107,6 @@ bool MeasurementDb::createAuditTable()
     return true;
 }
 
-namespace {
-
-const QString kAuditColumns = QStringLiteral(
-        "select [Seq],[Time],[Actor],[Action],[Target],[Detail],[Digest],[Prev],[Hash] from "
-        "[AuditLog]");
-
-AuditEntry readAuditEntry(const QSqlQuery &q)
-{
-    AuditEntry e;
-    e.Seq = q.value(0).toLongLong();
-    e.Time = StoredEntryText(q.value(1));
-    e.Actor = StoredEntryText(q.value(2));
-    e.Action = StoredEntryText(q.value(3));
-    e.Target = StoredEntryText(q.value(4));
-    e.Detail = StoredEntryText(q.value(5));
-    e.Digest = StoredEntryText(q.value(6));
-    e.Prev = StoredEntryText(q.value(7));
-    e.Hash = StoredEntryText(q.value(8));
-    return e;
-}
-
-} // namespace
-
 QSqlQuery *MeasurementDb::prepared(std::unique_ptr<QSqlQuery> &query, const QString &statement)
 {
     if (!query) {
@@ -1146,7 +1123,7 @@ QSqlQuery *MeasurementDb::prepared(std::unique_ptr<QSqlQuery> &query, const QStr
 
 bool MeasurementDb::lastAuditEntry(AuditEntry &last, bool &none)
 {
-    QSqlQuery *q = prepared(m_lastEntry, kAuditColumns
+    QSqlQuery *q = prepared(m_lastEntry, AuditEntryQuery()
                                                  + QStringLiteral(" order by [Seq] desc "
                                                                   "limit 1"));
     if (!q)
@@ -1157,7 +1134,7 @@ bool MeasurementDb::lastAuditEntry(AuditEntry &last, bool &none)
     if (none && q->lastError().isValid())
         return failWith(q->lastError());
     if (!none)
-        last = readAuditEntry(*q);
+        last = AuditEntryOf(*q);
     q->finish();
     return true;
 }
@@ -1166,7 +1143,7 @@ bool MeasurementDb::lastAuditEntryFor(const QString &target, AuditEntry &last, b
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(kAuditColumns + QStringLiteral(" where [Target]=? order by [Seq] desc limit 1"));
+    q.prepare(AuditEntryQuery() + QStringLiteral(" where [Target]=? order by [Seq] desc limit 1"));
     q.addBindValue(target);
     if (!q.exec())
         return failWith(q.lastError());
@@ -1174,7 +1151,7 @@ bool MeasurementDb::lastAuditEntryFor(const QString &target, AuditEntry &last, b
     if (none && q.lastError().isValid())
         return failWith(q.lastError());
     if (!none)
-        last = readAuditEntry(q);
+        last = AuditEntryOf(q);
     return true;
 }
 
@@ -1284,13 +1261,7 @@ bool MeasurementDb::readAuditEntries(const std::function<bool(const AuditEntry &
         return true;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(kAuditColumns + QStringLiteral(" order by [Seq]")))
-        return failWith(q.lastError());
-    while (q.next()) {
-        if (!each(readAuditEntry(q)))
-            return true;
-    }
-    if (q.lastError().isValid())
+    if (!q.exec(AuditEntryQuery() + QStringLiteral(" order by [Seq]")) || !EachAuditEntry(q, each))
         return failWith(q.lastError());
     return true;
 }

@@ -1277,25 +1277,6 @@ const char *const kCreateAuditStatement
 const char *const kCreateAuditIndexStatement
         = "CREATE INDEX \"AuditByTarget\" ON \"AuditLog\" (\"Target\", \"Seq\")";
 
-const QString kAuditColumns
-        = QStringLiteral("select \"Seq\", \"Time\", \"Actor\", \"Action\", \"Target\", "
-                         "\"Detail\", \"Digest\", \"Prev\", \"Hash\" from \"AuditLog\"");
-
-AuditEntry readAuditEntry(const QSqlQuery &q)
-{
-    AuditEntry e;
-    e.Seq = q.value(0).toLongLong();
-    e.Time = StoredEntryText(q.value(1));
-    e.Actor = StoredEntryText(q.value(2));
-    e.Action = StoredEntryText(q.value(3));
-    e.Target = StoredEntryText(q.value(4));
-    e.Detail = StoredEntryText(q.value(5));
-    e.Digest = StoredEntryText(q.value(6));
-    e.Prev = StoredEntryText(q.value(7));
-    e.Hash = StoredEntryText(q.value(8));
-    return e;
-}
-
 } // namespace
 
 bool PostgresStore::hasAuditTable(bool &present)
@@ -1336,26 +1317,26 @@ bool PostgresStore::lastAuditEntryFor(const QString &target, AuditEntry &last, b
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(kAuditColumns
+    q.prepare(AuditEntryQuery()
               + QStringLiteral(" where \"Target\" = ?::text order by \"Seq\" desc limit 1"));
     q.addBindValue(target);
     if (!exec(q))
         return false;
     none = !q.next();
     if (!none)
-        last = readAuditEntry(q);
+        last = AuditEntryOf(q);
     return true;
 }
 
 bool PostgresStore::lastAuditEntry(AuditEntry &last, bool &none)
 {
     QSqlQuery *q = prepared(m_lastEntry,
-                            kAuditColumns + QStringLiteral(" order by \"Seq\" desc limit 1"));
+                            AuditEntryQuery() + QStringLiteral(" order by \"Seq\" desc limit 1"));
     if (!q || !exec(*q))
         return false;
     none = !q->next();
     if (!none)
-        last = readAuditEntry(*q);
+        last = AuditEntryOf(*q);
     q->finish();
     return true;
 }
@@ -1460,13 +1441,8 @@ bool PostgresStore::readAuditEntries(const std::function<bool(const AuditEntry &
         return true;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(kAuditColumns + QStringLiteral(" order by \"Seq\"")))
-        return failWith(q.lastError());
-    while (q.next()) {
-        if (!each(readAuditEntry(q)))
-            return true;
-    }
-    if (q.lastError().isValid())
+    if (!q.exec(AuditEntryQuery() + QStringLiteral(" order by \"Seq\""))
+        || !EachAuditEntry(q, each))
         return failWith(q.lastError());
     return true;
 }
