@@ -6,6 +6,7 @@
 #include <LabHeader.h>
 #include <MeasurementDb.h>
 #include <SettingsStore.h>
+#include <fakes/DatabaseProbe.h>
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,19 @@ void TestReportCli::writesTheLotReportWithoutADisplay()
     QVERIFY2(!text.contains(QStringLiteral("0815")), qPrintable(text));
     // The part every group shares is printed once.
     QCOMPARE(text.count(QStringLiteral("Part: 4711-B")), 1);
+    // Where the pages can be held against the audit trail: the trail at printing (four saves:
+    // entry 4) and each group's entry, 16 hex digits of its hash.
+    DatabaseProbe probe(m_db);
+    const QStringList hashes = probe.rows("select Hash from AuditLog order by Seq");
+    QCOMPARE(hashes.size(), 4);
+    QVERIFY2(text.contains(QStringLiteral("Audit trail at printing: entry 4 · %1")
+                                   .arg(hashes[3].left(16))),
+             qPrintable(text));
+    for (int seq = 1; seq <= 3; ++seq)
+        QVERIFY2(text.contains(QStringLiteral("Trail entry %1 · %2")
+                                       .arg(seq)
+                                       .arg(hashes[seq - 1].left(16))),
+                 qPrintable(text));
     // Nothing is left beside the PDF.
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("lot*")}, QDir::Files),
              QStringList {QStringLiteral("lot.pdf")});

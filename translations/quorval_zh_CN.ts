@@ -2506,6 +2506,14 @@ Please try again</source>
         <source>There are no groups to report.</source>
         <translation>没有可报告的测量组。</translation>
     </message>
+    <message>
+        <source>Trail entry %1 · %2</source>
+        <translation>审计追踪条目 %1 · %2</translation>
+    </message>
+    <message>
+        <source>Audit trail at printing: entry %1 · %2, %3</source>
+        <translation>打印时的审计追踪：条目 %1 · %2，%3</translation>
+    </message>
 </context>
 <context>
     <name>LotStatistics</name>

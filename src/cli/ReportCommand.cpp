@@ -207,6 +207,27 @@ int RunReport(const QStringList &arguments, CliIo &io)
         out.discard();
         return kExitFailure;
     }
+    // The trail's entry about each group and its head, printed so that the pages can be held
+    // against the database later.
+    std::vector<QString> trail;
+    QString trailHead;
+    if (AuditDialect *audit = db.auditTrail()) {
+        for (const TLotGroup &g : groups) {
+            AuditEntry last;
+            bool none = true;
+            if (!LastGroupEntry(*audit, g.Number, last, none)) {
+                PrintError(io, CliText::tr("cannot read %1: %2").arg(path, db.errorText()));
+                out.discard();
+                return kExitFailure;
+            }
+            trail.push_back(none ? QString() : LotTrailEntryText(last.Seq, last.Hash));
+        }
+        AuditEntry head;
+        bool present = false;
+        bool none = true;
+        if (audit->hasAuditTable(present) && present && audit->lastAuditEntry(head, none) && !none)
+            trailHead = LotTrailHeadText(head.Seq, head.Hash, head.Time);
+    }
     db.close();
     if (groups.empty()) {
         out.discard();
@@ -237,6 +258,8 @@ int RunReport(const QStringList &arguments, CliIo &io)
     LotReportInput input;
     input.Lot = &lot;
     input.Identification = std::move(identification);
+    input.Trail = std::move(trail);
+    input.TrailHead = trailHead;
     input.Header = ReadLabHeader(settings);
     input.Title = title;
     input.Curves = &Curves(io);

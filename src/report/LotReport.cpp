@@ -463,6 +463,9 @@ private:
                 from == to ? LotReport::tr("Measured: %1").arg(from)
                            : LotReport::tr("Measured: %1 to %2").arg(from, to),
                 Translated(LotLimitsText(m_lot))});
+        // Where the pages can be held against the database later (quorval-cli audit log).
+        if (!m_in.TrailHead.isEmpty())
+            w.flow(QStringLiteral("Trail"), {m_in.TrailHead});
         w.gap(kSectionGap);
         return w.take();
     }
@@ -578,6 +581,8 @@ private:
         QStringList fields {head};
         fields += pick(texts.Conditions, m_sharedConditions, false);
         fields += pick(m_identification[std::size_t(index)], m_sharedIdentification, false);
+        if (std::size_t(index) < m_in.Trail.size() && !m_in.Trail[std::size_t(index)].isEmpty())
+            fields << m_in.Trail[std::size_t(index)];
         w.flow(QStringLiteral("Head"), fields, 1);
 
         const int count = std::clamp(int(g.Shown.Count), 0, kMaxValues);
@@ -669,6 +674,18 @@ QImage LoadLabLogo(const QString &path, QString *warning)
         image = image.scaled(kLogoMaxPixels, kLogoMaxPixels, Qt::KeepAspectRatio,
                              Qt::SmoothTransformation);
     return image;
+}
+
+QString LotTrailEntryText(qint64 seq, const QString &hash)
+{
+    return LotReport::tr("Trail entry %1 · %2").arg(seq).arg(hash.left(16));
+}
+
+QString LotTrailHeadText(qint64 seq, const QString &hash, const QString &time)
+{
+    return LotReport::tr("Audit trail at printing: entry %1 · %2, %3")
+            .arg(seq)
+            .arg(hash.left(16), time);
 }
 
 LotIdentification LotIdentificationOf(const TGroupInfo &info)

@@ -50,7 +50,17 @@ struct LotReportInput
     QString Title; // the report's title (quorval-cli's --title); empty: the header's, else
                    // "Lot Report"
     const CurveSet *Curves = nullptr; // the curves the lot was shown with, for their origins
+    // The audit trail where the groups are stored: the last entry about each group, one per
+    // group in its order (LotTrailEntryText; empty where none is known), and the trail's head
+    // when the report was made (LotTrailHeadText); all empty for groups not stored.
+    std::vector<QString> Trail;
+    QString TrailHead;
 };
+
+// "Trail entry 40 · 3f9a04c2d1e0b7a6" (16 hex digits of the entry's hash).
+QString LotTrailEntryText(qint64 seq, const QString &hash);
+// "Audit trail at printing: entry 212 · 8d18324e72698ef0, 2026-12-13T10:04:05Z".
+QString LotTrailHeadText(qint64 seq, const QString &hash, const QString &time);
 
 // The pages of the report; none for a lot without groups.
 std::vector<ReportPage> LayoutLotReport(const LotReportInput &input);

@@ -814,6 +814,7 @@ void TfrmTHDB::btnLotReportClick()
     const QList<int> rows = selectedRows();
     std::vector<TLotGroup> groups;
     std::vector<LotIdentification> identification;
+    LotTrail trail;
     groups.reserve(std::size_t(rows.size()));
     identification.reserve(std::size_t(rows.size()));
     for (const int row : rows) {
@@ -828,12 +829,25 @@ void TfrmTHDB::btnLotReportClick()
         group.Record = loaded.Record;
         groups.push_back(group);
         identification.push_back(LotIdentificationOf(loaded.Info));
+        // The load read its last trail entry beside it.
+        trail.Entries.push_back(
+                loaded.Info.TrailSeq > 0 ? LotTrailEntryText(
+                        loaded.Info.TrailSeq, QString::fromStdString(loaded.Info.TrailHash))
+                                         : QString());
     }
     if (!m_state)
         return;
+    // The trail's head as the report is made.
+    if (AuditDialect *audit = m_db.auditTrail()) {
+        AuditEntry head;
+        bool present = false;
+        bool none = true;
+        if (audit->hasAuditTable(present) && present && audit->lastAuditEntry(head, none) && !none)
+            trail.Head = LotTrailHeadText(head.Seq, head.Hash, head.Time);
+    }
     const CurveSet &curves = Curves(*m_state);
     const TLot lot = MakeLot(std::move(groups), curves, CurrentLimits(*m_state));
-    RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this);
+    RunLotReport(m_host, lot, std::move(identification), m_labHeader, curves, this, trail);
 }
 
 void TfrmTHDB::btnExportXlsxClick()

@@ -19,7 +19,8 @@ struct LotReport
 
 std::optional<std::vector<ReportPage>>
 PrepareLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentification> identification,
-                 const LabHeader &header, const CurveSet &curves, QWidget *parent)
+                 const LabHeader &header, const CurveSet &curves, QWidget *parent,
+                 const LotTrail &trail)
 {
     if (lot.Groups.empty()) {
         host.message(parent, DialogHost::Icon::Information, LotReport::tr("Lot Report"),
@@ -29,6 +30,8 @@ PrepareLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentificatio
     LotReportInput input;
     input.Lot = &lot;
     input.Identification = std::move(identification);
+    input.Trail = trail.Entries;
+    input.TrailHead = trail.Head;
     input.Header = header;
     input.Curves = &curves;
     QString warning;
@@ -39,10 +42,11 @@ PrepareLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentificatio
 }
 
 void RunLotReport(DialogHost &host, const TLot &lot, std::vector<LotIdentification> identification,
-                  const LabHeader &header, const CurveSet &curves, QWidget *parent)
+                  const LabHeader &header, const CurveSet &curves, QWidget *parent,
+                  const LotTrail &trail)
 {
     const auto pages
-            = PrepareLotReport(host, lot, std::move(identification), header, curves, parent);
+            = PrepareLotReport(host, lot, std::move(identification), header, curves, parent, trail);
     if (pages && !pages->empty())
         RunReportPreview(host, *pages, parent);
 }
@@ -53,5 +57,13 @@ void RunBufferLotReport(DialogHost &host, const MainState &state, const LabHeade
     // The buffer's groups as they are now: groups arriving while the preview is open are not
     // in it.
     const TLot lot = MakeBufferLot(state);
-    RunLotReport(host, lot, BufferLotIdentification(state), header, Curves(state), parent);
+    // Each group's trail entry as it was when the group was saved or loaded in the run.
+    LotTrail trail;
+    for (uint16_t n = 1; n <= state.Buffer.Count(); ++n) {
+        const TGroupInfo &info = state.Buffer.Info(n);
+        trail.Entries.push_back(info.TrailSeq > 0 ? LotTrailEntryText(
+                                        info.TrailSeq, QString::fromStdString(info.TrailHash))
+                                                  : QString());
+    }
+    RunLotReport(host, lot, BufferLotIdentification(state), header, Curves(state), parent, trail);
 }
