@@ -373,7 +373,7 @@ void TestGroupDisplay::everyViewPrintsAndJudgesAReadingAsOneNumber()
     const TLot lot = MakeBufferLot(*f.state);
     QCOMPARE(lot.Sections.at(0).Statistics.Outside, outside ? 1 : 0);
     QString row;
-    for (const ReportPage &page : LayoutLotReport({&lot, {}, {}, {}, {}, nullptr})) {
+    for (const ReportPage &page : LayoutLotReport({&lot, {}, {}, {}, {}, nullptr, {}, {}})) {
         for (const ReportText &t : page.Texts) {
             if (t.Name.startsWith(QStringLiteral("Group0.Row1")))
                 row = t.Text;
