@@ -334,6 +334,7 @@ void PostgresStore::close()
     m_duplicate.reset();
     m_lastEntry.reset();
     m_insertEntry.reset();
+    m_auditReady = false;
     // The watchdog lets go of the socket before it is closed and its number given to another.
     m_watchdog.watch(-1);
     if (!m_db.isValid())
@@ -572,6 +573,8 @@ bool PostgresStore::exec(const QString &statement)
 
 void PostgresStore::rollback()
 {
+    // A trail made in the transaction goes with it.
+    m_auditReady = false;
     // A connection that broke or was given up has no transaction left to end.
     PGconn *connection = connectionOf(m_db);
     if (!connection || PQstatus(connection) == CONNECTION_BAD)
@@ -1281,13 +1284,17 @@ const char *const kCreateAuditIndexStatement
 
 bool PostgresStore::hasAuditTable(bool &present)
 {
+    // Asked once a connection: every save asks.
+    present = m_auditReady;
+    if (present)
+        return true;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select to_regclass(quote_ident(current_schema()) || "
                                "'.\"AuditLog\"') is not null"))
         || !q.next())
         return failWith(q.lastError());
-    present = q.value(0).toBool();
+    present = m_auditReady = q.value(0).toBool();
     return true;
 }
 
@@ -1309,8 +1316,9 @@ bool PostgresStore::createAuditTable()
                                              + QStringLiteral("; ")
                                              + QString::fromLatin1(kCreateAuditIndexStatement)));
     }
-    return exec(QString::fromLatin1(kCreateAuditStatement))
-           && exec(QString::fromLatin1(kCreateAuditIndexStatement));
+    m_auditReady = exec(QString::fromLatin1(kCreateAuditStatement))
+                   && exec(QString::fromLatin1(kCreateAuditIndexStatement));
+    return m_auditReady;
 }
 
 bool PostgresStore::lastAuditEntryFor(const QString &target, AuditEntry &last, bool &none)

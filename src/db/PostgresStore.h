@@ -169,7 +169,8 @@ private:
     int m_calls = 0; // operations under way, nested: reopening inside a save
     ServerWatchdog m_watchdog;
     bool m_open = false;
-    bool m_reopen = false; // an error: connect anew before the next operation
+    bool m_reopen = false;     // an error: connect anew before the next operation
+    bool m_auditReady = false; // AuditLog is known to be in the database
     Access m_access = Access::ReadWrite;
     Failure m_failure = Failure::None;
     QString m_error;
